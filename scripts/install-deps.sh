@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the jukebox needs to build, run and test.
+# Packages already present are left alone; nothing is installed when all are.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config make
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  libsqlite3-dev
+  # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI
+  # soundfont), mp3 and wma (libav, ugly)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
+  fluid-soundfont-gm
+  # fonts named by skins ("Arial" -> Liberation Sans)
+  fonts-liberation
+  # opening web pages and sending the notification mail use the desktop's tools
+  xdg-utils
+  # tests: GoogleTest, Google Benchmark, a virtual display, a small window
+  # manager, pointer and keyboard input, screenshots, sound files
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils openbox xdotool imagemagick sox
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  SUDO=(sudo)
+else
+  echo "These packages are missing and this user cannot install them. Run as root:" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+#pragma once
+// The place the cards show: which folder, its entries and the page.
+//
+// Owned by the main window. Only the user-interface thread changes it, and
+// only while it holds `lock`; the page drawer holds `lock` for one whole page
+// pass while it reads it. (Lock order: browse state, then the back buffer,
+// then the screen surface.)
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace library {
+
+struct BrowseState {
+    std::mutex lock;
+    std::string browseFolder;           // "" for the drive view, else "C:\Music\Rock\"
+    std::vector<std::string> browseList;  // grows in steps of 100, never shrinks; valid below entryCount
+    int entryCount = 0;
+    int pageOffset = 0;
+    std::string volumeTag;              // "%08x" of the volume serial
+};
+
+}  // namespace library

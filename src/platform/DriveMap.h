@@ -1,0 +1,41 @@
+#pragma once
+// Drives as the program sees them: letters A: to Z: mapped onto host folders.
+//
+// The default map comes from the mount table: C: is "/" (fixed); mounted
+// media under /media, /run/media and /mnt get D: onwards; optical drives are
+// CD drives even when empty. When $XDG_CONFIG_HOME/Orvane/Quaverly!/drives.conf
+// exists it replaces the whole map, one drive a line:
+//     D: cdrom 1a2b3c4d /media/cdrom0
+// (letter, type fixed/cdrom/removable/remote/unknown, serial in hex or
+// "auto", host folder to the end of the line; '#' starts a comment).
+//
+// Program paths look like C:\Music\Rock\a.mp3; both '\' and '/' are taken
+// as separators. The conversion happens only at the file-system edge.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace drives {
+
+enum class DriveType : unsigned { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+
+// Bit 0 = A:, bit 25 = Z:.
+uint32_t GetLogicalDrives();
+// Type of the drive named by the first letter of a root such as "C:\".
+DriveType GetDriveType(const std::string& root);
+// Serial number of the volume at a root such as "C:\"; nullopt when it
+// cannot be read (no such drive, a CD drive without a disc).
+std::optional<uint32_t> GetVolumeSerial(const std::string& root);
+
+// "C:\Music\a.mp3" -> "/home/me/Music/a.mp3" through the drive map; nullopt
+// when the path has no drive letter or the drive is not mapped.
+std::optional<std::string> ToHostPath(const std::string& programPath);
+// "/home/me/Music/a.mp3" -> "C:\home\me\Music\a.mp3": the longest matching
+// drive folder wins; nullopt when no drive covers the path.
+std::optional<std::string> ToProgramPath(const std::string& hostPath);
+
+// Forget the cached map (tests change drives.conf between cases).
+void ReloadDriveMap();
+
+}  // namespace drives

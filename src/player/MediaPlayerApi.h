@@ -1,0 +1,29 @@
+#pragma once
+// What the jukebox asks of a media player: one song at a time, by program
+// path (C:\Music\a.mp3). CMediaPlayer2 implements it over GStreamer; the
+// sequencing code is written against this interface only.
+
+#include <string>
+
+namespace player {
+
+class MediaPlayerApi {
+public:
+    virtual ~MediaPlayerApi() = default;
+    // Hands over one song, replacing the previous one. With AutoStart on it
+    // starts by itself. When the call returns, IsDurationValid/Duration
+    // describe the new song as far as it is known.
+    virtual void SetFileName(const std::string& programPath) = 0;
+    virtual void SetAutoStart(bool on) = 0;
+    virtual bool AutoStart() const = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual long PlayState() const = 0;  // 2 playing, 1 paused, 0 stopped
+    virtual double CurrentPosition() const = 0;  // seconds
+    virtual bool IsDurationValid() const = 0;
+    virtual double Duration() const = 0;  // seconds
+    virtual void SetVolume(long hundredthsOfDb) = 0;  // -4000 .. 0
+};
+
+}  // namespace player

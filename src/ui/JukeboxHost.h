@@ -1,0 +1,61 @@
+#pragma once
+// What the secondary windows (MiniBar, playlist editor, Options, About) need
+// of the main window. The main window implements it and hands itself over
+// with SetJukeboxHost during its initialisation; each module keeps that one
+// reference for the life of the process.
+
+#include <QPoint>
+#include <atomic>
+#include <string>
+
+class QWidget;
+class CPlayList;
+
+namespace ui {
+
+class JukeboxHost {
+public:
+    virtual ~JukeboxHost() = default;
+
+    // The transport actions. The MiniBar passes withRecordChanger = false:
+    // its buttons never start the record changer.
+    virtual void PreviousAction(bool withRecordChanger) = 0;
+    virtual void PlayAction(bool withRecordChanger) = 0;
+    virtual void PauseAction() = 0;
+    virtual void StopAction() = 0;
+    virtual void NextAction(bool withRecordChanger) = 0;
+
+    virtual int SongsLeft() const = 0;
+    virtual void SetSongsLeft(int n) = 0;
+    virtual bool ShowElapsed() const = 0;
+    virtual void SetShowElapsed(bool on) = 0;
+    virtual std::string ElapsedText() const = 0;
+    virtual std::string RemainingText() const = 0;
+    // TimeBox on screen (and the MiniBar's copy while it is open).
+    virtual void ShowTime() = 0;
+    // TrackNumberBox on screen and in the back buffer (and the MiniBar's copy).
+    virtual void ShowTrackNumber(int n) = 0;
+
+    virtual void OpenEntry(const std::string& programPath) = 0;
+    virtual CPlayList& PlayList() = 0;
+    virtual std::string LastOpenedPath() const = 0;
+    virtual std::string BrowseFolder() const = 0;  // program path, "" for the drive view
+    virtual QPoint DialogOffset() const = 0;
+    virtual void SetAutoStart(bool on) = 0;  // the player's AutoStart
+
+    virtual void PauseForMiniBar() = 0;
+    virtual void ResumeAfterMiniBar() = 0;
+    virtual void ApplyAnimationSwitch() = 0;
+    // Context menu commands 32773 Options, 32774 Edit Playlist, 32775 About,
+    // 32776 MiniBar, handled as the main window handles them.
+    virtual void RunMenuCommand(int command) = 0;
+    // Ends the main window as its close button does (minimised, then the
+    // full shutdown).
+    virtual void CloseLikeCloseButton() = 0;
+    virtual QWidget* MainWidget() = 0;
+};
+
+void SetJukeboxHost(JukeboxHost* host);
+JukeboxHost* Host();
+
+}  // namespace ui
