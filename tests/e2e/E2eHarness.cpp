@@ -1,0 +1,282 @@
+#include "e2e/E2eHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+#include <stdexcept>
+
+#include "settings/Settings.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ProgramPath() {
+    const char* dir = std::getenv("QV_PROGRAM_DIR");
+    return std::string(dir ? dir : ".") + "/quaverly";
+}
+
+// fork + exec with an argument vector; no shell in between.
+int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        setpgid(0, 0);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        if (!std::getenv("QV_E2E_VERBOSE")) {
+            dup2(devnull, 1);
+        }
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd && fd != devnull) close(fd);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(int& pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
+            return;
+        }
+        QThread::msleep(20);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+std::string ShellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+XSession::XSession(bool withWindowManager) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", "-noreset"},
+                     {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(xvfbPid_);
+        return;
+    }
+    display_ = ":" + number;
+    if (withWindowManager) {
+        wmPid_ = Spawn({"openbox", "--sm-disable"}, {{"DISPLAY", display_}});
+        // The window manager is ready once it has announced itself on the root window.
+        testsupport::WaitFor(
+            [&] {
+                return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                       std::string::npos;
+            },
+            10s);
+    }
+}
+
+XSession::~XSession() {
+    Stop(wmPid_);
+    Stop(xvfbPid_);
+}
+
+std::string XSession::Capture(const std::string& command) const {
+    std::string full = "DISPLAY=" + display_ + " " + command;
+    FILE* p = popen(full.c_str(), "r");
+    if (!p) return {};
+    std::string out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+int XSession::Run(const std::string& command) const {
+    return testsupport::Run("DISPLAY=" + display_ + " " + command);
+}
+
+QImage XSession::Screenshot() const {
+    testsupport::TempDir dir;
+    std::string file = dir.File("shot.png");
+    Run("import -window root " + ShellQuote(file) + " >/dev/null 2>&1");
+    QImage img(QString::fromStdString(file));
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+Jukebox::Jukebox(XSession& x) : x_(x) { seed_["Inform"] = "3"; }
+
+Jukebox::~Jukebox() {
+    if (pid_ > 0) Stop(pid_);
+}
+
+std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
+
+bool Jukebox::Start() {
+    // Seed the registry through the program's own settings code, pointed at
+    // the fresh configuration home for the duration.
+    {
+        std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        bool hadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
+        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+        for (const auto& [name, value] : seed_) settings::WriteSetting(name, value);
+        if (hadOld)
+            setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", x_.Display()},
+        {"XDG_CONFIG_HOME", config_.Path()},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"QT_XCB_NO_XI2", "1"},
+        {"QUAVERLY_AUDIO_SINK", "fakesink sync=true"},
+        {"QUAVERLY_MESSAGE_LOG", MessageLog()},
+        {"QUAVERLY_MESSAGE_AUTOCLOSE", "1"},
+    };
+    for (const auto& [k, v] : env_) env[k] = v;
+    pid_ = Spawn({ProgramPath()}, env);
+    return pid_ > 0;
+}
+
+std::optional<std::string> Jukebox::WaitForWindow(const std::string& namePattern,
+                                                  std::chrono::milliseconds timeout) {
+    std::string id;
+    bool found = testsupport::WaitFor(
+        [&] {
+            std::string out = x_.Capture("xdotool search --onlyvisible --name " +
+                                         ShellQuote(namePattern) + " 2>/dev/null");
+            std::istringstream in(out);
+            std::string line;
+            while (std::getline(in, line))
+                if (!line.empty()) id = line;
+            return !id.empty();
+        },
+        timeout);
+    if (!found) return std::nullopt;
+    return id;
+}
+
+QRect Jukebox::WindowGeometry(const std::string& windowId) const {
+    std::string out = x_.Capture("xdotool getwindowgeometry --shell " + windowId);
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string k = line.substr(0, eq);
+        int v = std::atoi(line.c_str() + eq + 1);
+        if (k == "X") x = v;
+        if (k == "Y") y = v;
+        if (k == "WIDTH") w = v;
+        if (k == "HEIGHT") h = v;
+    }
+    return QRect(x, y, w, h);
+}
+
+std::string Jukebox::WindowName(const std::string& windowId) const {
+    std::string out = x_.Capture("xdotool getwindowname " + windowId + " 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+void Jukebox::Click(const std::string& windowId, int x, int y, int button) {
+    QRect g = WindowGeometry(windowId);
+    x_.Run("xdotool mousemove " + std::to_string(g.x() + x) + " " + std::to_string(g.y() + y) +
+           " sleep 0.05 click " + std::to_string(button));
+}
+
+void Jukebox::Key(const std::string& windowId, const std::string& key) {
+    x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1; xdotool key " + key);
+}
+
+bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
+
+bool Jukebox::WaitForExit(std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) return true;
+    bool ended = testsupport::WaitFor(
+        [&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                pid_ = -1;
+                return true;
+            }
+            return false;
+        },
+        timeout);
+    return ended;
+}
+
+std::vector<std::string> Jukebox::Messages() const {
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::ReadFile(MessageLog()));
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::string> Jukebox::Registry(const std::string& keyPath,
+                                             const std::string& name) const {
+    std::string db = config_.Path() + "/Orvane/Quaverly!/registry.db";
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return std::nullopt;
+    }
+    std::optional<std::string> result;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT data FROM value WHERE key = ?1 AND name = ?2", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        std::string key = keyPath;
+        while (!key.empty() && key.back() == '\\') key.pop_back();
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(st, 0));
+            int n = sqlite3_column_bytes(st, 0);
+            std::string s(p ? p : "", p ? n : 0);
+            // Text values are stored with their terminating zero.
+            auto z = s.find('\0');
+            if (z != std::string::npos) s.resize(z);
+            result = s;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return result;
+}
+
+std::optional<std::string> Jukebox::Setting(const std::string& name) const {
+    return Registry("HKEY_CURRENT_USER\\" + settings::MainKeyPath(), name);
+}
+
+}  // namespace e2e

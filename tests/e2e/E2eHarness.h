@@ -1,0 +1,85 @@
+#pragma once
+// Drives the real build/quaverly as a user would: a private X server (Xvfb)
+// with a small window manager, a fresh configuration home seeded through the
+// registry database, the pointer and keyboard through xdotool, screenshots
+// through ImageMagick, and the registry read back after the program ended.
+
+#include <QImage>
+#include <QRect>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace e2e {
+
+// A virtual X display of its own, optionally with openbox running on it.
+class XSession {
+public:
+    explicit XSession(bool withWindowManager = true);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    const std::string& Display() const { return display_; }
+    // Runs a command with DISPLAY set to this session; returns its output.
+    std::string Capture(const std::string& command) const;
+    int Run(const std::string& command) const;
+    QImage Screenshot() const;
+    bool Ok() const { return !display_.empty(); }
+
+private:
+    int xvfbPid_ = -1;
+    int wmPid_ = -1;
+    std::string display_;
+};
+
+// The program under test in that session.
+class Jukebox {
+public:
+    explicit Jukebox(XSession& x);
+    ~Jukebox();
+    Jukebox(const Jukebox&) = delete;
+    Jukebox& operator=(const Jukebox&) = delete;
+
+    // Registry values written before the start (name -> text under ...\Main).
+    // "Inform" defaults to "3" so the notification question stays away.
+    void Seed(const std::string& name, const std::string& value) { seed_[name] = value; }
+    void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+    std::string ConfigHome() const { return config_.Path(); }
+    std::string MessageLog() const;  // file the program's message boxes are logged to
+
+    bool Start();
+    // Waits for a visible window whose name matches (regular expression of xdotool).
+    std::optional<std::string> WaitForWindow(const std::string& namePattern,
+                                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    QRect WindowGeometry(const std::string& windowId) const;
+    std::string WindowName(const std::string& windowId) const;
+    // Clicks through the pointer at a point relative to the window's top-left.
+    void Click(const std::string& windowId, int x, int y, int button = 1);
+    void Key(const std::string& windowId, const std::string& key);
+    bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool Running() const;
+    int ExitCode() const { return exitCode_; }
+    std::vector<std::string> Messages() const;  // lines "caption|text"
+
+    // Reads a value of the registry database without changing it.
+    std::optional<std::string> Registry(const std::string& keyPath, const std::string& name) const;
+    std::optional<std::string> Setting(const std::string& name) const;
+
+private:
+    XSession& x_;
+    testsupport::TempDir config_;
+    std::map<std::string, std::string> seed_;
+    std::map<std::string, std::string> env_;
+    int pid_ = -1;
+    int exitCode_ = -1;
+};
+
+// Points on the jukebox face (client coordinates of the built-in skin).
+inline constexpr int kCardX = 55, kCardY = 243, kCardW = 170, kCardH = 48, kPitchX = 171,
+                     kPitchY = 50;
+
+}  // namespace e2e
