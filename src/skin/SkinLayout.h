@@ -4,7 +4,9 @@
 // possibly overwritten by ApplySkinFile, finished by FinishGeometry, and
 // fixed from then on (only the volume knob's x moves).
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,10 +15,28 @@ namespace skin {
 
 // The 22 bitmaps of a skin, in the order of the built-in resource table.
 enum class Bitmap : int {
-    MainFace, BubbleTubes, RecordChanger, LeftArrow, RightArrow,
-    CardFace, AlbumCardFace, NewCardFace, PlaylistCardFace,
-    HelpButton, MinimiseButton, NextButton, OptionsButton, PauseButton, PlayButton,
-    PreviousButton, CloseButton, StopButton, UpButton, VolumeTrack, VolumeKnob, FormatLamp,
+    MainFace,
+    BubbleTubes,
+    RecordChanger,
+    LeftArrow,
+    RightArrow,
+    CardFace,
+    AlbumCardFace,
+    NewCardFace,
+    PlaylistCardFace,
+    HelpButton,
+    MinimiseButton,
+    NextButton,
+    OptionsButton,
+    PauseButton,
+    PlayButton,
+    PreviousButton,
+    CloseButton,
+    StopButton,
+    UpButton,
+    VolumeTrack,
+    VolumeKnob,
+    FormatLamp,
     Count
 };
 inline constexpr int kBitmapCount = static_cast<int>(Bitmap::Count);
@@ -118,7 +138,13 @@ void FinishGeometry(SkinLayout& layout);
 // rows x columns after the limit; 0 when the product is not positive.
 int CardCount(const SkinLayout& layout);
 QRect CardRect(const SkinLayout& layout, int k);
-struct KnobRangeValue { int smallest, largest; };
+struct KnobRangeValue {
+    int smallest, largest;
+};
 KnobRangeValue KnobRange(const SkinLayout& layout);
+// The four shape figures (first ellipse, first rectangle, second ellipse,
+// second rectangle) in client coordinates: window coordinates minus 3 across
+// and 26 down, for a frameless window whose client area is the whole window.
+std::array<Figure, 4> ClientShapeFigures(const SkinLayout& layout);
 
 }  // namespace skin
