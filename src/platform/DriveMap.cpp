@@ -1,0 +1,453 @@
+#include "platform/DriveMap.h"
+
+// The map is built on first use and cached. It is built again when the
+// configuration folder changes (another drives.conf may be there), when the
+// kernel reports a change of the mount table (a disc put in or taken out,
+// seen through poll() on /proc/self/mounts), or after ReloadDriveMap().
+//
+// Threads: the user-interface thread asks most, but the player converts paths
+// too, so every entry point takes `mapLock` for its whole duration. Serial
+// numbers are worked out lazily under the same lock.
+//
+// Serial numbers: a volume's UUID as /dev/disk/by-uuid names it is read as
+// hexadecimal digits (other characters skipped), cut from the right into
+// groups of eight digits, and the groups are XORed together. A FAT volume's
+// UUID such as 1A2B-3C4D thus gives 0x1a2b3c4d, the number Windows shows for
+// the same stick. A volume without a UUID gets the two halves of statfs's
+// f_fsid XORed.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/Program.h"
+
+namespace drives {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drive {
+    DriveType type = DriveType::Unknown;
+    std::string folder;      // host folder, no trailing slash; empty: no medium
+    bool autoSerial = true;  // work the serial out from the folder's volume
+    std::optional<uint32_t> serial;
+    bool serialKnown = false;  // serial holds the answer (possibly "unreadable")
+};
+
+struct Map {
+    std::array<std::optional<Drive>, 26> drives;
+    std::string configFolder;  // where drives.conf was looked for
+    bool fromConfigFile = false;
+};
+
+std::mutex mapLock;
+std::optional<Map> cached;  // protected by mapLock
+int mountsFd = -1;          // protected by mapLock
+
+int LetterIndex(char c) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+}
+
+// Lexically normalised absolute host path: no ".", no "..", no doubled or
+// trailing slashes. ".." at the top stays at "/".
+std::string NormaliseHost(const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '/')) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const auto& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+uint32_t FoldUuid(const std::string& uuid) {
+    std::string hex;
+    for (char c : uuid)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            hex += c;
+    uint32_t folded = 0;
+    for (size_t end = hex.size(); end > 0;) {
+        size_t begin = end >= 8 ? end - 8 : 0;
+        folded ^= static_cast<uint32_t>(std::stoul(hex.substr(begin, end - begin), nullptr, 16));
+        end = begin;
+    }
+    return folded;
+}
+
+std::optional<uint32_t> SerialOfFolder(const std::string& folder) {
+    struct stat st;
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0)
+        return std::nullopt;
+    std::error_code ec;
+    for (fs::directory_iterator it("/dev/disk/by-uuid", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        struct stat dev;
+        if (::stat(it->path().c_str(), &dev) == 0 && S_ISBLK(dev.st_mode) &&
+            dev.st_rdev == st.st_dev)
+            return FoldUuid(it->path().filename().string());
+    }
+    struct statfs sf;
+    if (::statfs(folder.c_str(), &sf) != 0)
+        return std::nullopt;
+    int halves[2];
+    static_assert(sizeof halves == sizeof sf.f_fsid);
+    std::memcpy(halves, &sf.f_fsid, sizeof halves);
+    return static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+}
+
+std::optional<DriveType> ParseType(const std::string& word) {
+    static const std::pair<const char*, DriveType> kTypes[] = {
+        {"fixed", DriveType::Fixed},         {"cdrom", DriveType::CdRom},
+        {"removable", DriveType::Removable}, {"remote", DriveType::Remote},
+        {"unknown", DriveType::Unknown},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (word == name)
+            return type;
+    return std::nullopt;
+}
+
+// One line of drives.conf; false for a line that is not a drive.
+bool ParseConfigLine(std::string line, Map& map) {
+    // '#' at the start or after a blank begins a comment, so that a folder
+    // name may still hold a '#' inside a word.
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            line.erase(i);
+            break;
+        }
+    }
+    std::istringstream in(line);
+    std::string letter, typeWord, serialWord;
+    if (!(in >> letter >> typeWord >> serialWord))
+        return false;
+    if (letter.size() != 2 || letter[1] != ':' || LetterIndex(letter[0]) < 0)
+        return false;
+    auto type = ParseType(typeWord);
+    if (!type)
+        return false;
+    Drive drive;
+    drive.type = *type;
+    if (serialWord != "auto") {
+        if (serialWord.size() > 8 || !std::all_of(serialWord.begin(), serialWord.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
+            return false;
+        drive.autoSerial = false;
+        drive.serial = static_cast<uint32_t>(std::stoul(serialWord, nullptr, 16));
+        drive.serialKnown = true;
+    }
+    std::string folder;
+    std::getline(in, folder);
+    size_t first = folder.find_first_not_of(" \t");
+    size_t last = folder.find_last_not_of(" \t\r");
+    folder = first == std::string::npos ? "" : folder.substr(first, last - first + 1);
+    if (!folder.empty() && folder[0] != '/')
+        return false;
+    drive.folder = folder.empty() ? "" : NormaliseHost(folder);
+    int index = LetterIndex(letter[0]);
+    if (map.drives[index])
+        return false;  // the first line for a letter holds
+    map.drives[index] = std::move(drive);
+    return true;
+}
+
+// /proc/self/mounts writes blanks and backslashes in names as octal escapes.
+std::string UnescapeMountField(const std::string& field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            std::string oct = field.substr(i + 1, 3);
+            if (oct.size() == 3 &&
+                std::all_of(oct.begin(), oct.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                out += static_cast<char>(std::stoi(oct, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+// Media mounts as desktops and users make them: /media/<name>,
+// /media/<user>/<name>, /run/media/<user>/<name> and /mnt/<name>. Deeper
+// mounts belong to other programs.
+bool IsMediaMountPoint(const std::string& mp) {
+    auto depthBelow = [&](const std::string& root) -> int {
+        if (mp.compare(0, root.size(), root) != 0)
+            return -1;
+        std::string rest = mp.substr(root.size());
+        if (rest.empty())
+            return 0;
+        if (rest[0] != '/')
+            return -1;
+        return static_cast<int>(std::count(rest.begin(), rest.end(), '/'));
+    };
+    int media = depthBelow("/media"), runMedia = depthBelow("/run/media"), mnt = depthBelow("/mnt");
+    return media == 1 || media == 2 || runMedia == 2 || mnt == 0 || mnt == 1;
+}
+
+bool IsOpticalDevice(const std::string& device) {
+    std::error_code ec;
+    std::string real = fs::weakly_canonical(device, ec).string();
+    if (ec)
+        real = device;
+    return real.rfind("/dev/sr", 0) == 0 || device.rfind("/dev/cdrom", 0) == 0;
+}
+
+bool IsRemovableDevice(const std::string& device) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(device, ec);
+    if (ec || real.string().rfind("/dev/", 0) != 0)
+        return false;
+    fs::path sys = fs::weakly_canonical(fs::path("/sys/class/block") / real.filename(), ec);
+    if (ec)
+        return false;
+    // A partition's folder sits inside its disk's folder, which says whether
+    // the medium can be taken out.
+    for (const fs::path& dir : {sys, sys.parent_path()}) {
+        std::ifstream in(dir / "removable");
+        char flag = 0;
+        if (in >> flag)
+            return flag == '1';
+    }
+    return false;
+}
+
+void BuildDefaultMap(Map& map) {
+    map.drives[2] = Drive{DriveType::Fixed, "/", true, std::nullopt, false};
+
+    struct Medium {
+        bool optical;
+        std::string order;  // device for optical drives, mount point otherwise
+        Drive drive;
+    };
+    std::vector<Medium> media;
+    std::set<std::string> seenMountPoints, mountedOptical;
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line;
+    static const std::set<std::string> kRemoteTypes = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ncpfs"};
+    while (std::getline(mounts, line)) {
+        std::istringstream in(line);
+        std::string device, mp, type;
+        if (!(in >> device >> mp >> type))
+            continue;
+        device = UnescapeMountField(device);
+        mp = UnescapeMountField(mp);
+        if (!IsMediaMountPoint(mp) || !seenMountPoints.insert(mp).second)
+            continue;
+        Medium m;
+        m.optical = IsOpticalDevice(device) || type == "iso9660" || type == "udf";
+        m.drive.folder = NormaliseHost(mp);
+        if (m.optical) {
+            std::error_code ec;
+            std::string real = fs::weakly_canonical(device, ec).string();
+            m.order = ec ? device : real;
+            if (!mountedOptical.insert(m.order).second)
+                continue;
+            m.drive.type = DriveType::CdRom;
+        } else {
+            m.order = mp;
+            m.drive.type = kRemoteTypes.count(type)    ? DriveType::Remote
+                           : IsRemovableDevice(device) ? DriveType::Removable
+                                                       : DriveType::Fixed;
+        }
+        media.push_back(std::move(m));
+    }
+    // Optical drives without a disc are still drives, with nothing to list.
+    std::error_code ec;
+    for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind("sr", 0) != 0 || !it->is_block_file(ec))
+            continue;
+        std::string dev = it->path().string();
+        if (mountedOptical.count(dev))
+            continue;
+        media.push_back({true, dev, Drive{DriveType::CdRom, "", true, std::nullopt, false}});
+    }
+    // CD drives come first, in device order, so that a drive keeps its letter
+    // whether or not a disc is in it; other media follow by mount point.
+    std::sort(media.begin(), media.end(), [](const Medium& a, const Medium& b) {
+        if (a.optical != b.optical)
+            return a.optical;
+        return a.order < b.order;
+    });
+    int next = 3;
+    for (auto& m : media) {
+        if (next >= 26)
+            break;
+        map.drives[next++] = std::move(m.drive);
+    }
+}
+
+// True when the mount table changed since the last look.
+bool MountsChanged() {
+    if (mountsFd < 0) {
+        mountsFd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+        return false;
+    }
+    pollfd p{mountsFd, POLLPRI, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLPRI | POLLERR)))
+        return false;
+    // The change is reported until the file is read again from the start.
+    ::close(mountsFd);
+    mountsFd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    return true;
+}
+
+Map& CurrentMap() {
+    std::string config = program::ConfigFolder();
+    bool changed = MountsChanged();
+    if (cached && cached->configFolder == config && !(changed && !cached->fromConfigFile))
+        return *cached;
+    cached.emplace();
+    cached->configFolder = config;
+    std::ifstream conf(config + "/drives.conf");
+    if (conf) {
+        cached->fromConfigFile = true;
+        std::string line;
+        while (std::getline(conf, line)) ParseConfigLine(line, *cached);
+    } else {
+        BuildDefaultMap(*cached);
+    }
+    return *cached;
+}
+
+Drive* DriveOf(Map& map, const std::string& path) {
+    if (path.size() < 2 || path[1] != ':')
+        return nullptr;
+    int index = LetterIndex(path[0]);
+    if (index < 0 || !map.drives[index])
+        return nullptr;
+    return &*map.drives[index];
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+uint32_t GetLogicalDrives() {
+    std::lock_guard lock(mapLock);
+    Map& map = CurrentMap();
+    uint32_t bits = 0;
+    for (int i = 0; i < 26; ++i)
+        if (map.drives[i])
+            bits |= 1u << i;
+    return bits;
+}
+
+DriveType GetDriveType(const std::string& root) {
+    std::lock_guard lock(mapLock);
+    Drive* drive = DriveOf(CurrentMap(), root);
+    return drive ? drive->type : DriveType::NoRootDir;
+}
+
+std::optional<uint32_t> GetVolumeSerial(const std::string& root) {
+    std::lock_guard lock(mapLock);
+    Drive* drive = DriveOf(CurrentMap(), root);
+    if (!drive || drive->folder.empty())
+        return std::nullopt;
+    if (!drive->serialKnown) {
+        drive->serial = SerialOfFolder(drive->folder);
+        drive->serialKnown = true;
+    }
+    return drive->serial;
+}
+
+std::optional<std::string> ToHostPath(const std::string& programPath) {
+    std::lock_guard lock(mapLock);
+    Drive* drive = DriveOf(CurrentMap(), programPath);
+    if (!drive || drive->folder.empty())
+        return std::nullopt;
+    // Parts are taken one by one so that ".." stops at the drive's folder.
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 2; i <= programPath.size(); ++i) {
+        if (i == programPath.size() || IsSeparator(programPath[i])) {
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += programPath[i];
+        }
+    }
+    std::string host = drive->folder == "/" ? "" : drive->folder;
+    for (const auto& p : parts) host += "/" + p;
+    return host.empty() ? "/" : host;
+}
+
+std::optional<std::string> ToProgramPath(const std::string& hostPath) {
+    if (hostPath.empty())
+        return std::nullopt;
+    std::string absolute = hostPath;
+    if (absolute[0] != '/') {
+        std::error_code ec;
+        absolute = fs::absolute(hostPath, ec).string();
+        if (ec)
+            return std::nullopt;
+    }
+    std::string path = NormaliseHost(absolute);
+    std::lock_guard lock(mapLock);
+    Map& map = CurrentMap();
+    int best = -1;
+    size_t bestLength = 0;
+    for (int i = 0; i < 26; ++i) {
+        if (!map.drives[i] || map.drives[i]->folder.empty())
+            continue;
+        const std::string& folder = map.drives[i]->folder;
+        bool covers =
+            folder == "/" || (path.compare(0, folder.size(), folder) == 0 &&
+                              (path.size() == folder.size() || path[folder.size()] == '/'));
+        size_t length = folder == "/" ? 0 : folder.size();
+        if (covers && (best < 0 || length > bestLength)) {
+            best = i;
+            bestLength = length;
+        }
+    }
+    if (best < 0)
+        return std::nullopt;
+    std::string rest = path.substr(bestLength);
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    if (rest.empty())
+        rest.push_back('\\');
+    return std::string(1, static_cast<char>('A' + best)) + ":" + rest;
+}
+
+void ReloadDriveMap() {
+    std::lock_guard lock(mapLock);
+    cached.reset();
+}
+
+}  // namespace drives

@@ -1,0 +1,377 @@
+#include "platform/RegistryHive.h"
+
+// One SQLite connection serves the whole process. It is opened on first use
+// and kept while the database path stays the same; the path is derived from
+// XDG_CONFIG_HOME on every call, so a change of configuration home (tests do
+// this between cases) switches to the other database at the next call.
+//
+// Threads: every function takes `hiveLock` for its whole duration, so the
+// connection and its prepared statements are only ever used by one thread at
+// a time. Key handles are plain paths owned by their caller.
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform/Program.h"
+
+namespace registry {
+namespace {
+
+KeyNode classesRoot{"HKEY_CLASSES_ROOT", true};
+KeyNode currentUserRoot{"HKEY_CURRENT_USER", true};
+KeyNode localMachineRoot{"HKEY_LOCAL_MACHINE", true};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS key(path TEXT PRIMARY KEY COLLATE NOCASE);"
+    "CREATE TABLE IF NOT EXISTS value(key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,"
+    " type INTEGER, data BLOB, PRIMARY KEY(key, name));";
+
+// How long a call waits for another process (a second instance) that holds
+// the write lock before it gives up and the caller uses its default.
+constexpr int kBusyTimeoutMs = 3000;
+
+enum Statement { kFindKey, kInsertKey, kFindValue, kSetValue, kBegin, kCommit, kRollback, kCount };
+constexpr const char* kStatementText[kCount] = {
+    "SELECT 1 FROM key WHERE path = ?1",
+    "INSERT OR IGNORE INTO key(path) VALUES(?1)",
+    "SELECT type, data FROM value WHERE key = ?1 AND name = ?2",
+    "INSERT OR REPLACE INTO value(key, name, type, data) VALUES(?1, ?2, ?3, ?4)",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+class Hive {
+public:
+    ~Hive() { Close(); }
+
+    // The connection for the current path, or null when no database can be
+    // used right now.
+    sqlite3* Connection() {
+        std::string path = DatabasePath();
+        if (db_ && path == path_)
+            return db_;
+        Close();
+        path_ = path;
+        int rc = OpenAt(path);
+        // A file that is there but cannot be used as a database is kept aside
+        // (never deleted), and we start again with an empty one. A database
+        // that is merely busy is left alone: the call fails and is tried again
+        // next time.
+        if (rc != SQLITE_OK && IsDamage(rc, path) && MoveAside(path))
+            OpenAt(path);
+        return db_;
+    }
+
+    sqlite3_stmt* Get(Statement which) {
+        sqlite3_stmt* s = statements_[which];
+        if (!s)
+            return nullptr;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return s;
+    }
+
+    // Called after a statement failed: a damaged file is moved aside so that
+    // the next call starts a fresh database instead of failing for ever.
+    void Failed(int rc) {
+        std::string path = path_;
+        if (!IsDamage(rc, path))
+            return;
+        Close();
+        MoveAside(path);
+    }
+
+    void Close() {
+        for (auto& s : statements_) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+        if (db_)
+            sqlite3_close(db_);
+        db_ = nullptr;
+        path_.clear();
+    }
+
+private:
+    // Damage is a file that SQLite does not recognise, one whose pages do not
+    // add up, or one that exists but cannot be opened at all (no permission,
+    // a folder of that name).
+    static bool IsDamage(int rc, const std::string& path) {
+        int primary = rc & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            return true;
+        return primary == SQLITE_CANTOPEN && ::access(path.c_str(), F_OK) == 0;
+    }
+
+    int OpenAt(const std::string& path) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        sqlite3* db = nullptr;
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr,
+                              nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < kCount; ++i)
+            rc = sqlite3_prepare_v3(db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                    &statements_[i], nullptr);
+        if (rc != SQLITE_OK) {
+            for (auto& s : statements_) {
+                sqlite3_finalize(s);
+                s = nullptr;
+            }
+            sqlite3_close(db);
+            return rc;
+        }
+        db_ = db;
+        path_ = path;
+        return SQLITE_OK;
+    }
+
+    // Renames the database and its journal files to <name>.corrupt-<time>...
+    // Returns false when there was nothing to move or the move failed; then
+    // the database stays unusable and every call fails.
+    static bool MoveAside(const std::string& path) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            return false;
+        char stamp[32];
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+        std::string aside = path + ".corrupt-" + stamp;
+        for (int n = 1; ::access(aside.c_str(), F_OK) == 0; ++n)
+            aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
+        if (std::rename(path.c_str(), aside.c_str()) != 0)
+            return false;
+        // The journal files belong to the old database; a fresh database must
+        // not replay them.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string from = path + suffix;
+            if (::access(from.c_str(), F_OK) == 0)
+                std::rename(from.c_str(), (aside + suffix).c_str());
+        }
+        std::fprintf(stderr,
+                     "Quaverly!: the settings database %s could not be read; kept as %s, starting "
+                     "a new one\n",
+                     path.c_str(), aside.c_str());
+        return true;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    sqlite3_stmt* statements_[kCount] = {};
+};
+
+std::mutex hiveLock;
+Hive& TheHive() {
+    static Hive hive;
+    return hive;
+}
+
+// root + "\" + subKey without trailing backslashes; false for a malformed
+// name (a leading backslash or an empty part in the middle).
+bool FullPath(HKEY root, const std::string& subKey, std::string& out) {
+    std::string sub = subKey;
+    while (!sub.empty() && sub.back() == '\\') sub.pop_back();
+    if (!sub.empty() && sub.front() == '\\')
+        return false;
+    if (sub.find("\\\\") != std::string::npos)
+        return false;
+    out = sub.empty() ? root->path : root->path + "\\" + sub;
+    return true;
+}
+
+void Bind(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// Runs a statement that returns no rows (or whose rows are not wanted).
+int Step(Hive& hive, sqlite3_stmt* s) {
+    if (!s)
+        return SQLITE_MISUSE;
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc == SQLITE_ROW)
+        rc = SQLITE_DONE;
+    if (rc != SQLITE_DONE)
+        hive.Failed(rc);
+    return rc;
+}
+
+// Inserts `path` and every key above it (below the root). Runs inside the
+// caller's transaction.
+int InsertKeyChain(Hive& hive, const std::string& path) {
+    for (size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
+        sqlite3_stmt* s = hive.Get(kInsertKey);
+        if (!s)
+            return SQLITE_MISUSE;
+        Bind(s, 1, end == std::string::npos ? path : path.substr(0, end));
+        int rc = Step(hive, s);
+        if (rc != SQLITE_DONE)
+            return rc;
+        if (end == std::string::npos)
+            return SQLITE_DONE;
+    }
+}
+
+// Runs `body` between BEGIN IMMEDIATE and COMMIT, rolling back on failure.
+template <typename Body>
+long InTransaction(Hive& hive, Body body) {
+    if (Step(hive, hive.Get(kBegin)) != SQLITE_DONE)
+        return ERROR_REGISTRY_IO_FAILED;
+    if (body() != SQLITE_DONE || Step(hive, hive.Get(kCommit)) != SQLITE_DONE) {
+        if (sqlite3_stmt* s = hive.Get(kRollback))
+            Step(hive, s);
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+const HKEY HKEY_CLASSES_ROOT = &classesRoot;
+const HKEY HKEY_CURRENT_USER = &currentUserRoot;
+const HKEY HKEY_LOCAL_MACHINE = &localMachineRoot;
+
+std::string DatabasePath() {
+    return program::ConfigFolder() + "/registry.db";
+}
+
+void CloseHive() {
+    std::lock_guard lock(hiveLock);
+    TheHive().Close();
+}
+
+long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (!root)
+        return ERROR_INVALID_HANDLE;
+    std::string path;
+    if (!FullPath(root, subKey, path))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    if (!hive.Connection())
+        return ERROR_REGISTRY_IO_FAILED;
+    // A root always exists, whether or not anything has been stored under it.
+    if (path != root->path || !root->isRoot) {
+        sqlite3_stmt* s = hive.Get(kFindKey);
+        if (!s)
+            return ERROR_REGISTRY_IO_FAILED;
+        Bind(s, 1, path);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc == SQLITE_DONE)
+            return ERROR_FILE_NOT_FOUND;
+        if (rc != SQLITE_ROW) {
+            hive.Failed(rc);
+            return ERROR_REGISTRY_IO_FAILED;
+        }
+    }
+    *result = new KeyNode{path, false};
+    return ERROR_SUCCESS;
+}
+
+long CreateKey(HKEY root, const std::string& subKey, HKEY* result) {
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    if (!root)
+        return ERROR_INVALID_HANDLE;
+    std::string path;
+    if (!FullPath(root, subKey, path))
+        return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    if (!hive.Connection())
+        return ERROR_REGISTRY_IO_FAILED;
+    long status = InTransaction(hive, [&] { return InsertKeyChain(hive, path); });
+    if (status == ERROR_SUCCESS)
+        *result = new KeyNode{path, false};
+    return status;
+}
+
+long CloseKey(HKEY key) {
+    if (key && !key->isRoot)
+        delete key;
+    return ERROR_SUCCESS;
+}
+
+long QueryValue(HKEY key, const std::string& name, uint32_t* type, std::string* data) {
+    if (!key)
+        return ERROR_INVALID_HANDLE;
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    if (!hive.Connection())
+        return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_stmt* s = hive.Get(kFindValue);
+    if (!s)
+        return ERROR_REGISTRY_IO_FAILED;
+    Bind(s, 1, key->path);
+    Bind(s, 2, name);
+    int rc = sqlite3_step(s);
+    long status = ERROR_SUCCESS;
+    if (rc == SQLITE_ROW) {
+        if (type)
+            *type = static_cast<uint32_t>(sqlite3_column_int64(s, 0));
+        if (data) {
+            const void* bytes = sqlite3_column_blob(s, 1);
+            int size = sqlite3_column_bytes(s, 1);
+            data->assign(static_cast<const char*>(bytes), bytes ? size : 0);
+        }
+    } else if (rc == SQLITE_DONE) {
+        status = ERROR_FILE_NOT_FOUND;
+    } else {
+        status = ERROR_REGISTRY_IO_FAILED;
+    }
+    sqlite3_reset(s);
+    if (status == ERROR_REGISTRY_IO_FAILED)
+        hive.Failed(rc);
+    return status;
+}
+
+long ValueExists(HKEY key, const std::string& name) {
+    return QueryValue(key, name, nullptr, nullptr);
+}
+
+long SetValue(HKEY key, const std::string& name, uint32_t type, const std::string& data) {
+    if (!key)
+        return ERROR_INVALID_HANDLE;
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    if (!hive.Connection())
+        return ERROR_REGISTRY_IO_FAILED;
+    return InTransaction(hive, [&] {
+        if (!key->isRoot) {
+            int rc = InsertKeyChain(hive, key->path);
+            if (rc != SQLITE_DONE)
+                return rc;
+        }
+        sqlite3_stmt* s = hive.Get(kSetValue);
+        if (!s)
+            return SQLITE_MISUSE;
+        Bind(s, 1, key->path);
+        Bind(s, 2, name);
+        sqlite3_bind_int64(s, 3, type);
+        sqlite3_bind_blob(s, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+        return Step(hive, s);
+    });
+}
+
+}  // namespace registry

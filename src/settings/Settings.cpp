@@ -1,0 +1,115 @@
+#include "settings/Settings.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+
+#include "platform/Program.h"
+#include "settings/RegistryKey.h"
+
+namespace settings {
+namespace {
+
+// The settings live under a key named after the program: the first nine
+// characters of the version text.
+std::string ProgramKeyPath() {
+    return std::string("SOFTWARE\\Orvane\\") + std::string(program::VersionString).substr(0, 9) +
+           "\\";
+}
+
+// Reads leading blanks, a sign and decimal digits as the C library does,
+// stopping at the first other character. Out-of-range values saturate, as
+// strtol does, instead of wrapping.
+long long ParseLeadingInteger(const std::string& text, long long low, long long high) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        int digit = text[i] - '0';
+        if (negative) {
+            if (value < (low + digit) / 10)
+                return low;
+            value = value * 10 - digit;
+        } else {
+            if (value > (high - digit) / 10)
+                return high;
+            value = value * 10 + digit;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string MainKeyPath() {
+    return ProgramKeyPath() + "Main\\";
+}
+std::string MediaKeyPath() {
+    return ProgramKeyPath() + "Media\\";
+}
+
+std::string ReadSetting(const std::string& name, const std::string& defaultText) {
+    std::string text = defaultText;
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    if (key.Open(HKEY_CURRENT_USER, MainKeyPath())) {
+        if (key.ValueExists(name))
+            key.QueryString(name, text);  // a value too long to read leaves the default
+        else
+            key.SetString(name, defaultText);
+    } else if (key.Create(HKEY_CURRENT_USER, MainKeyPath())) {
+        key.SetString(name, defaultText);
+    }
+    key.Close();
+    return text;
+}
+
+void WriteSetting(const std::string& name, const std::string& text) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    if (key.Open(HKEY_CURRENT_USER, MainKeyPath()) || key.Create(HKEY_CURRENT_USER, MainKeyPath()))
+        key.SetString(name, text);
+    key.Close();
+}
+
+bool ReadSwitch(const std::string& name, bool defaultValue) {
+    std::string text = ReadSetting(name, defaultValue ? "true" : "false");
+    return defaultValue ? text != "false" : text == "true";
+}
+
+void WriteSwitch(const std::string& name, bool value) {
+    WriteSetting(name, value ? "true" : "false");
+}
+
+int ReadPosition(const std::string& name) {
+    return AtoiLike(ReadSetting(name, "30000"));
+}
+
+void WritePosition(const std::string& name, int value) {
+    WriteSetting(name, std::to_string(value));
+}
+
+long ReadVolume() {
+    return AtolLike(ReadSetting("Volume", "00000000"));
+}
+
+void WriteVolume(long volume) {
+    WriteSetting("Volume", FormatVolume(volume));
+}
+
+int AtoiLike(const std::string& text) {
+    return static_cast<int>(ParseLeadingInteger(text, INT_MIN, INT_MAX));
+}
+
+long AtolLike(const std::string& text) {
+    return static_cast<long>(ParseLeadingInteger(text, LONG_MIN, LONG_MAX));
+}
+
+std::string FormatVolume(long volume) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%08ld", volume);
+    return buffer;
+}
+
+}  // namespace settings
