@@ -1,0 +1,93 @@
+#include "skin/BubbleAnimator.h"
+
+#include <algorithm>
+
+#include "skin/Workers.h"
+
+namespace skin {
+
+namespace {
+
+bool Ending(const WorkerGate& gate) {
+    return StopFlag().load() != 0 || gate.Stopping();
+}
+
+}  // namespace
+
+BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->gate = std::make_shared<WorkerGate>(1);
+    shared_->screen = std::move(screen);
+    shared_->params = params;
+    shared_->params.bitmap = nullptr;
+    // Cutting the frames here gives the thread deep copies of its own, so
+    // nothing it reads is shared with the skin's bitmaps.
+    shared_->frames =
+        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, false);
+    shared_->mirrored =
+        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, true);
+    thread_ = std::thread([shared = shared_] { Run(shared); });
+}
+
+BubbleAnimator::~BubbleAnimator() {
+    // Nobody waited for the thread: stop it here, with the same bound as
+    // the shutdown, so that a hung worker cannot hold the exit.
+    shared_->gate->Stop();
+    WaitForEnd(DrawingWorkers::kStopWait);
+}
+
+bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
+    if (!thread_.joinable())
+        return true;
+    if (shared_->gate->WaitEnded(timeout)) {
+        thread_.join();
+        return true;
+    }
+    thread_.detach();
+    return false;
+}
+
+void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
+    WorkerGate& gate = *shared->gate;
+    const BubbleParams& p = shared->params;
+    gate.Checkpoint();
+    if (Ending(gate)) {
+        gate.MarkEnded();
+        return;
+    }
+    if (p.frameWidth <= 0 || p.frameCount <= 0) {
+        // Empty frames: nothing to draw, only the end to wait for.
+        while (gate.SuspendSelf() && !Ending(gate)) {
+        }
+        gate.MarkEnded();
+        return;
+    }
+    // A frame time of 0 would redraw without pause and flood the window with
+    // updates; one millisecond keeps such a skin from taking a whole core.
+    const auto frameTime = std::chrono::milliseconds(std::max(p.frameTime, 1));
+    const QRect left = FrameTarget(p.x, p.y, p.frameWidth, p.frameHeight);
+    // The mirror image ends at x + mirror distance.
+    const QRect right = FrameTarget(int64_t{p.x} + p.mirrorDistance - p.frameWidth, p.y,
+                                    p.frameWidth, p.frameHeight);
+    const int cut = static_cast<int>(shared->frames.size());
+    for (;;) {
+        for (int f = 0; f < p.frameCount; ++f) {
+            // Frames past the end of the bitmap (or of an empty one) keep
+            // their time but draw nothing, as every empty bitmap does.
+            if (f < cut) {
+                CopyToScreen(*shared->screen, shared->frames[f], left);
+                if (p.mirrorDistance != 0) {
+                    CopyToScreen(*shared->screen, shared->mirrored[f], right);
+                }
+            }
+            // A stop only cuts the wait short; the flag itself is looked at
+            // between cycles.
+            gate.SleepFor(frameTime);
+        }
+        if (Ending(gate))
+            break;
+    }
+    gate.MarkEnded();
+}
+
+}  // namespace skin

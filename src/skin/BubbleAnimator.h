@@ -1,0 +1,50 @@
+#pragma once
+// The bubbles rising in the two side tubes.
+//
+// One thread for the life of the main window. It shares with the
+// user-interface thread only its gate (suspend count, stop) and the screen
+// surface; its frames are cut from the bitmap when it is created, left
+// frames and their mirror images, and are never changed afterwards. It takes
+// one lock at a time: the screen surface's, for each copy.
+
+#include <QImage>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/Surface.h"
+#include "skin/SkinLayout.h"
+#include "skin/WorkerGate.h"
+#include "skin/Workers.h"
+
+namespace skin {
+
+class BubbleAnimator {
+public:
+    // Starts the thread asleep; Gate().Resume() lets it run.
+    BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen);
+    // Stops the thread and waits for it if nobody has done so.
+    ~BubbleAnimator();
+    BubbleAnimator(const BubbleAnimator&) = delete;
+    BubbleAnimator& operator=(const BubbleAnimator&) = delete;
+
+    WorkerGate& Gate() { return *shared_->gate; }
+    // Waits up to timeout for the thread; when it has not ended it is given
+    // up (detached). True when it ended.
+    bool WaitForEnd(std::chrono::milliseconds timeout);
+
+private:
+    struct Shared {
+        std::shared_ptr<WorkerGate> gate;
+        std::shared_ptr<Surface> screen;
+        BubbleParams params;               // immutable; its bitmap pointer is not used
+        std::vector<StripFrame> frames;    // immutable
+        std::vector<StripFrame> mirrored;  // immutable
+    };
+    static void Run(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace skin

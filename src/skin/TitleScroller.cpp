@@ -1,0 +1,179 @@
+#include "skin/TitleScroller.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+
+#include "skin/Fonts.h"
+
+namespace skin {
+
+namespace {
+
+constexpr int kStripHeight = 100;
+
+// The thread's own state: the strip image and the current title's layout.
+class Strip {
+public:
+    explicit Strip(const TitleScrollerParams& p)
+        : params_(p),
+          font_(MakeSkinFont(p.titleFont)),
+          colour_(FontColour(p.titleFont)),
+          image_(p.clientWidth > 0 ? QImage(p.clientWidth, kStripHeight, QImage::Format_RGB32)
+                                   : QImage()) {
+        if (p.titleFont.size > 120) {
+            step_ = 2;
+            stepTime_ = 50;
+        }
+        if (!image_.isNull())
+            image_.fill(Qt::black);
+    }
+
+    int StepTime() const { return stepTime_; }
+    int Steps() const { return steps_; }
+
+    // Lays a new title out and returns its line height (text height + 2).
+    int Layout(const std::string& title) {
+        const QString text = ToDisplayText(title);
+        const QString padded = text + QStringLiteral("      ");
+        const QFontMetrics metrics(font_);
+        const int w0 = metrics.horizontalAdvance(text);
+        const int w1 = metrics.horizontalAdvance(padded);
+        const int h = metrics.height();
+        lineHeight_ = h + 2;
+        // Whatever lies past the image's width cannot take part in the
+        // rotation, so the cycle is cut to the image.
+        const int imageWidth = image_.width() - image_.width() % step_;
+        width_ = std::min(w1 - w1 % step_, imageWidth);
+        steps_ = width_ / step_;
+        if (!image_.isNull()) {
+            QPainter painter(&image_);
+            // The whole width is cleared, not only the strip's: the columns
+            // beyond the strip rotate into view and must not bring back
+            // pieces of an earlier title.
+            painter.fillRect(0, 0, image_.width(), lineHeight_, params_.background);
+            if (width_ > 0 && h > 0) {
+                const QRect box(0, 0, width_, h);
+                painter.setClipRect(box);
+                painter.fillRect(box, params_.background);
+                painter.setFont(font_);
+                painter.setPen(colour_);
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, padded);
+            }
+        }
+        scrolling_ = w0 > params_.stripWidth;
+        if (!scrolling_)
+            steps_ = 0;
+        return lineHeight_;
+    }
+
+    void Show(Surface& screen) const {
+        const QRect target = FrameTarget(params_.stripX, params_.stripY, params_.stripWidth,
+                                         std::min(lineHeight_, kStripHeight));
+        if (target.isEmpty())
+            return;
+        CopyToScreen(screen, image_, QRect(QPoint(0, 0), target.size()), target.topLeft());
+    }
+
+    // Moves the first width_ columns left by one step; the columns leaving
+    // on the left come back in on the right.
+    void Rotate() {
+        if (!scrolling_ || width_ < step_ || image_.isNull())
+            return;
+        const int rows = std::min(lineHeight_, image_.height());
+        for (int y = 0; y < rows; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
+            std::rotate(row, row + step_, row + width_);
+        }
+    }
+
+private:
+    const TitleScrollerParams params_;
+    const QFont font_;
+    const QColor colour_;
+    QImage image_;
+    int step_ = 1;
+    int stepTime_ = TitleScroller::kStepTime;
+    int lineHeight_ = 0;
+    int width_ = 0;
+    int steps_ = 0;
+    bool scrolling_ = false;
+};
+
+}  // namespace
+
+TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
+                             std::shared_ptr<Surface> screen)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->gate = std::make_shared<WorkerGate>(1);
+    shared_->title = std::move(title);
+    shared_->screen = std::move(screen);
+    shared_->params = params;
+    thread_ = std::thread([shared = shared_] { Run(shared); });
+}
+
+TitleScroller::~TitleScroller() {
+    // Nobody waited for the thread: stop it here, with the same bound as
+    // the shutdown, so that a hung worker cannot hold the exit.
+    shared_->gate->Stop();
+    WaitForEnd(DrawingWorkers::kStopWait);
+}
+
+bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) {
+    if (!thread_.joinable())
+        return true;
+    if (shared_->gate->WaitEnded(timeout)) {
+        thread_.join();
+        return true;
+    }
+    thread_.detach();
+    return false;
+}
+
+void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
+    WorkerGate& gate = *shared->gate;
+    TitleShared& title = *shared->title;
+    auto ending = [&gate] { return StopFlag().load() != 0 || gate.Stopping(); };
+    Strip strip(shared->params);
+    int i = 1;
+    gate.Checkpoint();
+    while (!ending()) {
+        if (shared->params.stripWidth <= 0) {
+            gate.SuspendSelf();
+            continue;
+        }
+        std::string text;
+        bool changed = false;
+        {
+            // Taking the text and clearing the flag in one step means a title
+            // handed over while this one is laid out is not lost.
+            std::lock_guard guard(title.lock);
+            if (title.titleChanged) {
+                text = title.titleText;
+                title.titleChanged = false;
+                changed = true;
+            }
+        }
+        if (changed) {
+            title.titleLineHeight.store(strip.Layout(text));
+            i = 1;
+        }
+        strip.Show(*shared->screen);
+        strip.Rotate();
+        ++i;
+        if (ending())
+            break;
+        if (i >= strip.Steps()) {
+            i = 1;
+            if (!title.titleHover.load()) {
+                gate.SuspendSelf();
+                continue;
+            }
+        }
+        gate.SleepFor(std::chrono::milliseconds(strip.StepTime()));
+    }
+    gate.MarkEnded();
+}
+
+}  // namespace skin

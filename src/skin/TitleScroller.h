@@ -1,0 +1,66 @@
+#pragma once
+// The now-playing title in the title strip: shown once when it fits, scrolled
+// left one cycle when it does not, and on, cycle after cycle, while the mouse
+// hovers over the strip.
+//
+// One thread for the life of the main window, asleep until woken. It owns
+// its strip image alone. With the user-interface thread it shares, through
+// TitleShared (held by both with shared ownership): the title hand-over
+// (TitleText and TitleChanged, behind their own small lock, which is a leaf
+// and never held while drawing), TitleHover and TitleLineHeight (atomics),
+// plus its gate and the screen surface, whose lock it takes for each copy.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/Surface.h"
+#include "skin/WorkerGate.h"
+#include "skin/Workers.h"
+
+namespace skin {
+
+struct TitleShared {
+    std::mutex lock;
+    std::string titleText;      // protected by lock
+    bool titleChanged = false;  // protected by lock
+    std::atomic<bool> titleHover{false};
+    std::atomic<int> titleLineHeight{0};
+};
+
+class TitleScroller {
+public:
+    // The main window's step: 1 pixel every 40 ms, or 2 pixels every 50 ms
+    // for a title font larger than 12 point.
+    static constexpr int kStepTime = 40;
+
+    // Starts the thread asleep; Gate().Resume() wakes it.
+    TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
+                  std::shared_ptr<Surface> screen);
+    ~TitleScroller();
+    TitleScroller(const TitleScroller&) = delete;
+    TitleScroller& operator=(const TitleScroller&) = delete;
+
+    WorkerGate& Gate() { return *shared_->gate; }
+    // As BubbleAnimator::WaitForEnd.
+    bool WaitForEnd(std::chrono::milliseconds timeout);
+
+private:
+    struct Shared {
+        std::shared_ptr<WorkerGate> gate;
+        std::shared_ptr<TitleShared> title;
+        std::shared_ptr<Surface> screen;
+        TitleScrollerParams params;  // immutable
+    };
+    static void Run(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace skin
