@@ -1,0 +1,211 @@
+#include "library/Browse.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "library/FolderMemory.h"
+#include "platform/DriveMap.h"
+#include "settings/Settings.h"
+
+namespace library {
+namespace {
+
+constexpr size_t kListStep = 100;
+
+// Only A-Z fold; every other byte, including those above 127, stays itself.
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<size_t>(i)] =
+            static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return t;
+}
+constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+
+constexpr uint32_t Pack(const char* s) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[3]));
+}
+
+// The four-character endings; ".au" is tested on its own.
+constexpr std::array<uint32_t, 11> kEndings = {
+    Pack(".m3u"), Pack(".wma"), Pack(".mp3"), Pack(".mid"), Pack(".rmi"), Pack("midi"),
+    Pack(".aif"), Pack("aifc"), Pack("aiff"), Pack(".snd"), Pack(".wav"),
+};
+
+bool IsDotOrDotDot(const char* n) {
+    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
+}
+
+void StoreEntries(BrowseState& state, std::vector<std::string>& names) {
+    if (state.browseList.size() < names.size())
+        state.browseList.resize((names.size() + kListStep - 1) / kListStep * kListStep);
+    for (size_t i = 0; i < names.size(); ++i) state.browseList[i] = std::move(names[i]);
+}
+
+int ListDrives(BrowseState& state) {
+    std::vector<std::string> names;
+    const uint32_t mask = drives::GetLogicalDrives();
+    for (int bit = 0; bit < 26; ++bit) {
+        if (!(mask & (1u << bit)))
+            continue;
+        std::string name{static_cast<char>('A' + bit), ':'};
+        switch (drives::GetDriveType(name + "\\")) {
+            case drives::DriveType::CdRom:
+                name += " (CD drive)";
+                break;
+            case drives::DriveType::Fixed:
+                name += " (Fixed drive)";
+                break;
+            default:
+                break;
+        }
+        names.push_back(std::move(name));
+    }
+    StoreEntries(state, names);
+    return static_cast<int>(names.size());
+}
+
+int ListDirectory(BrowseState& state, const std::string& place) {
+    const auto host = drives::ToHostPath(place);
+    if (!host)
+        return 0;
+    DIR* dir = ::opendir(host->c_str());
+    if (!dir)
+        return 0;
+    const int fd = ::dirfd(dir);
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (IsDotOrDotDot(n))
+            continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            // Some file systems do not report the type; a link counts as
+            // what it points to.
+            struct stat st {};
+            folder = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder || IsMediaName(n))
+            names.emplace_back(n);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return BrowseLess(a, b); });
+    StoreEntries(state, names);
+    return static_cast<int>(names.size());
+}
+
+}  // namespace
+
+bool IsMediaName(std::string_view name) {
+    const size_t n = name.size();
+    if (n < 3)
+        return false;
+    auto fold = [&](size_t i) {
+        return static_cast<char>(kFold[static_cast<unsigned char>(name[i])]);
+    };
+    if (fold(n - 3) == '.' && fold(n - 2) == 'a' && fold(n - 1) == 'u')
+        return true;
+    if (n < 4)
+        return false;
+    const char last4[4] = {fold(n - 4), fold(n - 3), fold(n - 2), fold(n - 1)};
+    const uint32_t key = Pack(last4);
+    return std::find(kEndings.begin(), kEndings.end(), key) != kEndings.end();
+}
+
+bool BrowseLess(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = kFold[static_cast<unsigned char>(a[i])];
+        const unsigned char cb = kFold[static_cast<unsigned char>(b[i])];
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+int ListFolder(BrowseState& state, const std::string& place) {
+    // The page drawer is held off by state.lock, which the caller holds.
+    if (place.size() < 3)
+        return ListDrives(state);
+    return ListDirectory(state, place);
+}
+
+std::string VolumeTagOf(const std::string& path) {
+    uint32_t serial = 0;
+    if (path.size() >= 3)
+        serial = drives::GetVolumeSerial(path.substr(0, 3)).value_or(0);
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%08x", serial);
+    return tag;
+}
+
+void EnterEntry(BrowseState& state, const std::string& text) {
+    std::string name;
+    if (state.browseFolder.empty()) {
+        // A drive entry: "D: (CD drive)" names the drive D:.
+        name = text.substr(0, 2);
+        state.volumeTag = VolumeTagOf(name + "\\");
+    } else {
+        RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+        name = text;
+    }
+    state.browseFolder += name;
+    state.browseFolder += '\\';
+    // A remembered page is used as stored, even past the end of the list.
+    state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
+    state.entryCount = ListFolder(state, state.browseFolder);
+}
+
+void GoUp(BrowseState& state) {
+    std::string& folder = state.browseFolder;
+    const size_t first = folder.find('\\');
+    const size_t last = folder.rfind('\\');
+    if (first == std::string::npos || first == last) {
+        // From a drive's root to the drive view; the root's page is not kept.
+        folder.clear();
+        state.volumeTag.clear();
+        state.pageOffset = 0;
+    } else {
+        RememberFolderOffset(folder, state.volumeTag, state.pageOffset);
+        folder.erase(last);
+        folder.erase(folder.rfind('\\') + 1);
+        state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
+    }
+    state.entryCount = ListFolder(state, folder);
+}
+
+void StartBrowsing(BrowseState& state, int cardCount) {
+    if (state.browseList.size() < kListStep)
+        state.browseList.resize(kListStep);
+    state.browseFolder = settings::ReadSetting("SongPath", "");
+    // A hand-edited "SongPath" without its closing backslash would glue
+    // every entry's name onto the folder's.
+    if (state.browseFolder.size() >= 3 && state.browseFolder.back() != '\\')
+        state.browseFolder += '\\';
+    state.volumeTag = VolumeTagOf(state.browseFolder);
+    state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
+    state.entryCount = ListFolder(state, state.browseFolder);
+    if (state.pageOffset > state.entryCount - cardCount)
+        state.pageOffset = state.entryCount - cardCount;
+    if (state.pageOffset < 0)
+        state.pageOffset = 0;
+}
+
+void RememberOnShutdown(const BrowseState& state) {
+    settings::WriteSetting("SongPath", state.browseFolder);
+    RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+}
+
+}  // namespace library

@@ -1,0 +1,62 @@
+#pragma once
+// The browse model: what the cards list (the drives, or the subfolders,
+// sound files and m3u playlists of one folder) and moving between places.
+//
+// Every function that takes a BrowseState expects the caller to hold
+// state.lock: the page drawer reads the same state under that lock, so
+// holding it for the whole call keeps the drawer from seeing a half-written
+// list. None of them redraws anything; the caller asks for the redraw of the
+// page (RedrawPage) after releasing the lock.
+//
+// The process's current directory is never changed: folders are read by
+// their host path, and every path the program opens is completed explicitly.
+
+#include <string>
+#include <string_view>
+
+#include "library/BrowseState.h"
+
+namespace library {
+
+// Fills state.browseList from index 0 with the entries of place and returns
+// their number: the drives when place has fewer than three characters, else
+// the subfolders and media files of the folder, sorted by BrowseLess. The
+// list grows in steps of 100 and never shrinks; entries at the returned
+// count and beyond keep older names. A folder that cannot be read gives 0
+// and leaves the list untouched. state.entryCount is not changed: the
+// caller stores the count. Caller holds state.lock.
+int ListFolder(BrowseState& state, const std::string& place);
+
+// Enters a drive entry (in the drive view) or a folder entry, remembering
+// the page of the place left and recalling the page of the place entered.
+// Caller holds state.lock; redraw afterwards.
+void EnterEntry(BrowseState& state, const std::string& text);
+
+// Goes to the parent folder, or from a drive's root to the drive view.
+// Caller holds state.lock; redraw afterwards.
+void GoUp(BrowseState& state);
+
+// "%08x" of the serial number of the volume of path's drive; "00000000"
+// when the path is shorter than three characters or the volume cannot be read.
+std::string VolumeTagOf(const std::string& path);
+
+// Start-up: the folder from the setting "SongPath", its volume tag, its
+// remembered page, its listing, and the page clamped so that the last page
+// of cardCount cards is full (or 0). Caller holds state.lock.
+void StartBrowsing(BrowseState& state, int cardCount);
+
+// Shutdown: stores "SongPath" and remembers the page of the current folder.
+// Caller holds state.lock.
+void RememberOnShutdown(const BrowseState& state);
+
+// Whether a file of this name is listed: it ends, ignoring case, with one of
+// ".m3u", ".wma", ".mp3", ".mid", ".rmi", "midi", ".aif", "aifc", "aiff",
+// ".snd", ".au", ".wav".
+bool IsMediaName(std::string_view name);
+
+// The listing order: byte by byte, A-Z compared as a-z and every other byte
+// by its unsigned value; a prefix sorts first. Names equal but for case
+// fall back to their raw bytes so that the order is always the same.
+bool BrowseLess(std::string_view a, std::string_view b);
+
+}  // namespace library

@@ -1,0 +1,113 @@
+#pragma once
+// Playback sequencing: songs taken from the play list one at a time and
+// handed to the player, the five transport actions, the end of a song, the
+// opening of songs and m3u files, and the now-playing display.
+//
+// Everything here runs on the user-interface thread: the buttons (main
+// window and MiniBar), the timer, and the player's notifications, which the
+// player delivers queued, never from inside one of its own calls. The only
+// value another thread reads is the title, which the display hands to the
+// title scroller under the scroller's own lock.
+
+#include <string>
+
+#include "player/MediaPlayerApi.h"
+
+class CPlayList;
+
+namespace player {
+
+// What the sequencing shows. The main window implements it over its
+// surfaces; tests record the calls.
+class PlaybackDisplay {
+public:
+    virtual ~PlaybackDisplay() = default;
+    // n in TrackNumberBox, on screen and in the back buffer (0 is blank).
+    virtual void ShowTrackNumber(int n) = 0;
+    // FormatLamp's frame formatCode on screen, then into the back buffer;
+    // then the title text, still, into the back buffer's title strip.
+    virtual void ShowLampAndStaticTitle(int formatCode, const std::string& titleText) = 0;
+    virtual void SetWindowTitle(const std::string& title) = 0;
+    // Hands the text to the title scroller: sets TitleChanged and wakes it.
+    virtual void HandTitleToScroller(const std::string& titleText) = 0;
+    virtual void StartRecordChanger() = 0;
+    // CPlayback::TimeText() in TimeBox (and the MiniBar's copy).
+    virtual void ShowTime() = 0;
+    // A message box with no owner, caption "Quaverly!", a warning icon, OK.
+    virtual void ShowWarning(const std::string& text) = 0;
+};
+
+class CPlayback {
+public:
+    // EndOfStream's reason when the song could not be played at all
+    // (missing, empty, corrupt or of a kind no decoder takes).
+    static constexpr long kEndUnplayable = 1;
+
+    CPlayback(MediaPlayerApi& player, CPlayList& playList, PlaybackDisplay& display);
+
+    // Shows path as the current song, or the idle state for "".
+    void ShowNowPlaying(const std::string& path);
+    // SongSeconds from the player: its duration when valid, else 0.
+    void ReadDuration();
+
+    // The transport buttons. The MiniBar passes withRecordChanger = false.
+    void PreviousAction(bool withRecordChanger = true);
+    void PlayAction(bool withRecordChanger = true);
+    void PauseAction();
+    void StopAction();
+    void NextAction(bool withRecordChanger = true);
+
+    // The player's EndOfStream. A run of unplayable songs as long as the
+    // play list stops the jukebox rather than going round for ever.
+    void SongEnded(long reason = 0);
+    // The once-a-second tick: elapsed and remaining time while a song is active.
+    void OnTimer();
+    // The player learned the current song's length after the hand-over.
+    void DurationChanged();
+
+    // Queues a sound file, or the songs of an m3u file, and starts the
+    // first one when nothing is active. path is a program path, completed
+    // with browseFolder unless it starts with a drive letter and colon.
+    void OpenEntry(const std::string& path, const std::string& browseFolder);
+
+    bool SongActive() const { return songActive_; }
+    bool Paused() const { return paused_; }
+    int SongsLeft() const { return songsLeft_; }
+    void SetSongsLeft(int n) { songsLeft_ = n; }
+    int SongSeconds() const { return songSeconds_; }
+    const std::string& ElapsedText() const { return elapsedText_; }
+    const std::string& RemainingText() const { return remainingText_; }
+    bool ShowElapsed() const { return showElapsed_; }
+    void SetShowElapsed(bool on) { showElapsed_ = on; }
+    // ElapsedText when ShowElapsed is set, else RemainingText.
+    const std::string& TimeText() const { return showElapsed_ ? elapsedText_ : remainingText_; }
+    int FormatCode() const { return formatCode_; }
+    const std::string& TitleText() const { return titleText_; }
+    const std::string& WindowTitle() const { return windowTitle_; }
+    const std::string& LastOpenedPath() const { return lastOpenedPath_; }
+
+private:
+    void HandOverForced(const std::string& path);
+    void HandOverPlain(const std::string& path);
+
+    MediaPlayerApi& player_;
+    CPlayList& playList_;
+    PlaybackDisplay& display_;
+
+    bool songActive_ = false;
+    bool paused_ = false;
+    int songsLeft_ = 0;
+    int songSeconds_ = 0;
+    std::string elapsedText_ = "     ";
+    std::string remainingText_ = "     ";
+    bool showElapsed_ = false;
+    int formatCode_ = 0;
+    std::string titleText_;
+    std::string windowTitle_;
+    std::string lastOpenedPath_;
+    // Unplayable songs reported one after another since the last song that
+    // played, or since the user last started one.
+    int consecutiveFailures_ = 0;
+};
+
+}  // namespace player

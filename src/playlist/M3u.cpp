@@ -1,0 +1,261 @@
+#include "playlist/M3u.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/DriveMap.h"
+
+namespace playlist {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The program path a line names before any lookup: URLs and absolute host
+// paths through the drive map, everything else as the line says, completed
+// with the browse folder unless it starts with a drive letter and colon.
+std::string CompletedPath(const std::string& line, const std::string& browseFolder) {
+    std::optional<std::string> host;
+    if (StartsWithNoCase(line, "file://"))
+        host = HostPathFromFileUrl(line);
+    else if (line[0] == '/')
+        host = line;
+    if (host) {
+        if (auto program = drives::ToProgramPath(*host))
+            return *program;
+    }
+    if (line.size() < 2 || line[1] != ':')
+        return browseFolder + line;
+    return line;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A new, empty file next to target that nobody else uses; -1 on failure.
+int CreateSiblingTemp(const std::string& folder, const std::string& name, std::string& tempPath) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder + "/." + name + "." + std::to_string(::getpid()) + "." +
+                   std::to_string(serial.fetch_add(1)) + ".tmp";
+        // 0666 lets the umask decide, as for any file the user creates.
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadM3uLines(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        // A line feed after a carriage return ends an empty line, which is
+        // left out like every empty line: CR LF is one line end.
+        if (i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n') {
+            if (i > start)
+                lines.emplace_back(bytes.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::string& browseFolder,
+                                           const ExistsFn& exists) {
+    if (line.empty())
+        return std::nullopt;
+    std::string r = CompletedPath(line, browseFolder);
+    if (exists(r))
+        return r;
+    // An entry that no longer exists where it says is looked for by its
+    // name in the folder being browsed.
+    const size_t k = r.rfind('\\');
+    if (k != std::string::npos && k > 1)
+        r.erase(0, k + 1);
+    r.insert(0, browseFolder);
+    if (exists(r))
+        return r;
+    return std::nullopt;
+}
+
+std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& browseFolder,
+                                      const ExistsFn& exists) {
+    std::vector<std::string> songs;
+    for (const std::string& line : ReadM3uLines(bytes)) {
+        if (auto song = ResolveM3uEntry(line, browseFolder, exists))
+            songs.push_back(std::move(*song));
+    }
+    return songs;
+}
+
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList) {
+    std::string out;
+    for (const std::string& entry : entries) {
+        const size_t k = entry.rfind('\\');
+        if (!pathInList && k != std::string::npos && k > 0)
+            out.append(entry, k + 1);
+        else
+            out += entry;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
+              bool pathInList) {
+    // Saving over a link writes the file it points to, not a new file in
+    // the link's place.
+    std::string target = hostFile;
+    struct stat st {};
+    if (::lstat(hostFile.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(hostFile.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const size_t slash = target.rfind('/');
+    std::string folder = ".";
+    if (slash == 0)
+        folder = "/";
+    else if (slash != std::string::npos)
+        folder = target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty())
+        return false;
+
+    std::string tempPath;
+    const int fd = CreateSiblingTemp(folder, name, tempPath);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, FormatM3u(entries, pathInList));
+    // An existing playlist keeps its permissions.
+    struct stat old {};
+    if (ok && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here cannot undo the save.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
+    // O_NONBLOCK keeps a FIFO named like a playlist from blocking the open;
+    // anything but a regular file is then refused.
+    const int fd = ::open(hostFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool ProgramPathExists(const std::string& programPath) {
+    const auto host = drives::ToHostPath(programPath);
+    if (!host)
+        return false;
+    struct stat st {};
+    return ::stat(host->c_str(), &st) == 0;
+}
+
+std::optional<std::string> HostPathFromFileUrl(std::string_view url) {
+    if (!StartsWithNoCase(url, "file://"))
+        return std::nullopt;
+    url.remove_prefix(7);
+    if (StartsWithNoCase(url, "localhost/"))
+        url.remove_prefix(9);
+    if (url.empty() || url[0] != '/')
+        return std::nullopt;  // a file on another host
+    std::string path;
+    for (size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == '?' || c == '#')
+            break;
+        if (c == '%' && i + 2 < url.size()) {
+            const int hi = HexValue(url[i + 1]);
+            const int lo = HexValue(url[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                const char byte = static_cast<char>(hi * 16 + lo);
+                if (byte == '\0')
+                    return std::nullopt;
+                path += byte;
+                i += 2;
+                continue;
+            }
+        }
+        path += c;
+    }
+    return path;
+}
+
+}  // namespace playlist

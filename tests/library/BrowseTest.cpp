@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "library/Browse.h"
+#include "library/FolderMemory.h"
+#include "platform/DriveMap.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using library::BrowseState;
+using Names = std::vector<std::string>;
+
+namespace {
+
+Names Valid(const BrowseState& s) {
+    return Names(s.browseList.begin(), s.browseList.begin() + s.entryCount);
+}
+
+// A fresh registry and a drive map in which C: (serial 1a2b3c4d) is a
+// temporary folder and D: (serial cafe0001) another.
+class Browse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config_.WriteDriveMap("C: fixed 1a2b3c4d " + c_.Path() + "\nD: cdrom cafe0001 " +
+                              d_.Path() + "\n");
+        drives::ReloadDriveMap();
+    }
+    void TearDown() override { drives::ReloadDriveMap(); }
+    int List(const std::string& place) {
+        std::lock_guard guard(state_.lock);
+        state_.entryCount = library::ListFolder(state_, place);
+        return state_.entryCount;
+    }
+    void Files(const std::string& folder, const Names& names) {
+        MakeDirs(folder);
+        for (const auto& n : names) WriteFile(folder + "/" + n, "");
+    }
+
+    ScopedConfigHome config_;
+    TempDir c_, d_;
+    BrowseState state_;
+};
+
+TEST_F(Browse, FolderListingOrderAndFilter) {
+    MakeDirs(c_.File("Music/Rock"));
+    Files(c_.File("Music"), {"ballad.WAV", "Intro.mp3", "notes.txt", "_top.mid", "2000.wma"});
+    EXPECT_EQ(List("C:\\Music\\"), 5);
+    EXPECT_EQ(Valid(state_), (Names{"2000.wma", "_top.mid", "ballad.WAV", "Intro.mp3", "Rock"}));
+    EXPECT_EQ(state_.browseList.size(), 100u);
+}
+
+TEST_F(Browse, WhichNamesAreListed) {
+    Files(c_.File("All"),
+          {"sound.au", "song.mp3x", ".hidden.mp3", "x.midi", "xmidi", "a.AIFC", "b.aiff", "c.Aif",
+           "d.SND", "e.rmi", "f.M3U", "g.wav", "h.mp", "au", "noending"});
+    MakeDirs(c_.File("All/.secret"));
+    MakeDirs(c_.File("All/Album.2000"));
+    MakeDirs(c_.File("Elsewhere"));
+    std::filesystem::create_directory_symlink(c_.File("Elsewhere"), c_.File("All/Linked"));
+    std::filesystem::create_symlink(c_.File("All/g.wav"), c_.File("All/link.mp3"));
+    std::filesystem::create_symlink(c_.File("All/g.wav"), c_.File("All/link.txt"));
+    List("C:\\All\\");
+    EXPECT_EQ(Valid(state_), (Names{".hidden.mp3", ".secret", "a.AIFC", "Album.2000", "b.aiff",
+                                    "c.Aif", "d.SND", "e.rmi", "f.M3U", "g.wav", "link.mp3",
+                                    "Linked", "sound.au", "x.midi", "xmidi"}));
+}
+
+TEST(BrowseOrder, ByteWiseIgnoringCaseOfAToZOnly) {
+    EXPECT_TRUE(library::BrowseLess("ab", "abc"));  // a prefix first
+    EXPECT_FALSE(library::BrowseLess("abc", "ab"));
+    EXPECT_TRUE(library::BrowseLess("B", "c"));
+    // 'Z' is 0x5a, below '_' (0x5f), but compares as 'z' (0x7a), above it.
+    EXPECT_TRUE(library::BrowseLess("_", "Z"));
+    EXPECT_FALSE(library::BrowseLess("Z", "_"));
+    EXPECT_TRUE(library::BrowseLess("2", "_"));
+    EXPECT_TRUE(library::BrowseLess("z", "\xC3\xA9"));  // bytes above 127 are unsigned
+    EXPECT_TRUE(library::BrowseLess("[", "A"));         // '[' stays 0x5b, below 'a'
+    EXPECT_FALSE(library::BrowseLess("a", "["));
+    EXPECT_NE(library::BrowseLess("Abc", "abc"), library::BrowseLess("abc", "Abc"));
+}
+
+TEST_F(Browse, DriveView) {
+    config_.WriteDriveMap("A: removable auto /nonexistent-floppy\nC: fixed 1a2b3c4d " + c_.Path() +
+                          "\nD: cdrom cafe0001 " + d_.Path() +
+                          "\nE: remote auto /nonexistent-share\n");
+    drives::ReloadDriveMap();
+    EXPECT_EQ(List(""), 4);
+    EXPECT_EQ(Valid(state_), (Names{"A:", "C: (Fixed drive)", "D: (CD drive)", "E:"}));
+
+    std::lock_guard guard(state_.lock);
+    library::EnterEntry(state_, "D: (CD drive)");
+    EXPECT_EQ(state_.browseFolder, "D:\\");
+    EXPECT_EQ(state_.volumeTag, "cafe0001");
+}
+
+TEST_F(Browse, VolumeTags) {
+    EXPECT_EQ(library::VolumeTagOf(""), "00000000");
+    EXPECT_EQ(library::VolumeTagOf("C:"), "00000000");
+    EXPECT_EQ(library::VolumeTagOf("C:\\Music\\"), "1a2b3c4d");
+    EXPECT_EQ(library::VolumeTagOf("Q:\\"), "00000000");
+}
+
+TEST_F(Browse, EnterAndGoUpRememberPages) {
+    MakeDirs(c_.File("Music/Rock"));
+    Files(c_.File("Music"), {"a.mp3", "b.mp3"});
+    std::lock_guard guard(state_.lock);
+    state_.volumeTag = "00000000";
+    library::EnterEntry(state_, "C: (Fixed drive)");
+    EXPECT_EQ(state_.browseFolder, "C:\\");
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    library::EnterEntry(state_, "Music");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.entryCount, 3);
+    EXPECT_EQ(state_.pageOffset, 0);
+
+    state_.pageOffset = 10;  // paged forward past the end of the list
+    library::EnterEntry(state_, "Rock");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\Rock\\");
+    EXPECT_EQ(state_.pageOffset, 0);
+    EXPECT_EQ(state_.entryCount, 0);
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.pageOffset, 10);
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3", "Rock"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 10);
+
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "C:\\");
+    state_.pageOffset = 7;
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "");
+    EXPECT_EQ(state_.volumeTag, "");
+    EXPECT_EQ(state_.pageOffset, 0);
+    EXPECT_EQ(Valid(state_), (Names{"C: (Fixed drive)", "D: (CD drive)"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\", "1a2b3c4d"), 0) << "the root's page is not kept";
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "");
+    EXPECT_EQ(state_.entryCount, 2);
+}
+
+TEST_F(Browse, ShorterListingKeepsStorageAndCount) {
+    Files(c_.File("Big"), [] {
+        Names n;
+        for (int i = 0; i < 250; ++i) n.push_back("song" + std::to_string(1000 + i) + ".mp3");
+        return n;
+    }());
+    Files(c_.File("Small"), {"a.mp3", "b.mp3", "c.mp3"});
+    EXPECT_EQ(List("C:\\Big\\"), 250);
+    EXPECT_EQ(state_.browseList.size(), 300u);
+    EXPECT_EQ(List("C:\\Small\\"), 3);
+    EXPECT_EQ(state_.browseList.size(), 300u);
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(state_.browseList[3], "song1003.mp3") << "older names stay past the count";
+}
+
+TEST_F(Browse, UnreadableFolderGivesNothingAndGoUpStillWorks) {
+    Files(c_.File("Music"), {"a.mp3"});
+    WriteFile(c_.File("plain.mp3"), "");
+    List("C:\\Music\\");
+    for (const std::string place : {"C:\\Gone\\", "C:\\plain.mp3\\", "Q:\\Music\\"})
+        EXPECT_EQ(List(place), 0) << place;
+    EXPECT_EQ(state_.browseList[0], "a.mp3") << "the list is untouched";
+
+    std::lock_guard guard(state_.lock);
+    state_.browseFolder = "C:\\Gone\\Deeper\\";
+    state_.volumeTag = "1a2b3c4d";
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "C:\\Gone\\");
+    EXPECT_EQ(state_.entryCount, 0);
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "C:\\");
+}
+
+TEST_F(Browse, ListingDoesNotChangeTheCurrentDirectory) {
+    Files(c_.File("Music"), {"a.mp3"});
+    const auto before = std::filesystem::current_path();
+    List("C:\\Music\\");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
+    Names twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back("t" + std::to_string(10 + i) + ".mp3");
+    Files(c_.File("Music"), twelve);
+    struct Case {
+        int remembered, cards, expected;
+    };
+    for (const Case c : {Case{30, 10, 2}, Case{1, 10, 1}, Case{5, 20, 0}}) {
+        settings::WriteSetting("SongPath", "C:\\Music\\");
+        library::RememberFolderOffset("C:\\Music\\", "1a2b3c4d", c.remembered);
+        BrowseState s;
+        std::lock_guard guard(s.lock);
+        library::StartBrowsing(s, c.cards);
+        EXPECT_EQ(s.browseFolder, "C:\\Music\\");
+        EXPECT_EQ(s.volumeTag, "1a2b3c4d");
+        EXPECT_EQ(s.entryCount, 12);
+        EXPECT_EQ(s.pageOffset, c.expected) << c.remembered << " with " << c.cards << " cards";
+    }
+
+    BrowseState s;
+    {
+        std::lock_guard guard(s.lock);
+        settings::WriteSetting("SongPath", "");
+        library::StartBrowsing(s, 10);
+        EXPECT_EQ(s.volumeTag, "00000000");
+        EXPECT_EQ(Valid(s), (Names{"C: (Fixed drive)", "D: (CD drive)"}));
+        library::EnterEntry(s, "C: (Fixed drive)");
+        library::EnterEntry(s, "Music");
+        s.pageOffset = 4;
+        library::RememberOnShutdown(s);
+    }
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\");
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 4);
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <deque>
+#include <map>
+
+#include "platform/DriveMap.h"
+#include "player/Playback.h"
+#include "playlist/PlayList.h"
+#include "settings/OptionFlags.h"
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using player::CPlayback;
+
+namespace {
+
+// Plays program paths of the drive map. A song is playable when its file
+// starts with "SONG"; anything else (missing, empty, other content) fails
+// the way the real player reports it: a queued end of stream with reason 1.
+class FakePlayer : public player::MediaPlayerApi {
+public:
+    void SetFileName(const std::string& p) override {
+        handedOver.push_back(p);
+        file = p;
+        position = 0;
+        durationValid = durations.count(p) > 0;
+        duration = durationValid ? durations[p] : 0;
+        if (!Playable(p)) {
+            state = 0;
+            pendingEnds.push_back(CPlayback::kEndUnplayable);
+        } else {
+            state = autoStart ? 2 : 0;
+        }
+    }
+    void SetAutoStart(bool on) override { autoStart = on; }
+    bool AutoStart() const override { return autoStart; }
+    void Play() override {
+        ++plays;
+        if (!file.empty() && Playable(file))
+            state = 2;
+    }
+    void Pause() override {
+        if (state == 2)
+            state = 1;
+    }
+    void Stop() override {
+        ++stops;
+        state = 0;
+    }
+    long PlayState() const override { return state; }
+    double CurrentPosition() const override { return position; }
+    bool IsDurationValid() const override { return durationValid; }
+    double Duration() const override { return duration; }
+    void SetVolume(long) override {}
+
+    static bool Playable(const std::string& programPath) {
+        const auto host = drives::ToHostPath(programPath);
+        return host && ReadFile(*host).rfind("SONG", 0) == 0;
+    }
+
+    std::vector<std::string> handedOver;
+    std::string file;
+    bool autoStart = true;
+    long state = 0;
+    double position = 0;
+    bool durationValid = false;
+    double duration = 0;
+    int plays = 0, stops = 0;
+    std::map<std::string, double> durations;
+    std::deque<long> pendingEnds;
+};
+
+class FakeDisplay : public player::PlaybackDisplay {
+public:
+    void ShowTrackNumber(int n) override { trackNumbers.push_back(n); }
+    void ShowLampAndStaticTitle(int code, const std::string& text) override {
+        lamps.push_back(code);
+        staticTitle = text;
+    }
+    void SetWindowTitle(const std::string& t) override { windowTitle = t; }
+    void HandTitleToScroller(const std::string& t) override { scrollerTitle = t; }
+    void StartRecordChanger() override { ++recordChangers; }
+    void ShowTime() override { ++timeShown; }
+    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
+
+    std::vector<int> trackNumbers, lamps;
+    std::string staticTitle, windowTitle, scrollerTitle;
+    int recordChangers = 0, timeShown = 0;
+    std::vector<std::string> warnings;
+};
+
+class Switches {
+public:
+    Switches(bool repeat, bool autoplay)
+        : repeat_(options::RepeatPlay()), autoplay_(options::Autoplay()) {
+        options::SetRepeatPlay(repeat);
+        options::SetAutoplay(autoplay);
+    }
+    ~Switches() {
+        options::SetRepeatPlay(repeat_);
+        options::SetAutoplay(autoplay_);
+    }
+
+private:
+    bool repeat_, autoplay_;
+};
+
+// C:\ is a temporary folder holding C:\Music\1.mp3 to 3.mp3 and
+// C:\Music\three.m3u naming them.
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
+        drives::ReloadDriveMap();
+        MakeDirs(root_.File("Music"));
+        for (const char* n : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
+            WriteFile(root_.File("Music/") + n, "SONG");
+        WriteFile(root_.File("Music/three.m3u"), "1.mp3\r\n2.mp3\r\nC:\\Music\\3.mp3\r\n");
+    }
+    void TearDown() override { drives::ReloadDriveMap(); }
+
+    // Delivers the player's queued notifications one at a time, as the
+    // event loop does; returns how many there were.
+    int Pump() {
+        int delivered = 0;
+        while (!player_.pendingEnds.empty() && delivered < 1000) {
+            const long reason = player_.pendingEnds.front();
+            player_.pendingEnds.pop_front();
+            playback_.SongEnded(reason);
+            ++delivered;
+        }
+        return delivered;
+    }
+    // The current song plays to its end.
+    void Finish() {
+        player_.pendingEnds.push_back(0);
+        Pump();
+    }
+
+    ScopedConfigHome config_;
+    TempDir root_;
+    FakePlayer player_;
+    FakeDisplay display_;
+    CPlayList list_;
+    CPlayback playback_{player_, list_, display_};
+};
+
+const std::string kSong1 = "C:\\Music\\1.mp3", kSong2 = "C:\\Music\\2.mp3",
+                  kSong3 = "C:\\Music\\3.mp3";
+
+TEST_F(Playback, ThreeSongsInARowThenIdle) {
+    Switches sw(false, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    EXPECT_EQ(list_.Count(), 3);
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(display_.windowTitle, "Quaverly! - 1.mp3");
+    EXPECT_EQ(display_.recordChangers, 1);
+
+    Finish();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(display_.trackNumbers.back(), 2);
+    Finish();
+    EXPECT_EQ(player_.file, kSong3);
+    EXPECT_EQ(display_.trackNumbers.back(), 1);
+    Finish();
+    EXPECT_FALSE(playback_.SongActive());
+    EXPECT_EQ(display_.windowTitle, "Quaverly! (idle)");
+    EXPECT_EQ(display_.lamps.back(), 0);
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    EXPECT_EQ(playback_.RemainingText(), "00:00");
+    EXPECT_EQ(player_.handedOver.size(), 3u);
+
+    playback_.PlayAction();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.state, 2);
+    EXPECT_TRUE(playback_.SongActive());
+}
+
+TEST_F(Playback, RepeatGoesRound) {
+    Switches sw(true, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    Finish();
+    Finish();
+    Finish();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_TRUE(playback_.SongActive());
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    playback_.NextAction();
+    playback_.NextAction();
+    EXPECT_EQ(player_.file, kSong3);
+    playback_.NextAction();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+}
+
+TEST_F(Playback, PreviousOnTheFirstSong) {
+    {
+        Switches sw(false, true);
+        playback_.OpenEntry("three.m3u", "C:\\Music\\");
+        const int stops = player_.stops;
+        playback_.PreviousAction();
+        EXPECT_EQ(player_.stops, stops + 1);
+        EXPECT_FALSE(playback_.SongActive());
+        EXPECT_EQ(display_.windowTitle, "Quaverly! (idle)");
+        EXPECT_EQ(playback_.SongsLeft(), 3);
+        playback_.PlayAction();
+        EXPECT_EQ(player_.file, kSong2) << "the cursor was not moved back";
+    }
+    {
+        Switches sw(true, true);
+        playback_.StopAction();
+        playback_.PlayAction();
+        ASSERT_EQ(player_.file, kSong1);
+        playback_.PreviousAction();
+        EXPECT_EQ(player_.file, kSong3);
+        EXPECT_EQ(display_.trackNumbers.back(), 1);
+        EXPECT_EQ(player_.state, 2);
+    }
+}
+
+TEST_F(Playback, AutoplayOffWaitsForPlay) {
+    Switches sw(false, false);
+    player_.SetAutoStart(false);  // as the Options dialog leaves it
+    playback_.OpenEntry("1.mp3", "C:\\Music\\");
+    playback_.OpenEntry("2.mp3", "C:\\Music\\");
+    EXPECT_EQ(display_.recordChangers, 0);
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(display_.windowTitle, "Quaverly! - 1.mp3");
+    EXPECT_EQ(player_.state, 0) << "nothing sounds before Play";
+    playback_.PlayAction();
+    EXPECT_EQ(player_.state, 2);
+    Finish();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.state, 0) << "the next song waits again";
+    playback_.PlayAction();
+    EXPECT_EQ(player_.state, 2);
+
+    // Next always starts the song it loads, and AutoStart follows the switch again.
+    playback_.OpenEntry("3.mp3", "C:\\Music\\");
+    playback_.NextAction(false);
+    EXPECT_EQ(player_.file, kSong3);
+    EXPECT_EQ(player_.state, 2);
+    EXPECT_FALSE(player_.autoStart);
+}
+
+TEST_F(Playback, PauseStopAndNext) {
+    Switches sw(false, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    player_.position = 40;
+    playback_.PauseAction();
+    EXPECT_TRUE(playback_.Paused());
+    EXPECT_EQ(player_.state, 1);
+    playback_.NextAction();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_FALSE(playback_.Paused());
+    playback_.PauseAction();
+    EXPECT_TRUE(playback_.Paused());
+    playback_.PauseAction();
+    EXPECT_EQ(player_.state, 2);
+
+    playback_.PauseAction();
+    playback_.StopAction();
+    EXPECT_FALSE(playback_.SongActive());
+    EXPECT_FALSE(playback_.Paused());
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    const size_t handed = player_.handedOver.size();
+    playback_.PlayAction();
+    ASSERT_EQ(player_.handedOver.size(), handed + 1) << "the first song is handed over anew";
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.position, 0);
+}
+
+TEST_F(Playback, TimeDisplay) {
+    Switches sw(false, true);
+    player_.durations[kSong1] = 205.9;
+    playback_.OnTimer();
+    EXPECT_EQ(playback_.ElapsedText(), "     ") << "no tick effect while idle";
+    EXPECT_EQ(display_.timeShown, 0);
+
+    playback_.OpenEntry(kSong1, "");
+    EXPECT_EQ(playback_.SongSeconds(), 205);
+    struct Case {
+        double position;
+        const char* elapsed;
+        const char* remaining;
+    };
+    for (const Case c : {Case{62.7, "01:02", "02:23"}, Case{0, "00:00", "03:25"},
+                         Case{300, "05:00", "00:00"}, Case{6000, "100:00", "00:00"}}) {
+        player_.position = c.position;
+        playback_.OnTimer();
+        EXPECT_EQ(playback_.ElapsedText(), c.elapsed) << c.position;
+        EXPECT_EQ(playback_.RemainingText(), c.remaining) << c.position;
+    }
+    EXPECT_EQ(display_.timeShown, 4);
+    playback_.SetShowElapsed(true);
+    EXPECT_EQ(playback_.TimeText(), "100:00");
+
+    // A song whose length is unknown shows no time left.
+    playback_.NextAction();
+    playback_.OpenEntry("C:\\Music\\2.mp3", "");
+    playback_.PlayAction();
+    ASSERT_EQ(player_.file, kSong2);
+    EXPECT_EQ(playback_.SongSeconds(), 0);
+    for (double pos : {1.0, 30.0}) {
+        player_.position = pos;
+        playback_.OnTimer();
+        EXPECT_EQ(playback_.RemainingText(), "00:00");
+    }
+    // Until the player learns it later, as it does for mp3 files.
+    player_.durationValid = true;
+    player_.duration = 90;
+    playback_.DurationChanged();
+    playback_.OnTimer();
+    EXPECT_EQ(playback_.RemainingText(), "01:00");
+}
+
+TEST_F(Playback, NowPlayingTitleAndLamp) {
+    struct Case {
+        std::string path;
+        std::string window;
+        std::string title;
+        int lamp;
+    };
+    const Case cases[] = {
+        {"C:\\Music\\a.mp3", "Quaverly! - a.mp3", "a", 3},
+        {"C:\\Music\\Song.aif", "Quaverly! - Song.aif", "Song", 3},  // keeps the previous lamp
+        {"C:\\Track.au", "Quaverly! - Track.au", "Trac", 1},
+        {"C:\\x\\y.WAV", "Quaverly! - y.WAV", "y", 1},
+        {"D:\\tune.Snd", "Quaverly! - tune.Snd", "tune", 1},
+        {"tune.midi", "Quaverly! - tune.midi", "tune.", 2},
+        {"C:\\a.rmi", "Quaverly! - a.rmi", "a", 2},
+        {"C:\\b.wma", "Quaverly! - b.wma", "b", 4},
+        {"C:\\abc", "Quaverly! - abc", "", 4},
+        {"", "Quaverly! (idle)", "", 0},
+    };
+    for (const Case& c : cases) {
+        playback_.ShowNowPlaying(c.path);
+        EXPECT_EQ(display_.windowTitle, c.window) << c.path;
+        EXPECT_EQ(playback_.TitleText(), c.title) << c.path;
+        EXPECT_EQ(display_.scrollerTitle, c.title) << c.path;
+        EXPECT_EQ(display_.staticTitle, c.title) << c.path;
+        EXPECT_EQ(playback_.FormatCode(), c.lamp) << c.path;
+        EXPECT_EQ(display_.lamps.back(), c.lamp) << c.path;
+    }
+}
+
+TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
+    Switches sw(false, true);
+    list_.Add("C:\\Music\\old.mp3");
+    playback_.OpenEntry("1.mp3", "C:\\Music\\");
+    EXPECT_EQ(list_.Count(), 1) << "opening while idle starts a new list";
+    EXPECT_EQ(playback_.SongsLeft(), 1);
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(playback_.LastOpenedPath(), "1.mp3");
+
+    playback_.OpenEntry("C:\\Music\\2.mp3", "D:\\Elsewhere\\");
+    EXPECT_EQ(playback_.SongsLeft(), 2);
+    EXPECT_EQ(list_.PathAt(1), kSong2);
+    EXPECT_EQ(player_.handedOver.size(), 1u) << "playback is unchanged";
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    EXPECT_EQ(playback_.SongsLeft(), 5);
+    EXPECT_EQ(display_.trackNumbers, (std::vector<int>{1, 2, 5}));
+
+    // A folder is queued like a song; it is not checked.
+    playback_.OpenEntry("C:\\Music\\", "");
+    EXPECT_EQ(playback_.SongsLeft(), 6);
+}
+
+TEST_F(Playback, MissingM3uWarnsAndStartsNothing) {
+    Switches sw(false, true);
+    list_.Add(kSong1);
+    playback_.OpenEntry("gone.M3U", "C:\\Music\\");
+    EXPECT_EQ(display_.warnings, (std::vector<std::string>{"Cannot open m3u file"}));
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_TRUE(display_.trackNumbers.empty());
+    EXPECT_TRUE(player_.handedOver.empty());
+    EXPECT_FALSE(playback_.SongActive());
+}
+
+TEST_F(Playback, UnplayableSongsAreSkipped) {
+    Switches sw(false, true);
+    WriteFile(root_.File("Music/empty.mp3"), "");
+    WriteFile(root_.File("Music/notes.mp3"), "just some text that is not a song");
+    for (const char* n : {"1.mp3", "empty.mp3", "missing.mp3", "notes.mp3", "2.mp3"})
+        playback_.OpenEntry(n, "C:\\Music\\");
+    Finish();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.state, 2);
+    EXPECT_TRUE(playback_.SongActive());
+    EXPECT_EQ(display_.trackNumbers.back(), 1);
+    Finish();
+    EXPECT_FALSE(playback_.SongActive());
+    EXPECT_EQ(player_.handedOver.size(), 5u);
+}
+
+TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
+    Switches sw(true, true);
+    WriteFile(root_.File("Music/empty.mp3"), "");
+    for (const char* n : {"empty.mp3", "missing.mp3", "three.m3u.txt"})
+        playback_.OpenEntry(n, "C:\\Music\\");
+    const int delivered = Pump();
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(player_.handedOver.size(), 3u);
+    EXPECT_FALSE(playback_.SongActive());
+    EXPECT_EQ(display_.windowTitle, "Quaverly! (idle)");
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    EXPECT_EQ(list_.Cursor(), 0);
+
+    // Playing again tries the list once more, and a good song among bad ones
+    // keeps the jukebox going round.
+    list_.Add(kSong1);
+    playback_.SetSongsLeft(list_.Count());
+    playback_.PlayAction();
+    Pump();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.state, 2);
+    Finish();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_TRUE(playback_.SongActive());
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+
+#include "platform/DriveMap.h"
+#include "playlist/M3u.h"
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using playlist::ReadM3uLines;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+TEST(M3uLines, LineEnds) {
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a.mp3\r\nb.mp3\r\n", {"a.mp3", "b.mp3"}},
+        {"a.mp3\r\nb.mp3", {"a.mp3", "b.mp3"}},  // the last line needs no line end
+        {"a.mp3\rb.mp3\r", {"a.mp3", "b.mp3"}},
+        {"a.mp3\nb.mp3\n", {"a.mp3", "b.mp3"}},  // line feeds alone end lines too
+        {"a.mp3\r\n\r\n\nb.mp3", {"a.mp3", "b.mp3"}},
+        {"\xEF\xBB\xBF"
+         "a.mp3\r\n",
+         {"a.mp3"}},
+        {"a.mp3\r\n\xEF\xBB\xBF"
+         "b.mp3",
+         {"a.mp3",
+          "\xEF\xBB\xBF"
+          "b.mp3"}},  // only at the start
+        {" #EXTM3U \r\n\tx y\r\n", {" #EXTM3U ", "\tx y"}},
+        {"", {}},
+        {"\r\n", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadM3uLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(M3uLines, LongLineIsReadWhole) {
+    const std::string longLine = "C:\\" + std::string(4997, 'x');
+    ASSERT_EQ(longLine.size(), 5000u);
+    EXPECT_EQ(ReadM3uLines("a.mp3\r\n" + longLine + "\r\nb.mp3\r\n"),
+              (Lines{"a.mp3", longLine, "b.mp3"}));
+}
+
+TEST(M3uResolve, CompletionAndFallbackByName) {
+    const std::set<std::string> present = {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3",
+                                           "D:\\Other\\c.mp3", "C:\\Music\\d.mp3"};
+    const playlist::ExistsFn exists = [&](const std::string& p) { return present.count(p) > 0; };
+    struct Case {
+        std::string line;
+        std::optional<std::string> song;
+    };
+    const Case cases[] = {
+        {"a.mp3", "C:\\Music\\a.mp3"},
+        {"D:\\Other\\c.mp3", "D:\\Other\\c.mp3"},
+        {"D:\\Old\\b.mp3", "C:\\Music\\b.mp3"},  // gone from D:, found by name
+        {"\\\\server\\share\\d.mp3",
+         "C:\\Music\\d.mp3"},  // no drive colon: completed, then by name
+        {"Sub\\a.mp3", "C:\\Music\\a.mp3"},
+        {"#EXTINF:12,Title", std::nullopt},
+        {"missing.mp3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(playlist::ResolveM3uEntry(c.line, "C:\\Music\\", exists), c.song) << c.line;
+}
+
+TEST(M3uResolve, FileUrlDecoding) {
+    struct Case {
+        std::string url;
+        std::optional<std::string> host;
+    };
+    const Case cases[] = {
+        {"file:///home/me/My%20Song.mp3", "/home/me/My Song.mp3"},
+        {"FILE://localhost/a%2fb%zz.mp3", "/a/b%zz.mp3"},
+        {"file:///x.mp3%", "/x.mp3%"},
+        {"file://server/share/a.mp3", std::nullopt},
+        {"file:///a%00b.mp3", std::nullopt},
+        {"http://example.com/a.mp3", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(playlist::HostPathFromFileUrl(c.url), c.host) << c.url;
+}
+
+TEST(M3uFormat, EntriesWithAndWithoutPaths) {
+    const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"};
+    const std::string shortForm = playlist::FormatM3u(entries, false);
+    EXPECT_EQ(shortForm, "a.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(shortForm.size(), 14u);
+    EXPECT_EQ(playlist::FormatM3u(entries, true), "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n");
+    // A backslash at the very start is not a folder to cut off.
+    EXPECT_EQ(playlist::FormatM3u({"\\a.mp3", "plain.mp3"}, false), "\\a.mp3\r\nplain.mp3\r\n");
+    EXPECT_EQ(playlist::FormatM3u({}, false), "");
+}
+
+// Files in a temporary folder that the drive map shows as C:\.
+class M3uFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
+        drives::ReloadDriveMap();
+        MakeDirs(root_.File("Music"));
+        MakeDirs(root_.File("Old"));
+    }
+    void TearDown() override { drives::ReloadDriveMap(); }
+    std::vector<std::string> Songs(const std::string& bytes) {
+        return playlist::ReadM3uSongs(bytes, "C:\\Music\\", playlist::ProgramPathExists);
+    }
+
+    ScopedConfigHome config_;
+    TempDir root_;
+};
+
+TEST_F(M3uFiles, RelativeAndMovedEntries) {
+    WriteFile(root_.File("Music/a.mp3"), "x");
+    WriteFile(root_.File("Music/b.mp3"), "x");
+    EXPECT_EQ(Songs("a.mp3\r\n\r\nD:\\Old\\b.mp3\r\n"),
+              (Lines{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"}));
+    // A folder counts as existing, as it does for the file status check.
+    MakeDirs(root_.File("Music/Live"));
+    EXPECT_EQ(Songs("Live\r\nnothing.mp3"), (Lines{"C:\\Music\\Live"}));
+}
+
+TEST_F(M3uFiles, HostPathsAndFileUrls) {
+    WriteFile(root_.File("Old/my song.mp3"), "x");
+    WriteFile(root_.File("Music/gone.mp3"), "x");
+    const std::string host = root_.File("Old/my song.mp3");
+    const std::string url = "file://" + root_.File("Old/my%20song.mp3");
+    const auto program = drives::ToProgramPath(host);
+    ASSERT_TRUE(program.has_value());
+    // An absolute host path that is gone is still found by name in the
+    // folder being browsed.
+    EXPECT_EQ(Songs(host + "\n" + url + "\n" + root_.File("Old/gone.mp3") + "\n"),
+              (Lines{*program, *program, "C:\\Music\\gone.mp3"}));
+}
+
+TEST_F(M3uFiles, WriteReplacesTheFileCompletely) {
+    const std::string file = root_.File("Music/list.m3u");
+    WriteFile(file, "an older and much longer playlist text\r\n");
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    ASSERT_TRUE(playlist::WriteM3u(file, {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"}, false));
+    EXPECT_EQ(ReadFile(file), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+    ASSERT_TRUE(playlist::WriteM3u(file, {}, true));
+    EXPECT_EQ(ReadFile(file), "");
+    int others = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root_.File("Music")))
+        others += e.path().filename() != "list.m3u";
+    EXPECT_EQ(others, 0) << "a temporary file was left behind";
+}
+
+TEST_F(M3uFiles, FailedWriteLeavesTheOldFile) {
+    const std::string file = root_.File("Music/list.m3u");
+    const std::string old = "C:\\Music\\keep.mp3\r\n";
+    WriteFile(file, old);
+    EXPECT_FALSE(playlist::WriteM3u(root_.File("NoSuchFolder/list.m3u"), {"C:\\a.mp3"}, true));
+
+    // A file size limit makes the write fail part-way, as a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = playlist::WriteM3u(file, Lines(50, "C:\\Music\\some song.mp3"), true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(file), old);
+    int others = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root_.File("Music")))
+        others += e.path().filename() != "list.m3u";
+    EXPECT_EQ(others, 0) << "the partial temporary file was left behind";
+}
+
+TEST_F(M3uFiles, ReadFileBytesRefusesWhatIsNotAFile) {
+    WriteFile(root_.File("Music/x.m3u"), "a\r\nb");
+    EXPECT_EQ(playlist::ReadFileBytes(root_.File("Music/x.m3u")), "a\r\nb");
+    EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music")).has_value());
+    EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/none.m3u")).has_value());
+    ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
+    EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/pipe.m3u")).has_value());
+}
+
+}  // namespace
