@@ -1,0 +1,153 @@
+// Drive letters from drives.conf and from the mount table, and the
+// conversion of paths between the program's form and the host's.
+
+#include "platform/DriveMap.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace drives;
+using testsupport::ScopedConfigHome;
+using testsupport::TempDir;
+
+namespace {
+
+class DriveMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::MakeDirs(music.Path() + "/Rock");
+        testsupport::MakeDirs(music.Path() + "/Rock/Deep");
+        home.WriteDriveMap(
+            "# the test machine\n"
+            "A: removable 0000abcd " +
+            media.Path() +
+            "\n"
+            "c: fixed auto " +
+            music.Path() +
+            "   \n"
+            "D: cdrom 1A2B3C4D\n"  // an empty CD drive
+            "E: remote ffffffff " +
+            music.Path() +
+            "/Rock   # share\n"
+            "F: unknown auto " +
+            media.Path() +
+            "/sub dir\n"                       // blanks in the folder
+            "G: floppy 1 /x\n"                 // unknown type
+            "H: fixed 123456789 /x\n"          // serial too long
+            "I: fixed zz /x\n"                 // not hex
+            "J: fixed auto relative/folder\n"  // not absolute
+            "KK: fixed auto /x\n"              // not a letter
+            "A: fixed auto /elsewhere\n"       // letter already given
+            "\n");
+        ReloadDriveMap();
+    }
+    void TearDown() override { ReloadDriveMap(); }
+
+    ScopedConfigHome home;
+    TempDir music, media;
+};
+
+TEST_F(DriveMapTest, ConfigFileGivesLettersTypesAndSerials) {
+    EXPECT_EQ(GetLogicalDrives(), (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5));
+
+    EXPECT_EQ(GetDriveType("A:\\"), DriveType::Removable);
+    EXPECT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
+    EXPECT_EQ(GetDriveType("d:"), DriveType::CdRom);
+    EXPECT_EQ(GetDriveType("E:\\"), DriveType::Remote);
+    EXPECT_EQ(GetDriveType("F:\\"), DriveType::Unknown);
+    EXPECT_EQ(GetDriveType("G:\\"), DriveType::NoRootDir);
+    EXPECT_EQ(GetDriveType(""), DriveType::NoRootDir);
+
+    EXPECT_EQ(GetVolumeSerial("A:\\"), 0xabcdu);
+    EXPECT_EQ(GetVolumeSerial("E:\\"), 0xffffffffu);
+    // A CD drive without a disc has no serial, whatever the file says.
+    EXPECT_EQ(GetVolumeSerial("D:\\"), std::nullopt);
+    EXPECT_EQ(GetVolumeSerial("Z:\\"), std::nullopt);
+    // "auto" asks the file system; two folders of one volume agree.
+    auto c = GetVolumeSerial("C:\\");
+    ASSERT_TRUE(c.has_value());
+    home.WriteDriveMap("C: fixed auto " + music.Path() + "/Rock\n");
+    ReloadDriveMap();
+    EXPECT_EQ(GetVolumeSerial("c:\\"), c);
+}
+
+TEST_F(DriveMapTest, ProgramPathsBecomeHostPaths) {
+    const std::string m = music.Path();
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"C:\\Rock\\a.mp3", m + "/Rock/a.mp3"},
+        {"c:/Rock/a.mp3", m + "/Rock/a.mp3"},
+        {"C:\\Rock\\Deep\\", m + "/Rock/Deep"},
+        {"C:\\", m},
+        {"C:", m},
+        {"C:\\.\\Rock\\\\x", m + "/Rock/x"},
+        {"C:\\Rock\\..\\..\\..\\etc\\passwd", m + "/etc/passwd"},  // stays inside the drive
+        {"E:\\Deep", m + "/Rock/Deep"},
+        {"F:\\x", media.Path() + "/sub dir/x"},
+        {"D:\\track.mp3", std::nullopt},  // no disc
+        {"Q:\\a", std::nullopt},          // no such drive
+        {"\\Rock\\a.mp3", std::nullopt},  // no drive letter
+        {"", std::nullopt},
+    };
+    for (const auto& [program, host] : cases) EXPECT_EQ(ToHostPath(program), host) << program;
+}
+
+TEST_F(DriveMapTest, HostPathsBecomeProgramPathsThroughTheLongestFolder) {
+    const std::string m = music.Path();
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {m + "/a.mp3", "C:\\a.mp3"},
+        {m, "C:\\"},
+        {m + "/", "C:\\"},
+        {m + "/Rock/Deep/b.mp3", "E:\\Deep\\b.mp3"},  // E: sits deeper than C:
+        {m + "/Rock", "E:\\"},
+        {m + "/Rocky/c.mp3", "C:\\Rocky\\c.mp3"},  // a name that merely begins like E:'s
+        {m + "/Rock/../x", "C:\\x"},
+        {m + "//Rock/./Deep", "E:\\Deep"},
+        {media.Path() + "/sub dir/s", "F:\\s"},
+        {media.Path() + "/other", "A:\\other"},
+        {"/nowhere/else", std::nullopt},  // no drive covers it
+    };
+    for (const auto& [host, program] : cases) EXPECT_EQ(ToProgramPath(host), program) << host;
+}
+
+TEST_F(DriveMapTest, MapFollowsTheConfigFileAndTheConfigHome) {
+    ASSERT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
+    home.WriteDriveMap("M: fixed 1 " + music.Path() + "\n");
+    // Cached until told otherwise.
+    EXPECT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
+    EXPECT_EQ(GetDriveType("M:\\"), DriveType::NoRootDir);
+    ReloadDriveMap();
+    EXPECT_EQ(GetLogicalDrives(), 1u << 12);
+    EXPECT_EQ(ToProgramPath(music.Path() + "/x"), "M:\\x");
+    {
+        // Another configuration home brings its own map, here the default one.
+        ScopedConfigHome other;
+        EXPECT_EQ(GetDriveType("M:\\"), DriveType::NoRootDir);
+        EXPECT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
+    }
+    EXPECT_EQ(GetDriveType("M:\\"), DriveType::Fixed);
+}
+
+TEST(DefaultDriveMapTest, RootIsTheFixedDriveC) {
+    ScopedConfigHome home;
+    ReloadDriveMap();
+    EXPECT_TRUE(GetLogicalDrives() & (1u << 2));
+    EXPECT_FALSE(GetLogicalDrives() & 0b11u);  // A: and B: are never made up
+    EXPECT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
+    EXPECT_EQ(ToHostPath("C:\\"), "/");
+    EXPECT_EQ(ToHostPath("C:\\usr\\bin"), "/usr/bin");
+    EXPECT_EQ(ToProgramPath("/usr/bin"), "C:\\usr\\bin");
+    EXPECT_TRUE(GetVolumeSerial("C:\\").has_value());
+    // Every drive of the default map is one the program can reach or a CD
+    // drive waiting for a disc.
+    for (int i = 0; i < 26; ++i) {
+        if (!(GetLogicalDrives() & (1u << i)))
+            continue;
+        std::string root = std::string(1, static_cast<char>('A' + i)) + ":\\";
+        if (!ToHostPath(root)) {
+            EXPECT_EQ(GetDriveType(root), DriveType::CdRom) << root;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Settings as the rest of the program sees them: defaults stored on first
+// read, the conversions at the edges, the read buffer's limit, and names
+// that ignore case.
+
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "settings/RegistryKey.h"
+#include "settings/SettingsTable.h"
+#include "support/TestSupport.h"
+
+using testsupport::ScopedConfigHome;
+
+namespace {
+
+// What is stored under the settings key, read past the 200-byte buffer.
+std::optional<std::string> Stored(const std::string& name) {
+    HKEY key = nullptr;
+    if (registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) != 0)
+        return std::nullopt;
+    std::string data;
+    uint32_t type = 0;
+    long status = registry::QueryValue(key, name, &type, &data);
+    registry::CloseKey(key);
+    if (status != 0)
+        return std::nullopt;
+    EXPECT_EQ(type, registry::REG_SZ);
+    EXPECT_FALSE(data.empty());
+    if (!data.empty() && data.back() == '\0')
+        data.pop_back();  // written with its zero
+    return data;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    ScopedConfigHome home;
+};
+
+TEST_F(SettingsTest, KeyPathsAreNamedAfterTheProgram) {
+    EXPECT_EQ(settings::MainKeyPath(), "SOFTWARE\\Orvane\\Quaverly!\\Main\\");
+    EXPECT_EQ(settings::MediaKeyPath(), "SOFTWARE\\Orvane\\Quaverly!\\Media\\");
+}
+
+TEST_F(SettingsTest, FirstReadOfAnEmptyRegistryStoresTheDefault) {
+    EXPECT_EQ(Stored("Skin"), std::nullopt);
+    EXPECT_EQ(settings::Read(settings::kSkin), "(none)");
+    EXPECT_EQ(Stored("Skin"), "(none)");
+    // The next read finds the stored text, not the caller's default.
+    EXPECT_EQ(settings::ReadSetting("Skin", "other"), "(none)");
+    EXPECT_EQ(Stored("Skin"), "(none)");
+
+    // Each setting of the table comes into being with its own default.
+    for (const auto& s : settings::kAllSettings) settings::Read(s);
+    for (const auto& s : settings::kAllSettings) EXPECT_EQ(Stored(s.name), s.defaultText) << s.name;
+}
+
+TEST_F(SettingsTest, WritingWithoutTheKeyCreatesItAndNamesIgnoreCase) {
+    settings::WriteSetting("SongPath", "C:\\Music\\");
+    EXPECT_EQ(Stored("SongPath"), "C:\\Music\\");
+    EXPECT_EQ(settings::ReadSetting("songpath", ""), "C:\\Music\\");
+    settings::WriteSetting("SONGPATH", "D:\\");
+    EXPECT_EQ(settings::Read(settings::kSongPath), "D:\\");
+    // The key itself is found by any spelling.
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, "software\\ORVANE\\quaverly!\\MAIN\\"));
+    std::string text;
+    ASSERT_TRUE(key.QueryString("SongPath", text));
+    EXPECT_EQ(text, "D:\\");
+}
+
+TEST_F(SettingsTest, SwitchesReadByTheirDefault) {
+    struct Case {
+        const char* name;
+        bool defaultValue;
+        const char* stored;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"ElapsedState", false, "true", true},    {"ElapsedState", false, "TRUE", false},
+        {"ElapsedState", false, "", false},       {"ElapsedState", false, "false", false},
+        {"AnimationState", true, "TRUE", true},   {"AnimationState", true, "", true},
+        {"AnimationState", true, "false", false}, {"AnimationState", true, "FALSE", true},
+        {"AnimationState", true, "no", true},
+    };
+    for (const Case& c : cases) {
+        settings::WriteSetting(c.name, c.stored);
+        EXPECT_EQ(settings::ReadSwitch(c.name, c.defaultValue), c.expected)
+            << c.name << "=\"" << c.stored << "\"";
+    }
+    settings::WriteSetting("ElapsedState", "TRUE");
+    EXPECT_FALSE(settings::ReadSwitch(settings::kElapsedState));
+    settings::WriteSetting("AnimationState", "");
+    EXPECT_TRUE(settings::ReadSwitch(settings::kAnimationState));
+    settings::WriteSwitch(settings::kRepeatPlay, true);
+    EXPECT_EQ(Stored("Repeat Play"), "true");
+    settings::WriteSwitch("Repeat Play", false);
+    EXPECT_EQ(Stored("Repeat Play"), "false");
+}
+
+TEST_F(SettingsTest, VolumeKeepsEightCharactersAndReadsLikeAtol) {
+    settings::WriteVolume(-2500);
+    EXPECT_EQ(Stored("Volume"), "-0002500");
+    EXPECT_EQ(settings::ReadVolume(), -2500);
+    settings::WriteVolume(0);
+    EXPECT_EQ(Stored("Volume"), "00000000");
+    EXPECT_EQ(settings::ReadVolume(), 0);
+    settings::WriteSetting("Volume", "  -10000 dB");
+    EXPECT_EQ(settings::ReadVolume(), -10000);
+
+    const std::pair<long, const char*> formats[] = {
+        {0, "00000000"}, {-2500, "-0002500"},      {-10000, "-0010000"},
+        {7, "00000007"}, {123456789, "123456789"},  // wider than eight: nothing is cut
+    };
+    for (const auto& [volume, text] : formats) EXPECT_EQ(settings::FormatVolume(volume), text);
+}
+
+TEST_F(SettingsTest, PositionsReadLikeAtoi) {
+    EXPECT_EQ(settings::ReadPosition(settings::kQuaverlyXpos), 30000);
+    settings::WritePosition("Quaverly Ypos", -40);
+    EXPECT_EQ(Stored("Quaverly Ypos"), "-40");
+    EXPECT_EQ(settings::ReadPosition("Quaverly Ypos"), -40);
+    settings::WriteSetting("Minibar Xpos", "left");
+    EXPECT_EQ(settings::ReadPosition("Minibar Xpos"), 0);
+
+    const std::pair<const char*, int> cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"  \t42", 42},
+        {"+17px", 17},
+        {"-0019999", -19999},
+        {"12 34", 12},
+        {"- 5", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},  // saturate, never wrap
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(settings::AtoiLike(text), value) << text;
+    EXPECT_EQ(settings::AtolLike("-2147483649"), -2147483649L);
+}
+
+// The read buffer holds 200 bytes, the terminating zero included.
+TEST_F(SettingsTest, TooLongValueReadsAsDefaultAndStaysStored) {
+    const std::string fits(199, 'a'), tooLong(200, 'b'), songPath = "C:\\" + std::string(247, 'x');
+    settings::WriteSetting("SongPath", fits);
+    EXPECT_EQ(settings::ReadSetting("SongPath", ""), fits);
+    settings::WriteSetting("SongPath", tooLong);
+    EXPECT_EQ(settings::ReadSetting("SongPath", ""), "");
+    settings::WriteSetting("SongPath", songPath);
+    EXPECT_EQ(settings::Read(settings::kSongPath), "");
+    EXPECT_EQ(Stored("SongPath"), songPath);
+}
+
+TEST_F(SettingsTest, ValuesOfOtherTypesReadAsTheirBytes) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, settings::MainKeyPath()));
+    HKEY h = key.KeyHandle();
+    ASSERT_EQ(registry::SetValue(h, "Skin", registry::REG_BINARY, std::string("Neon\0junk", 9)), 0);
+    ASSERT_EQ(registry::SetValue(h, "Inform", registry::REG_DWORD, std::string("3", 1)), 0);
+    key.Close();
+    EXPECT_EQ(settings::Read(settings::kSkin), "Neon");
+    EXPECT_EQ(settings::Read(settings::kInform), "3");
+}
+
+TEST_F(SettingsTest, WithoutAUsableRegistryDefaultsAreUsedAndNothingBreaks) {
+    testsupport::TempDir dir;
+    std::string file = dir.File("plain-file");
+    testsupport::WriteFile(file, "");
+    setenv("XDG_CONFIG_HOME", file.c_str(), 1);  // the fixture puts it back
+    settings::WriteSetting("Skin", "Lost");
+    EXPECT_EQ(settings::Read(settings::kSkin), "(none)");
+    EXPECT_EQ(settings::ReadVolume(), 0);
+    EXPECT_EQ(settings::ReadPosition(settings::kQuaverlyXpos), 30000);
+    EXPECT_TRUE(settings::ReadSwitch(settings::kAnimationState));
+}
+
+TEST_F(SettingsTest, CorruptDatabaseGivesDefaultsAndIsKeptAside) {
+    settings::WriteSetting("Skin", "Neon");
+    registry::CloseHive();
+    const std::string garbage(3000, '\x13');
+    testsupport::WriteFile(registry::DatabasePath(), garbage);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings::Read(settings::kSkin), "(none)");
+    EXPECT_EQ(settings::ReadVolume(), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("corrupt"), std::string::npos) << said;
+    // The defaults went into a fresh database.
+    EXPECT_EQ(Stored("Skin"), "(none)");
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.ProgramConfigFolder())) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("registry.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos) {
+            ++kept;
+            EXPECT_EQ(testsupport::ReadFile(e.path().string()), garbage);
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+}  // namespace
