@@ -8,7 +8,11 @@
 
 namespace res {
 
-// The picture of a resource id; a null image for an unknown id.
+// The picture of a resource id; a null image for an unknown id. Every picture
+// is Format_RGB32 except the program icon 128 (48 x 48, Format_ARGB32).
 QImage BuiltInBitmap(int resourceId);
+
+// The program icon at 48 or 32 pixels (Format_ARGB32); null for other sizes.
+QImage BuiltInIcon(int size);
 
 }  // namespace res

@@ -1,0 +1,78 @@
+// qv_artgen: draws the program's built-in pictures and its shipped skins.
+//
+//   qv_artgen --out DIR        writes DIR/<id>.png for every picture and DIR/art.qrc
+//   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon
+//   qv_artgen --preview FILE   writes a sheet showing every picture
+//
+// Runs with the offscreen platform; the pictures depend on nothing but the
+// fonts of the system (Liberation and DejaVu).
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "art/Catalogue.h"
+#include "art/SkinWriter.h"
+
+namespace {
+
+bool WriteResources(const std::vector<art::Picture>& pictures, const QString& dir) {
+    if (!QDir().mkpath(dir)) return false;
+    QString qrc = "<RCC>\n  <qresource prefix=\"/bitmaps\">\n";
+    for (const art::Picture& pic : pictures) {
+        const QString file = pic.name + ".png";
+        if (!pic.image.save(dir + "/" + file, "PNG")) return false;
+        qrc += "    <file>" + file + "</file>\n";
+    }
+    qrc += "  </qresource>\n</RCC>\n";
+    QFile out(dir + "/art.qrc");
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return out.write(qrc.toUtf8()) > 0;
+}
+
+bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon, const QString& dir) {
+    return art::WriteSkinFolder(classic, dir + "/Skins/Classic", "Classic",
+                                "The built-in look, written out as a skin to copy and change.") &&
+           art::WriteSkinFolder(neon, dir + "/Skins/Neon", "Neon",
+                                "Night-time chrome and neon: other pictures, places, fonts, "
+                                "outline, a scrolling title and twelve cards.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+
+    art::SkinDesign classic = art::ClassicLayout();
+    art::DrawClassic(classic);
+    art::SkinDesign neon = art::NeonLayout();
+    art::DrawNeon(neon);
+    const std::vector<art::Picture> pictures = art::BuiltInPictures(classic);
+
+    bool ok = true;
+    bool any = false;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& option = args[i];
+        const QString& value = args[i + 1];
+        any = true;
+        if (option == "--out") {
+            ok = WriteResources(pictures, value) && ok;
+        } else if (option == "--skins") {
+            ok = WriteSkins(classic, neon, value) && ok;
+        } else if (option == "--preview") {
+            ok = art::PreviewSheet(classic, neon, pictures).save(value, "PNG") && ok;
+        } else {
+            std::fprintf(stderr, "qv_artgen: unknown option %s\n", qPrintable(option));
+            return 2;
+        }
+    }
+    if (!any) {
+        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--preview FILE]\n");
+        return 2;
+    }
+    if (!ok) std::fprintf(stderr, "qv_artgen: could not write every file\n");
+    return ok ? 0 : 1;
+}
