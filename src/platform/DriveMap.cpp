@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,16 @@ struct Map {
 std::mutex mapLock;
 std::optional<Map> cached;  // protected by mapLock
 int mountsFd = -1;          // protected by mapLock
+
+constexpr const char* kKernelMountTable = "/proc/self/mounts";
+
+// QV_MOUNT_TABLE names a file in the mount table's format to read instead of
+// the kernel's, so that the default map can be checked against media that
+// this machine does not have.
+std::string MountTablePath() {
+    const char* v = std::getenv("QV_MOUNT_TABLE");
+    return v && *v ? v : kKernelMountTable;
+}
 
 int LetterIndex(char c) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -249,7 +260,7 @@ void BuildDefaultMap(Map& map) {
     };
     std::vector<Medium> media;
     std::set<std::string> seenMountPoints, mountedOptical;
-    std::ifstream mounts("/proc/self/mounts");
+    std::ifstream mounts(MountTablePath());
     std::string line;
     static const std::set<std::string> kRemoteTypes = {
         "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ncpfs"};
@@ -306,10 +317,13 @@ void BuildDefaultMap(Map& map) {
     }
 }
 
-// True when the mount table changed since the last look.
+// True when the mount table changed since the last look. A table given by
+// QV_MOUNT_TABLE is a plain file and is not watched.
 bool MountsChanged() {
+    if (MountTablePath() != kKernelMountTable)
+        return false;
     if (mountsFd < 0) {
-        mountsFd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+        mountsFd = ::open(kKernelMountTable, O_RDONLY | O_CLOEXEC);
         return false;
     }
     pollfd p{mountsFd, POLLPRI, 0};
@@ -317,7 +331,7 @@ bool MountsChanged() {
         return false;
     // The change is reported until the file is read again from the start.
     ::close(mountsFd);
-    mountsFd = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    mountsFd = ::open(kKernelMountTable, O_RDONLY | O_CLOEXEC);
     return true;
 }
 

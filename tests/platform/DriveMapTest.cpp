@@ -151,3 +151,50 @@ TEST(DefaultDriveMapTest, RootIsTheFixedDriveC) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default map over a mount table of media this machine may not have.
+TEST(DefaultDriveMapTest, MediaMountsBecomeDrivesAndCdDrivesComeFirst) {
+    ScopedConfigHome home;
+    TempDir dir;
+    testsupport::WriteFile(
+        dir.File("mounts"),
+        "/dev/vda / ext4 rw 0 0\n"
+        "/dev/sdz1 /media/me/USB\\040STICK vfat rw 0 0\n"
+        "server:/music /mnt/share nfs4 rw 0 0\n"
+        "/dev/sr0 /run/media/me/DISC iso9660 ro 0 0\n"
+        "/dev/loop7 /media/image udf ro 0 0\n"
+        "tmpfs /mnt/deep/inside/here tmpfs rw 0 0\n"  // belongs to some other program
+        "tmpfs /run/user/0 tmpfs rw 0 0\n"
+        "/dev/sdz1 /media/me/USB\\040STICK vfat rw 0 0\n"  // the same mount again
+        "broken line\n");
+    setenv("QV_MOUNT_TABLE", dir.File("mounts").c_str(), 1);
+    ReloadDriveMap();
+
+    // Both optical mounts are CD drives, in device order, ahead of the rest,
+    // which follow by mount point.
+    const std::pair<const char*, std::pair<DriveType, const char*>> expected[] = {
+        {"C:\\", {DriveType::Fixed, "/"}},
+        {"D:\\", {DriveType::CdRom, "/media/image"}},
+        {"E:\\", {DriveType::CdRom, "/run/media/me/DISC"}},
+        {"F:\\", {DriveType::Fixed, "/media/me/USB STICK"}},  // no such disk here to ask
+        {"G:\\", {DriveType::Remote, "/mnt/share"}},
+    };
+    uint32_t bits = 0;
+    for (const auto& [root, drive] : expected) {
+        bits |= 1u << (root[0] - 'A');
+        EXPECT_EQ(GetDriveType(root), drive.first) << root;
+        EXPECT_EQ(ToHostPath(root), drive.second) << root;
+    }
+    EXPECT_EQ(GetLogicalDrives(), bits);
+    EXPECT_EQ(ToProgramPath("/media/me/USB STICK/a.mp3"), "F:\\a.mp3");
+    EXPECT_EQ(ToProgramPath("/mnt/deep/inside/here/a"), "C:\\mnt\\deep\\inside\\here\\a");
+    // The mount points do not exist on this machine, so no serial can be read.
+    EXPECT_EQ(GetVolumeSerial("E:\\"), std::nullopt);
+
+    unsetenv("QV_MOUNT_TABLE");
+    ReloadDriveMap();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "support/TestSupport.h"
 
@@ -254,6 +255,35 @@ TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
     EXPECT_EQ(counter.substr(colon + 1), filler);
     ASSERT_EQ(SetValue(key.key, "After", REG_SZ, "ok"), ERROR_SUCCESS);
     EXPECT_EQ(Query(key.key, "After"), "ok");
+}
+
+// The settings are used by the user-interface thread, but the connection is
+// shared by the whole process; calls from several threads must not trip over
+// each other.
+TEST_F(RegistryHiveTest, CallsFromSeveralThreadsAllLand) {
+    constexpr int kThreads = 4, kRounds = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kRounds; ++i) {
+                HKEY key = nullptr;
+                std::string path = "T" + std::to_string(t) + "\\R" + std::to_string(i);
+                if (CreateKey(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS)
+                    continue;
+                SetValue(key, "v", REG_SZ, path);
+                CloseKey(key);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kRounds; ++i) {
+            std::string path = "T" + std::to_string(t) + "\\R" + std::to_string(i);
+            Handle key;
+            ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, path, &key.key), ERROR_SUCCESS) << path;
+            EXPECT_EQ(Query(key.key, "v"), path);
+        }
+    }
 }
 
 }  // namespace
