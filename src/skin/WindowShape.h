@@ -1,0 +1,35 @@
+#pragma once
+// The outline of the main window and the start-up picture of its back
+// buffer.
+//
+// The window is frameless, so its client area is the whole window and the
+// outline is built from the client-coordinate figures (the layout keeps
+// them in the coordinates of a framed window, 3 pixels across and 26 down).
+
+#include <QRegion>
+#include <QSize>
+
+#include "library/BrowseState.h"
+#include "platform/Surface.h"
+#include "skin/SkinLayout.h"
+
+namespace skin {
+
+// The client area of the main window: its dialog template of 490 x 354
+// dialog units at 6/4 pixels across and 13/8 down.
+inline constexpr QSize kMainClientSize{735, 575};
+
+// The union of the four figures in client coordinates. Rectangles cover
+// left up to but excluding right, top up to but excluding bottom; ellipses
+// are inscribed in such a box; a figure with left >= right or top >= bottom
+// adds nothing.
+QRegion BuildWindowShape(const SkinLayout& layout);
+
+// Paints the start-up picture into the back buffer: MainFace at its offset,
+// the controls in their normal look (VolumeKnob at its current x, FormatLamp
+// frame 0), then every card of the page in state 0. The caller holds
+// state.lock; the back buffer's own lock is taken here for each piece.
+void ComposeBackBuffer(Surface& backBuffer, const SkinLayout& layout,
+                       const library::BrowseState& state, bool replaceUnderscores);
+
+}  // namespace skin

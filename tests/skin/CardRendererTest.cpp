@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "SkinTestSupport.h"
+#include "skin/CardRenderer.h"
+#include "skin/Fonts.h"
+#include "skin/WindowShape.h"
+
+namespace {
+
+using skin::CardKind;
+
+// The built-in geometry with faces of known, different colours so that the
+// face a card got can be read off its pixels.
+struct CardFixture {
+    skin::SkinLayout layout;
+    library::BrowseState state;
+    Surface surface{skin::kMainClientSize};
+
+    static QImage TwoHalves(QRgb normal, QRgb pressed) {
+        QImage image(340, 48, QImage::Format_RGB32);
+        image.fill(normal);
+        QPainter(&image).fillRect(170, 0, 170, 48, QColor(pressed));
+        return image;
+    }
+
+    CardFixture() {
+        skin::InitBuiltInSkin(layout);
+        layout.SkinSlot(skin::Bitmap::CardFace).image = TwoHalves(qRgb(0, 0, 200), qRgb(0, 0, 100));
+        layout.SkinSlot(skin::Bitmap::AlbumCardFace).image =
+            TwoHalves(qRgb(0, 200, 0), qRgb(0, 100, 0));
+        layout.SkinSlot(skin::Bitmap::PlaylistCardFace).image =
+            TwoHalves(qRgb(200, 0, 0), qRgb(100, 0, 0));
+        layout.SkinSlot(skin::Bitmap::NewCardFace).image = TwoHalves(qRgb(9, 9, 9), qRgb(9, 9, 9));
+        layout.cardFace = &layout.SkinSlot(skin::Bitmap::CardFace);
+        layout.albumCardFace = &layout.SkinSlot(skin::Bitmap::AlbumCardFace);
+        layout.playlistCardFace = &layout.SkinSlot(skin::Bitmap::PlaylistCardFace);
+        layout.newCardFace = &layout.SkinSlot(skin::Bitmap::NewCardFace);
+        skin::FinishGeometry(layout);
+    }
+    void Show(std::string folder, std::vector<std::string> entries) {
+        state.browseFolder = std::move(folder);
+        state.entryCount = static_cast<int>(entries.size());
+        state.browseList = std::move(entries);
+        state.browseList.resize(100, "stale.m3u");
+    }
+    QImage DrawOne(int k, int cardState, bool underscores = false) {
+        skin::DrawCard(surface, layout, state, k, cardState, underscores);
+        return surface.Snapshot();
+    }
+};
+
+// Pixels of the caption colour (white) inside r.
+int CaptionPixels(const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qRed(image.pixel(x, y)) > 128 && qGreen(image.pixel(x, y)) > 128)
+                ++n;
+    return n;
+}
+
+// Bounding box of the caption's pixels inside r.
+QRect CaptionBox(const QImage& image, const QRect& r) {
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qRed(image.pixel(x, y)) > 128 && qGreen(image.pixel(x, y)) > 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(CardRenderer, KindsAndCaptions) {
+    struct Case {
+        const char* name;
+        bool driveView, underscores;
+        CardKind kind;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Song.MP3", false, false, CardKind::File, "Song"},
+        {"mix.m3u", false, false, CardKind::Playlist, "mix"},
+        {"MIX.M3U", false, false, CardKind::File, "MIX"},
+        {"a.b.c.m3u", false, false, CardKind::Playlist, "a.b.c"},
+        {"Abbey_Road", false, false, CardKind::Folder, "Abbey_Road"},
+        {"Abbey_Road", false, true, CardKind::Folder, "Abbey Road"},
+        {"My_Song.mp3", false, true, CardKind::File, "My Song"},
+        {".hidden", false, false, CardKind::Folder, ".hidden"},
+        {".hidden", true, false, CardKind::Drive, ".hidden"},
+        {"C: (Fixed drive)", true, false, CardKind::Drive, "C: (Fixed drive)"},
+        {"x.", false, false, CardKind::File, "x"},
+    };
+    for (const Case& c : cases) {
+        CardFixture f;
+        f.Show(c.driveView ? "" : "C:\\Music\\", {c.name});
+        const skin::CardContent content = skin::CardContentFor(f.state, 0, c.underscores);
+        EXPECT_EQ(content.kind, c.kind) << c.name;
+        EXPECT_EQ(content.caption, c.caption) << c.name;
+    }
+}
+
+TEST(CardRenderer, FacesFollowTheKind) {
+    CardFixture f;
+    f.Show("C:\\Music\\", {"Song.MP3", "mix.m3u", "MIX.M3U", "Abbey_Road", ".hidden"});
+    const QRgb want[] = {qRgb(0, 0, 200), qRgb(200, 0, 0), qRgb(0, 0, 200), qRgb(0, 200, 0),
+                         qRgb(0, 200, 0)};
+    for (int k = 0; k < 5; ++k) {
+        const QImage shot = f.DrawOne(k, 0);
+        const QRect card = skin::CardRect(f.layout, k);
+        EXPECT_EQ(shot.pixel(card.topLeft()), want[k]) << k;
+        EXPECT_EQ(shot.pixel(card.bottomRight()), want[k]) << k;
+    }
+    CardFixture drives;
+    drives.Show("", {"C: (Fixed drive)", "Music"});
+    EXPECT_EQ(drives.DrawOne(1, 0).pixel(skin::CardRect(drives.layout, 1).topLeft()),
+              qRgb(0, 0, 200));
+}
+
+TEST(CardRenderer, CardsPastTheEntryCountAreBlankWithoutReadingTheList) {
+    CardFixture f;
+    f.Show("C:\\Music\\", {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3", "g.mp3"});
+    // The list's stale entries past the count would show a Playlist face
+    // and a caption if they were read.
+    skin::ComposeBackBuffer(f.surface, f.layout, f.state, false);
+    const QImage shot = f.surface.Snapshot();
+    for (int k = 0; k < 10; ++k) {
+        const QRect card = skin::CardRect(f.layout, k);
+        EXPECT_EQ(shot.pixel(card.topLeft()), qRgb(0, 0, 200)) << k;
+        const int ink = CaptionPixels(shot, card);
+        if (k < 7)
+            EXPECT_GT(ink, 0) << k;
+        else
+            EXPECT_EQ(ink, 0) << k;
+    }
+    // Entry count 0 with an offset, and a negative offset, stay blank too.
+    f.state.pageOffset = -3;
+    EXPECT_EQ(skin::CardContentFor(f.state, 1, false).kind, CardKind::Blank);
+    EXPECT_EQ(skin::CardContentFor(f.state, 3, false).kind, CardKind::File);
+    f.state.pageOffset = 2;
+    f.state.browseList.resize(5);  // a list shorter than the count is never read past its end
+    EXPECT_EQ(skin::CardContentFor(f.state, 3, false).kind, CardKind::Blank);
+}
+
+TEST(CardRenderer, PressedCardShowsTheRightHalfAndShiftsTheCaption) {
+    CardFixture normal, pressed;
+    normal.Show("C:\\Music\\", {"Song.mp3"});
+    pressed.Show("C:\\Music\\", {"Song.mp3"});
+    const QRect card = skin::CardRect(normal.layout, 0);
+    const QImage a = normal.DrawOne(0, 0);
+    const QImage b = pressed.DrawOne(0, 1);
+    EXPECT_EQ(b.pixel(card.topLeft()), qRgb(0, 0, 100));
+    const QRect inkA = CaptionBox(a, card), inkB = CaptionBox(b, card);
+    ASSERT_FALSE(inkA.isEmpty());
+    EXPECT_EQ(inkB, inkA.translated(1, 0));
+    // Released: the normal picture again.
+    EXPECT_EQ(pressed.DrawOne(0, 0), a);
+}
+
+TEST(CardRenderer, OneLineCaptionIsPlacedByTheVerticalRule) {
+    // Find a pixel size whose line height is 14, so that d = (48 - 14 - 6) / 2 = 14.
+    int tenths = 0;
+    for (int t = 50; t < 200 && tenths == 0; ++t)
+        if (QFontMetrics(skin::MakeSkinFont("Arial", t)).height() == 14)
+            tenths = t;
+    ASSERT_NE(tenths, 0);
+    CardFixture f;
+    f.layout.cardFont.size = tenths;
+    f.Show("C:\\Music\\", {"Hello.mp3"});
+    const QRect card = skin::CardRect(f.layout, 0);
+
+    const QFont font = skin::MakeSkinFont(f.layout.cardFont);
+    const skin::CaptionLayout caption =
+        skin::LayOutCaption(card, 0, QStringLiteral("Hello"), QFontMetrics(font));
+    EXPECT_EQ(caption.lines, std::vector<QString>{QStringLiteral("Hello")});
+    EXPECT_EQ(caption.firstTop, card.y() + 17);
+    EXPECT_EQ(caption.clip, QRect(QPoint(card.x() + 5, card.y() + 17),
+                                  QPoint(card.right() - 5, card.bottom() - 3)));
+
+    // The drawn card's first row of ink is where the same text drawn with
+    // its line top at y + 17 has it.
+    QImage reference(card.size(), QImage::Format_RGB32);
+    reference.fill(Qt::black);
+    {
+        QPainter p(&reference);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(0, 17 + QFontMetrics(font).ascent()), QStringLiteral("Hello"));
+    }
+    const QImage shot = f.DrawOne(0, 0);
+    EXPECT_EQ(CaptionBox(shot, card).top() - card.y(),
+              CaptionBox(reference, reference.rect()).top());
+}
+
+TEST(CardRenderer, LongCaptionsWrapAtSpacesAndAreCutNotEllipsed) {
+    const QFont font = skin::MakeSkinFont("Arial", 90);
+    const QFontMetrics m(font);
+    const QRect card(0, 0, 170, 48);
+    // Two short words that fit together, then a word that fits alone but
+    // not after them.
+    QString third = QStringLiteral("x");
+    while (m.horizontalAdvance("one two " + third) <= 160) third += QLatin1Char('x');
+    ASSERT_LE(m.horizontalAdvance(third), 160);
+    const skin::CaptionLayout two = skin::LayOutCaption(card, 0, "one two " + third, m);
+    ASSERT_EQ(two.lines.size(), 2u);
+    EXPECT_EQ(two.lines[0], "one two");
+    EXPECT_EQ(two.lines[1], third);
+    EXPECT_EQ(two.firstTop, 3 + (48 - 2 * m.height() - 6) / 2);
+    // Centred lines.
+    EXPECT_EQ(two.lineLeft[0], 5 + (160 - m.horizontalAdvance("one two")) / 2);
+
+    // A word wider than the card stands alone, centred, and is cut at both
+    // sides; many lines run past the bottom and are cut there (d <= 0 keeps
+    // the top at y + 3).
+    const QString wide(60, QLatin1Char('W'));
+    const skin::CaptionLayout cut =
+        skin::LayOutCaption(card, 0, "a b " + wide + " c d e f g h i j k l m n o p q r s", m);
+    EXPECT_EQ(cut.lines[1], wide);
+    EXPECT_LT(cut.lineLeft[1], 5);
+    EXPECT_EQ(cut.firstTop, 3);
+    EXPECT_EQ(cut.clip, QRect(5, 3, 160, 42));
+
+    CardFixture f;
+    f.Show("C:\\Music\\", {"a b " + wide.toStdString() + " c d e f g h i j k l m n o p q r s.mp3"});
+    const QImage shot = f.DrawOne(0, 0);
+    const QRect r = skin::CardRect(f.layout, 0);
+    // Ink stays inside the text rectangle: nothing in the 5-pixel margins
+    // or the 3-pixel bands, though the text overflows the card.
+    const QRect inner(r.x() + 5, r.y() + 3, r.width() - 10, r.height() - 6);
+    EXPECT_EQ(CaptionBox(shot, r) | inner, inner);
+    // The wide word is cut, not shrunk: its ink reaches both sides (glyphs
+    // leave a pixel or two between them).
+    EXPECT_LE(CaptionBox(shot, r).left() - inner.left(), 2);
+    EXPECT_LE(inner.right() - CaptionBox(shot, r).right(), 2);
+}
+
+TEST(CardRenderer, UnderscoreSwitchChangesTheDrawnCaption) {
+    CardFixture on, off;
+    on.Show("C:\\Music\\", {"Abbey_Road"});
+    off.Show("C:\\Music\\", {"Abbey_Road"});
+    EXPECT_NE(on.DrawOne(0, 0, true), off.DrawOne(0, 0, false));
+}
+
+TEST(CardRenderer, DrawsOnlyInsideItsCardAndRequestsItsUpdate) {
+    CardFixture f;
+    f.Show("C:\\Music\\", {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"});
+    std::vector<QRect> updates;
+    f.surface.SetUpdateCallback([&](const QRect& r) { updates.push_back(r); });
+    const QImage shot = f.DrawOne(5, 0);
+    const QRect card = skin::CardRect(f.layout, 5);
+    EXPECT_EQ(card, QRect(226, 243, 170, 48));
+    EXPECT_EQ(updates, std::vector<QRect>{card});
+    QImage outside = shot;
+    QPainter(&outside).fillRect(card, Qt::black);
+    QImage black(outside.size(), outside.format());
+    black.fill(Qt::black);
+    EXPECT_EQ(outside, black);
+    // Out-of-range cards draw nothing.
+    skin::DrawCard(f.surface, f.layout, f.state, 10, 0, false);
+    skin::DrawCard(f.surface, f.layout, f.state, -1, 0, false);
+    EXPECT_EQ(updates.size(), 1u);
+}
+
+}  // namespace

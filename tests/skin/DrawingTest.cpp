@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SkinTestSupport.h"
+#include "skin/Drawing.h"
+#include "skin/WindowShape.h"
+
+namespace {
+
+using skintest::PatternImage;
+
+// True when every pixel of `region` in `image` equals the source pixel at
+// the same offset from `sourceAt`.
+bool SameAs(const QImage& image, const QRect& region, const QImage& source, QPoint sourceAt) {
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (image.pixel(x, y) !=
+                source.pixel(sourceAt.x() + x - region.x(), sourceAt.y() + y - region.y()))
+                return false;
+    return true;
+}
+
+// Counts the pixels outside `keep` that are no longer black.
+int TouchedOutside(const QImage& image, const QRect& keep) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!keep.contains(x, y) && image.pixel(x, y) != qRgb(0, 0, 0))
+                ++n;
+    return n;
+}
+
+struct Fixture {
+    Surface surface{QSize(100, 60)};
+    skin::BitmapSlot slot;
+    std::vector<QRect> updates;
+    Fixture() {
+        slot.image = PatternImage({40, 10}, 3);
+        surface.SetUpdateCallback([this](const QRect& r) { updates.push_back(r); });
+    }
+    skin::SkinElement Element(int x, int y, int w, int h) { return {x, y, w, h, &slot}; }
+};
+
+TEST(Drawing, ElementStatesAndFramesCopyExactPixels) {
+    struct Case {
+        const char* what;
+        int state, frame;  // frame < 0: DrawElement with state
+        QPoint source;
+    };
+    const Case cases[] = {
+        {"normal", 0, -1, {0, 0}},
+        {"pressed", 1, -1, {10, 0}},
+        {"frame 0", 0, 0, {0, 0}},
+        {"frame 3", 0, 3, {30, 0}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const auto e = f.Element(7, 9, 10, 8);
+        if (c.frame < 0)
+            skin::DrawElement(f.surface, e, c.state);
+        else
+            skin::DrawElementFrame(f.surface, e, c.frame);
+        const QImage shot = f.surface.Snapshot();
+        EXPECT_TRUE(SameAs(shot, QRect(7, 9, 10, 8), f.slot.image, c.source)) << c.what;
+        EXPECT_EQ(TouchedOutside(shot, QRect(7, 9, 10, 8)), 0) << c.what;
+        EXPECT_EQ(f.updates, std::vector<QRect>{QRect(7, 9, 10, 8)}) << c.what;
+    }
+}
+
+TEST(Drawing, WholeBitmapAndClippedCopies) {
+    Fixture f;
+    skin::DrawBitmapAt(f.surface, &f.slot, 80, 55);  // hangs off the right and bottom
+    QImage shot = f.surface.Snapshot();
+    EXPECT_TRUE(SameAs(shot, QRect(80, 55, 20, 5), f.slot.image, {0, 0}));
+    EXPECT_EQ(f.updates, std::vector<QRect>{QRect(80, 55, 20, 5)});
+
+    Fixture g;
+    skin::DrawBitmapAt(g.surface, &g.slot, -5, -3);  // hangs off the left and top
+    shot = g.surface.Snapshot();
+    EXPECT_TRUE(SameAs(shot, QRect(0, 0, 35, 7), g.slot.image, {5, 3}));
+    EXPECT_EQ(TouchedOutside(shot, QRect(0, 0, 35, 7)), 0);
+}
+
+TEST(Drawing, PartsOutsideTheBitmapDrawNothing) {
+    Fixture f;
+    // A 30-pixel element on a 40-pixel strip: the pressed half would start
+    // at 30 and needs 60; only the 10 pixels that exist are copied.
+    skin::DrawElement(f.surface, f.Element(0, 0, 30, 20), 1);
+    QImage shot = f.surface.Snapshot();
+    EXPECT_TRUE(SameAs(shot, QRect(0, 0, 10, 10), f.slot.image, {30, 0}));
+    EXPECT_EQ(TouchedOutside(shot, QRect(0, 0, 10, 10)), 0);
+
+    Fixture g;
+    for (int frame : {4, 9, -1, 2147483647})
+        skin::DrawElementFrame(g.surface, g.Element(0, 0, 10, 10), frame);
+    skin::DrawElement(g.surface, g.Element(0, 0, 0, 10), 0);  // width 0 hides
+    skin::DrawElement(g.surface, g.Element(0, 0, -10, 10), 0);
+    skin::BitmapSlot empty;
+    skin::DrawBitmapAt(g.surface, &empty, 0, 0);
+    skin::DrawBitmapAt(g.surface, nullptr, 0, 0);
+    skin::SkinElement noBitmap{0, 0, 10, 10, &empty};
+    skin::DrawElement(g.surface, noBitmap, 0);
+    EXPECT_EQ(TouchedOutside(g.surface.Snapshot(), QRect()), 0);
+    EXPECT_TRUE(g.updates.empty());
+}
+
+TEST(Drawing, CopiesAreNotBlended) {
+    // A source with an alpha channel would blend under the default mode;
+    // a copy must replace the pixels as they are.
+    Surface surface(QSize(4, 4));
+    skin::BitmapSlot slot;
+    slot.image = QImage(2, 2, QImage::Format_RGB32);
+    slot.image.fill(qRgb(10, 20, 30));
+    skin::DrawBitmapAt(surface, &slot, 1, 1);
+    EXPECT_EQ(surface.Snapshot().pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(surface.Snapshot().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST(Drawing, CopyRectMovesBackBufferPixelsToTheScreen) {
+    Surface back(QSize(50, 50));
+    {
+        auto lock = back.Lock();
+        back.Image() = PatternImage({50, 50}, 8);
+    }
+    Surface screen(QSize(50, 50));
+    std::vector<QRect> updates;
+    screen.SetUpdateCallback([&](const QRect& r) { updates.push_back(r); });
+    skin::CopyRect(back, screen, QRect(10, 20, 15, 5));
+    const QImage shot = screen.Snapshot();
+    EXPECT_TRUE(SameAs(shot, QRect(10, 20, 15, 5), PatternImage({50, 50}, 8), {10, 20}));
+    EXPECT_EQ(TouchedOutside(shot, QRect(10, 20, 15, 5)), 0);
+    EXPECT_EQ(updates, std::vector<QRect>{QRect(10, 20, 15, 5)});
+}
+
+TEST(WindowShape, BuiltInOutline) {
+    skin::SkinLayout l;
+    skin::InitBuiltInSkin(l);
+    const QRegion shape = skin::BuildWindowShape(l);
+    struct Case {
+        QPoint p;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{226, 12}, true},                       // top of the arch
+        {{226, 10}, false},                      // just above it
+        {{20, 20}, false},                       // corner outside the ellipse
+        {{11, 201}, true},                       // body's top-left pixel
+        {{440, 496}, true},                      // body's last pixel
+        {{441, 300}, false},                     // right edge is exclusive
+        {{200, 497}, false},                     // bottom edge is exclusive
+        {{10, 300}, false},  {{12, 222}, true},  // beside the arch, inside the body
+        {{0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shape.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
+    EXPECT_EQ(shape.boundingRect(), QRect(QPoint(11, 11), QPoint(440, 496)));
+}
+
+TEST(WindowShape, EmptyFiguresAddNothing) {
+    skin::SkinLayout l;
+    skin::InitBuiltInSkin(l);
+    l.ellipse1 = {100, 100, 100, 200};  // no width
+    l.ellipse2 = {300, 300, 200, 400};  // left past right
+    l.rect1 = {0, 0, 0, 0};
+    l.rect2 = {3 + 5, 26 + 5, 3 + 15, 26 + 10};
+    EXPECT_EQ(skin::BuildWindowShape(l), QRegion(5, 5, 10, 5));
+    l.rect2 = {};
+    EXPECT_TRUE(skin::BuildWindowShape(l).isEmpty());
+    // A figure of any size is built without exhausting memory.
+    l.ellipse1 = {-2147483647, -2147483647, 2147483647, 2147483647};
+    EXPECT_TRUE(skin::BuildWindowShape(l).contains(QPoint(0, 0)));
+}
+
+}  // namespace
