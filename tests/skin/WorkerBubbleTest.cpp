@@ -1,0 +1,146 @@
+// The bubbles in the two tubes: frame order, mirroring, timing, and the
+// animations switch.
+
+#include <gtest/gtest.h>
+
+#include "WorkerTestSupport.h"
+#include "skin/WorkerGate.h"
+
+using namespace workertest;
+using skin::DrawingWorkers;
+
+namespace {
+
+const QRect kLeftTube(12, 20, 10, 8);
+const QRect kRightTube(102, 20, 10, 8);  // right edge at x + mirror distance = 112
+
+bool LeftColumnsWhite(const QImage& img, bool atLeft) {
+    const int x0 = atLeft ? 0 : img.width() - 2;
+    return img.pixel(x0, 4) == qRgb(255, 255, 255) && img.pixel(x0 + 1, 4) == qRgb(255, 255, 255) &&
+           img.pixel(atLeft ? img.width() - 1 : 0, 4) != qRgb(255, 255, 255);
+}
+
+}  // namespace
+
+TEST(WorkerBubbles, CycleSixFramesInBothTubesRightOneMirrored) {
+    options::SetAnimations(1);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), {}, {});
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return log.UpdatesAt(kLeftTube).size() >= 19; }));
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+
+    const auto updates = log.Updates();
+    const auto left = log.UpdatesAt(kLeftTube);
+    const auto right = log.UpdatesAt(kRightTube);
+    ASSERT_EQ(left.size() + right.size(), updates.size()) << "drawn outside the two tubes";
+    ASSERT_GE(right.size(), left.size() - 1);
+    for (size_t k = 0; k < left.size(); ++k) {
+        EXPECT_EQ(FrameShown(left[k]), static_cast<int>(k % 6)) << "left update " << k;
+        EXPECT_TRUE(LeftColumnsWhite(left[k].pixels, true)) << "left update " << k;
+    }
+    for (size_t k = 0; k < right.size(); ++k) {
+        EXPECT_EQ(FrameShown(right[k]), static_cast<int>(k % 6)) << "right update " << k;
+        EXPECT_TRUE(LeftColumnsWhite(right[k].pixels, false)) << "right update " << k;
+    }
+    // Three whole cycles from the first frame 0 to the fourth: 900 ms by the
+    // frame time; a loaded machine only makes it longer.
+    const double threeCycles = MillisBetween(left[0].time, left[18].time);
+    EXPECT_GE(threeCycles, 880);
+    EXPECT_LE(threeCycles, 3000);
+}
+
+// A bubble strip with no frames draws nothing and sleeps until the end.
+TEST(WorkerBubbles, EmptyFramesDrawNothing) {
+    options::SetAnimations(1);
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    for (auto [width, count] : {std::pair{0, 6}, {10, 0}, {-5, 6}, {10, -1}}) {
+        SCOPED_TRACE(testing::Message() << "width " << width << " count " << count);
+        ScreenLog log;
+        DrawingWorkers workers(log.screen);
+        skin::BubbleParams p = SmallBubbles(&strip);
+        p.frameWidth = width;
+        p.frameCount = count;
+        workers.StartWorkers(p, {}, {});
+        workers.ApplyAnimationSwitch();
+        const auto* gate = workers.Gate(DrawingWorkers::Worker::Bubbles);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+        workers.WakeForStop();
+        EXPECT_EQ(workers.WaitForWorkers(), 0);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
+TEST(WorkerBubbles, SwitchOffAtStartKeepsThemStillUntilSwitchedOn) {
+    options::SetAnimations(0);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    const skin::BitmapSlot changer = MakeStrip(12, 9, 10);
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), SmallChanger(&changer), {});
+    workers.ApplyAnimationSwitch();
+    const auto* gate = workers.Gate(DrawingWorkers::Worker::Bubbles);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+
+    // The bubbles were woken at creation and may have drawn a frame before
+    // the switch was applied; from now on nothing moves.
+    const size_t before = log.Count();
+    EXPECT_FALSE(testsupport::WaitFor([&] { return log.Count() != before; },
+                                      std::chrono::milliseconds(400)));
+    // No record changer either.
+    workers.StartRecordChanger();
+    ASSERT_TRUE(testsupport::WaitFor([] { return DrawingWorkers::RecordChangerRuns() == 0; }));
+    EXPECT_TRUE(log.UpdatesAt(QRect(200, 30, 12, 9)).empty());
+
+    // The Options dialog closed twice with the switch off, then once with it
+    // on: the bubbles run.
+    workers.ApplyAnimationSwitch();
+    workers.ApplyAnimationSwitch();
+    options::SetAnimations(1);
+    workers.ApplyAnimationSwitch();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return log.Count() >= before + 4; }));
+
+    // Switching off again stops them once more.
+    options::SetAnimations(0);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+    const size_t stopped = log.Count();
+    EXPECT_FALSE(testsupport::WaitFor([&] { return log.Count() != stopped; },
+                                      std::chrono::milliseconds(400)));
+    options::SetAnimations(1);
+}
+
+// The MiniBar holds the bubbles and the page drawer and gives each back the
+// state it had: running bubbles run again, a drawer asleep stays asleep.
+TEST(WorkerBubbles, PauseForMiniBarAndResume) {
+    options::SetAnimations(1);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    std::atomic<int> passes{0};
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), {}, {[&] { ++passes; }, {}, {}});
+    workers.ApplyAnimationSwitch();
+    const auto* bubbles = workers.Gate(DrawingWorkers::Worker::Bubbles);
+    const auto* page = workers.Gate(DrawingWorkers::Worker::Page);
+    workers.RedrawPage();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return passes == 1 && page->Asleep(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return log.Count() >= 2; }));
+
+    workers.PauseForMiniBar();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return bubbles->Asleep(); }));
+    const size_t paused = log.Count();
+    workers.ResumeAfterMiniBar();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return log.Count() >= paused + 4; }));
+    // The drawer had put itself to sleep: one pause and one resume leave it
+    // asleep, and the next redraw gives one pass.
+    EXPECT_TRUE(page->Asleep());
+    EXPECT_EQ(page->SuspendCount(), 1);
+    EXPECT_EQ(passes, 1);
+    workers.RedrawPage();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return passes == 2 && page->Asleep(); }));
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+}
