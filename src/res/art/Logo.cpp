@@ -82,10 +82,10 @@ QImage DrawProgramIcon(int size) {
     Prepare(p);
     p.scale(size / 48.0, size / 48.0);
     // Cabinet: an arch over a box.
-    QPainterPath body;
-    body.addEllipse(QRectF(5, 2, 38, 36));
-    body.addRect(QRectF(5, 20, 38, 26));
-    body = body.simplified();
+    QPainterPath arch, box;
+    arch.addEllipse(QRectF(5, 2, 38, 36));
+    box.addRect(QRectF(5, 20, 38, 26));
+    const QPainterPath body = arch.united(box);
     QLinearGradient lacquer(QPointF(0, 2), QPointF(0, 46));
     lacquer.setColorAt(0.0, QColor(200, 50, 36));
     lacquer.setColorAt(1.0, QColor(80, 10, 8));

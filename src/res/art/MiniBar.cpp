@@ -16,11 +16,11 @@ QImage MiniBarBase() {
     QImage image = NewCanvas(277, 31);
     QPainter p(&image);
     Prepare(p);
-    QPainterPath capsule;
-    capsule.addEllipse(QRectF(0, 0, 31, 31));
-    capsule.addRect(QRectF(15, 0, 247, 31));
-    capsule.addEllipse(QRectF(246, 0, 31, 31));
-    capsule = capsule.simplified();
+    QPainterPath left, middle, right;
+    left.addEllipse(QRectF(0, 0, 31, 31));
+    middle.addRect(QRectF(15, 0, 247, 31));
+    right.addEllipse(QRectF(246, 0, 31, 31));
+    const QPainterPath capsule = left.united(middle).united(right);
     FillChrome(p, capsule, QRectF(0, 0, 277, 31));
     p.setPen(QPen(QColor(0, 0, 0, 170), 1.0));
     p.setBrush(Qt::NoBrush);
