@@ -1,0 +1,251 @@
+#include "app/JukeboxDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <cstdlib>
+
+#include "library/Browse.h"
+#include "platform/MessageBox.h"
+#include "res/Bitmaps.h"
+#include "settings/OptionFlags.h"
+#include "settings/SettingsTable.h"
+#include "skin/CardRenderer.h"
+#include "skin/Drawing.h"
+#include "skin/SkinFile.h"
+#include "skin/TextBoxes.h"
+#include "skin/WindowShape.h"
+#include "skin/Workers.h"
+
+namespace {
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    QImage image = res::BuiltInBitmap(128);
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+}  // namespace
+
+CJukeboxDlg::CJukeboxDlg()
+    : layout_(std::make_shared<skin::SkinLayout>()),
+      browse_(std::make_shared<library::BrowseState>()),
+      backBuffer_(std::make_shared<Surface>()),
+      screen_(std::make_shared<Surface>()) {
+    setWindowTitle("Quaverly!");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowIcon(ProgramIcon());
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &CJukeboxDlg::OnTimer);
+}
+
+CJukeboxDlg::~CJukeboxDlg() {
+    if (!shutDown_ && initialised_) Shutdown();
+    if (ui::Host() == this) ui::SetJukeboxHost(nullptr);
+}
+
+int CJukeboxDlg::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+void CJukeboxDlg::OnInitDialog() {
+    // The player stands in for the hidden media player control of the window.
+    player_ = std::make_unique<CMediaPlayer2>();
+    connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
+            [this](long reason) { playback_->SongEnded(reason); });
+    connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
+            [this] { playback_->DurationChanged(); });
+    playback_ = std::make_unique<player::CPlayback>(*player_, playList_, *this);
+
+    pressed_.reset();
+    skin::SkinLayout& layout = *layout_;
+    skin::InitBuiltInSkin(layout);
+    ui::SetJukeboxHost(this);
+
+    std::string skinName = settings::Read(settings::kSkin);
+    if (skinName != "(none)") {
+        auto warn = [](const std::string& text) {
+            platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+        };
+        if (!skin::ApplySkinFile(layout, skinName, warn)) warn("Skin load failed");
+    }
+    skin::FinishGeometry(layout);
+
+    // The window is frameless: its client area is the whole window, and the
+    // outline is cut from it with the client-coordinate figures.
+    setFixedSize(skin::kMainClientSize);
+    backBuffer_->Resize(skin::kMainClientSize);
+    screen_->Resize(skin::kMainClientSize);
+    setMask(skin::BuildWindowShape(layout));
+    // Workers ask for repaints from their own threads; the guard makes a
+    // request that arrives after the window has gone do nothing.
+    QPointer<CJukeboxDlg> guard(this);
+    screen_->SetUpdateCallback([guard](const QRect& r) {
+        QMetaObject::invokeMethod(
+            qApp, [guard, r] { if (guard) guard->update(r); }, Qt::QueuedConnection);
+    });
+
+    skin::StopFlag() = 0;
+    workers_ = std::make_unique<skin::DrawingWorkers>(screen_);
+    skin::PageDrawerParams page;
+    {
+        auto layoutRef = layout_;
+        auto browseRef = browse_;
+        auto back = backBuffer_;
+        auto screen = screen_;
+        page.drawPage = [layoutRef, browseRef, back] {
+            std::lock_guard browseLock(browseRef->lock);
+            auto lock = back->Lock();
+            int cards = skin::CardCount(*layoutRef);
+            bool under = options::ReplaceUnderscores();
+            for (int k = 0; k < cards; ++k)
+                skin::DrawCardInto(back->Image(), *layoutRef, *browseRef, k, 0, under);
+        };
+        page.invalidate = [back, screen](const QRect& r) { skin::CopyRect(*back, *screen, r); };
+        page.gridBounds = QRect(QPoint(layout.gridLeft, layout.gridTop),
+                                QPoint(layout.gridRight - 1, layout.gridBottom - 1));
+    }
+    workers_->StartWorkers(layout.bubbles, layout.recordChanger, std::move(page));
+
+    {
+        std::lock_guard lock(browse_->lock);
+        library::StartBrowsing(*browse_, skin::CardCount(layout));
+    }
+    volume_ = static_cast<int>(settings::ReadVolume());
+    layout.volumeKnob.x = skin::KnobXForVolume(layout, volume_);
+    player_->SetVolume(volume_);
+
+    timer_.start(kTimerPeriodMs);
+    playback_->SetShowElapsed(settings::ReadSwitch(settings::kElapsedState));
+
+    {
+        std::lock_guard lock(browse_->lock);
+        skin::ComposeBackBuffer(*backBuffer_, layout, *browse_,
+                                settings::ReadSwitch(settings::kUnderState));
+    }
+
+    options::SetAnimations(settings::ReadSwitch(settings::kAnimationState));
+    workers_->ApplyAnimationSwitch();
+    options::SetAutoplay(settings::ReadSwitch(settings::kAutoplayState));
+    options::SetReplaceUnderscores(settings::ReadSwitch(settings::kUnderState));
+    options::SetPathInList(settings::ReadSwitch(settings::kPathInList));
+    options::SetRepeatPlay(settings::ReadSwitch(settings::kRepeatPlay));
+    options::SetMinibarOnTop(settings::ReadSwitch(settings::kMinibarOnTop));
+    // The player's AutoStart follows the Autoplay switch from the start, so
+    // that a switch stored as off is honoured before the Options dialog is
+    // first closed.
+    player_->SetAutoStart(options::Autoplay());
+
+    workers_->StartTitleScroller(
+        skin::TitleScrollerParams::FromLayout(layout, skin::kMainClientSize.width()));
+
+    playback_->ShowNowPlaying("");
+    skin::DrawTrackNumber(*backBuffer_, layout, playback_->SongsLeft());
+    skin::DrawTimeText(*backBuffer_, layout, playback_->ElapsedText());
+    InvalidateRect(QRect(QPoint(0, 0), skin::kMainClientSize));
+
+    int x = settings::ReadPosition(settings::kQuaverlyXpos);
+    int y = settings::ReadPosition(settings::kQuaverlyYpos);
+    if (x < 20000 && y < 20000) move(x, y);
+
+    setAcceptDrops(true);
+    initialised_ = true;
+}
+
+void CJukeboxDlg::done(int result) {
+    if (!shutDown_ && initialised_) Shutdown();
+    QDialog::done(result);
+}
+
+void CJukeboxDlg::closeEvent(QCloseEvent* event) {
+    // The close command ends the program as Escape does.
+    event->accept();
+    reject();
+}
+
+void CJukeboxDlg::Shutdown() {
+    shutDown_ = true;
+    timer_.stop();
+    workers_->WakeForStop();
+    {
+        std::lock_guard lock(browse_->lock);
+        library::RememberOnShutdown(*browse_);  // "SongPath", then the folder's page
+    }
+    settings::WriteSwitch(settings::kElapsedState, playback_->ShowElapsed());
+    settings::WriteVolume(volume_);
+    workers_->WaitForWorkers();
+    player_->Stop();
+    playList_.Clear();
+    // The normal position: a minimised window saves where it will come back.
+    QPoint where = (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos();
+    settings::WritePosition(settings::kQuaverlyXpos, where.x());
+    settings::WritePosition(settings::kQuaverlyYpos, where.y());
+    screen_->SetUpdateCallback(nullptr);
+}
+
+void CJukeboxDlg::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    auto lock = screen_->Lock();
+    const QImage& image = screen_->Image();
+    if (image.isNull()) return;
+    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
+}
+
+void CJukeboxDlg::InvalidateRect(const QRect& r) { skin::CopyRect(*backBuffer_, *screen_, r); }
+
+void CJukeboxDlg::RedrawPage() { workers_->RedrawPage(); }
+
+void CJukeboxDlg::OnTimer() {
+    playback_->OnTimer();
+    timer_.start(kTimerPeriodMs);
+}
+
+std::string CJukeboxDlg::BrowseFolder() const {
+    std::lock_guard lock(browse_->lock);
+    return browse_->browseFolder;
+}
+
+QPoint CJukeboxDlg::DialogOffset() const { return {layout_->dialogOffsetX, layout_->dialogOffsetY}; }
+
+void CJukeboxDlg::OpenEntry(const std::string& programPath) {
+    playback_->OpenEntry(programPath, BrowseFolder());
+}
+
+void CJukeboxDlg::ApplyAnimationSwitch() { workers_->ApplyAnimationSwitch(); }
+void CJukeboxDlg::PauseForMiniBar() { workers_->PauseForMiniBar(); }
+void CJukeboxDlg::ResumeAfterMiniBar() { workers_->ResumeAfterMiniBar(); }
+
+void CJukeboxDlg::CloseLikeCloseButton() {
+    showMinimized();
+    accept();
+}
+
+void CJukeboxDlg::ShowLampAndStaticTitle(int formatCode, const std::string& titleText) {
+    skin::DrawElementFrame(*screen_, layout_->formatLamp, formatCode);
+    skin::DrawElementFrame(*backBuffer_, layout_->formatLamp, formatCode);
+    skin::DrawStaticTitle(*backBuffer_, *layout_, titleText);
+}
+
+void CJukeboxDlg::SetWindowTitle(const std::string& title) {
+    setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+void CJukeboxDlg::HandTitleToScroller(const std::string& titleText) {
+    workers_->SetTitleText(titleText);
+    workers_->WakeTitleScroller();
+}
+
+void CJukeboxDlg::StartRecordChanger() { workers_->StartRecordChanger(); }
+
+void CJukeboxDlg::ShowWarning(const std::string& text) {
+    platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+}

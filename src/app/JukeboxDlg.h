@@ -1,0 +1,140 @@
+#pragma once
+// CJukeboxDlg: the jukebox window. A frameless window in the shape of the
+// skin's outline, painted from its screen surface, run modally by the
+// application object. It owns the skin, the browse state, the surfaces, the
+// player, the play list, the sequencing and the drawing workers for its whole
+// life, and implements what the secondary windows need of it (JukeboxHost)
+// and what the sequencing shows (PlaybackDisplay).
+//
+// Threads: everything here runs on the user-interface thread except the
+// drawing workers, which draw into the surfaces (see skin/Workers.h). The
+// browse state is changed only under its lock, which the page drawer holds
+// for a whole page.
+
+#include <QDialog>
+#include <QPoint>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "library/BrowseState.h"
+#include "player/MediaPlayer2.h"
+#include "player/Playback.h"
+#include "playlist/PlayList.h"
+#include "platform/Surface.h"
+#include "skin/SkinLayout.h"
+#include "ui/JukeboxHost.h"
+#include "ui/JukeboxInput.h"
+
+namespace skin {
+class DrawingWorkers;
+}
+
+class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public player::PlaybackDisplay {
+    Q_OBJECT
+public:
+    // The timer that drives the time display.
+    static constexpr int kTimerId = 666;
+    static constexpr int kTimerPeriodMs = 990;
+
+    CJukeboxDlg();
+    ~CJukeboxDlg() override;
+
+    // Initialises the window and runs its modal loop; the shutdown runs when
+    // the loop ends.
+    int DoModal();
+
+    // JukeboxHost
+    void PreviousAction(bool withRecordChanger) override { playback_->PreviousAction(withRecordChanger); }
+    void PlayAction(bool withRecordChanger) override { playback_->PlayAction(withRecordChanger); }
+    void PauseAction() override { playback_->PauseAction(); }
+    void StopAction() override { playback_->StopAction(); }
+    void NextAction(bool withRecordChanger) override { playback_->NextAction(withRecordChanger); }
+    int SongsLeft() const override { return playback_->SongsLeft(); }
+    void SetSongsLeft(int n) override { playback_->SetSongsLeft(n); }
+    bool ShowElapsed() const override { return playback_->ShowElapsed(); }
+    void SetShowElapsed(bool on) override { playback_->SetShowElapsed(on); }
+    std::string ElapsedText() const override { return playback_->ElapsedText(); }
+    std::string RemainingText() const override { return playback_->RemainingText(); }
+    void ShowTime() override;
+    void ShowTrackNumber(int n) override;
+    void OpenEntry(const std::string& programPath) override;
+    CPlayList& PlayList() override { return playList_; }
+    std::string LastOpenedPath() const override { return playback_->LastOpenedPath(); }
+    std::string BrowseFolder() const override;
+    QPoint DialogOffset() const override;
+    void SetAutoStart(bool on) override { player_->SetAutoStart(on); }
+    void PauseForMiniBar() override;
+    void ResumeAfterMiniBar() override;
+    void ApplyAnimationSwitch() override;
+    void RunMenuCommand(int command) override;
+    void CloseLikeCloseButton() override;
+    QWidget* MainWidget() override { return this; }
+
+    // PlaybackDisplay
+    void ShowLampAndStaticTitle(int formatCode, const std::string& titleText) override;
+    void SetWindowTitle(const std::string& title) override;
+    void HandTitleToScroller(const std::string& titleText) override;
+    void StartRecordChanger() override;
+    void ShowWarning(const std::string& text) override;
+
+    // For tests: the pictures behind the window.
+    Surface& BackBuffer() { return *backBuffer_; }
+    Surface& ScreenSurface() { return *screen_; }
+    const skin::SkinLayout& Layout() const { return *layout_; }
+    library::BrowseState& Browse() { return *browse_; }
+    player::CPlayback& Playback() { return *playback_; }
+    int Volume() const { return volume_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public slots:
+    void done(int result) override;
+
+private:
+    void OnInitDialog();
+    void Shutdown();
+    void OnTimer();
+    void InvalidateRect(const QRect& r);
+    void RedrawPage();
+    void DrawPage();
+    void SetVolumeFromKnobX(int x);
+    void CardClick(int card);
+    void EnterEntryAndRedraw(const std::string& text);
+    void GoUpAndRedraw();
+    void LetterJump(char c);
+    void PageBy(bool forward, bool ctrl);
+    void DrawPressed(const ui::Hit& hit, int state);
+    void StartWindowDrag(QMouseEvent* event);
+    void ShowOptions();
+    void ShowPlaylistEditor();
+    void ShowAbout();
+
+    // Owned for the whole life of the window.
+    std::shared_ptr<skin::SkinLayout> layout_;
+    std::shared_ptr<library::BrowseState> browse_;
+    std::shared_ptr<Surface> backBuffer_;
+    std::shared_ptr<Surface> screen_;
+    std::unique_ptr<CMediaPlayer2> player_;
+    CPlayList playList_;
+    std::unique_ptr<player::CPlayback> playback_;
+    std::unique_ptr<skin::DrawingWorkers> workers_;
+    QTimer timer_;
+
+    int volume_ = 0;  // hundredths of a decibel
+    std::optional<ui::Hit> pressed_;
+    bool volumeDrag_ = false;
+    bool manualDrag_ = false;
+    QPoint dragOffset_;
+    bool shutDown_ = false;
+    bool initialised_ = false;
+};
