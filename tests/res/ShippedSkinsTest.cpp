@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegion>
 #include <string>
@@ -13,7 +14,13 @@
 
 namespace {
 
-std::string SkinsFolder() { return qEnvironmentVariable("QV_PROGRAM_DIR").toStdString() + "/Skins"; }
+// The program folder is named by QV_PROGRAM_DIR; without it, it is the build
+// folder above the tests' own folder, where the build writes the skins.
+std::string SkinsFolder() {
+    QString folder = qEnvironmentVariable("QV_PROGRAM_DIR");
+    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath() + "/..";
+    return folder.toStdString() + "/Skins";
+}
 
 // The significant lines of a definition file, read by the file's own rules:
 // a line's text ends at CR, LF or an apostrophe; spaces and tabs vanish; an

@@ -2,7 +2,8 @@
 //
 //   qv_artgen --out DIR        writes DIR/<id>.png for every picture and DIR/art.qrc
 //   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon
-//   qv_artgen --preview FILE   writes a sheet showing every picture
+//   qv_artgen --preview [FILE] writes a sheet showing every picture
+//                              (default /tmp/qv-art-preview.png)
 //
 // Runs with the offscreen platform; the pictures depend on nothing but the
 // fonts of the system (Liberation and DejaVu).
@@ -54,9 +55,15 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     bool any = false;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); ++i) {
         const QString& option = args[i];
-        const QString& value = args[i + 1];
+        const bool hasValue = i + 1 < args.size() && !args[i + 1].startsWith("--");
+        QString value = hasValue ? args[++i] : QString();
+        if (option == "--preview" && value.isEmpty()) value = "/tmp/qv-art-preview.png";
+        if (value.isEmpty()) {
+            std::fprintf(stderr, "qv_artgen: %s needs a folder\n", qPrintable(option));
+            return 2;
+        }
         any = true;
         if (option == "--out") {
             ok = WriteResources(pictures, value) && ok;
