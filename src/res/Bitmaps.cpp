@@ -8,7 +8,9 @@
 #include <map>
 #include <mutex>
 
-static void InitArtResources() { Q_INIT_RESOURCE(art); }
+static void InitArtResources() {
+    Q_INIT_RESOURCE(art);
+}
 
 namespace res {
 
@@ -16,7 +18,8 @@ namespace {
 
 QImage Load(const QString& name, QImage::Format format) {
     QImage image(":/bitmaps/" + name + ".png");
-    if (image.isNull()) return image;
+    if (image.isNull())
+        return image;
     return image.convertToFormat(format);
 }
 
@@ -28,21 +31,23 @@ QImage BuiltInBitmap(int resourceId) {
     static std::mutex mutex;
     static std::map<int, QImage> cache;  // protected by mutex
     std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = cache.find(resourceId); it != cache.end()) return it->second;
+    if (auto it = cache.find(resourceId); it != cache.end())
+        return it->second;
     // Only the program icon has transparent parts; every bitmap that is
     // copied 1:1 onto the window is opaque.
-    const QImage::Format format =
-        resourceId == 128 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage::Format format = resourceId == 128 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     QImage image = Load(QString::number(resourceId), format);
     cache.emplace(resourceId, image);
     return image;
 }
 
 QImage BuiltInIcon(int size) {
-    if (size == 48) return BuiltInBitmap(128);
+    if (size == 48)
+        return BuiltInBitmap(128);
     static std::once_flag once;
     std::call_once(once, InitArtResources);
-    if (size == 32) return Load("128-32", QImage::Format_ARGB32);
+    if (size == 32)
+        return Load("128-32", QImage::Format_ARGB32);
     return QImage();
 }
 

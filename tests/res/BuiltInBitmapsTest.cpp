@@ -27,14 +27,15 @@ const SizeCase kSizes[] = {
 };
 
 // Two-state pictures: normal look left, pressed look right.
-const int kTwoState[] = {177, 178, 179, 192, 193, 205, 180, 181, 182, 183, 184,
-                         185, 186, 187, 188, 191, 223, 224, 225, 226, 227, 228, 229};
+const int kTwoState[] = {177, 178, 179, 192, 193, 205, 180, 181, 182, 183, 184, 185,
+                         186, 187, 188, 191, 223, 224, 225, 226, 227, 228, 229};
 
 int CountDifferentPixels(const QImage& a, const QImage& b) {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++n;
     return n;
 }
 
@@ -108,11 +109,10 @@ TEST(BuiltInBitmaps, LampCentresShowTheirColours) {
         const char* name;
         int r, g, b;
     };
-    const Lamp lamps[9] = {{"black", 0, 0, 0},         {"red", 255, 0, 0},
-                           {"green", 0, 160, 0},       {"blue", 0, 0, 255},
-                           {"orange", 255, 165, 0},    {"sea green", 46, 139, 87},
-                           {"pale cyan", 175, 238, 238}, {"yellow", 255, 255, 0},
-                           {"purple", 128, 0, 128}};
+    const Lamp lamps[9] = {
+        {"black", 0, 0, 0},           {"red", 255, 0, 0},      {"green", 0, 160, 0},
+        {"blue", 0, 0, 255},          {"orange", 255, 165, 0}, {"sea green", 46, 139, 87},
+        {"pale cyan", 175, 238, 238}, {"yellow", 255, 255, 0}, {"purple", 128, 0, 128}};
     const QImage strip = res::BuiltInBitmap(206);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(lamps[i].name);
@@ -130,12 +130,11 @@ struct Placed {
 
 TEST(BuiltInBitmaps, FaceShowsEveryControlAndAnimationAtRest) {
     const Placed placed[] = {
-        {177, 140, 216, 85, 25}, {178, 226, 216, 85, 25}, {180, 19, 176, 24, 24},
-        {183, 28, 142, 24, 24},  {186, 141, 30, 24, 24},  {185, 176, 20, 24, 24},
-        {184, 213, 16, 24, 24},  {188, 250, 20, 24, 24},  {182, 286, 29, 24, 24},
-        {181, 399, 142, 24, 24}, {187, 408, 176, 24, 24}, {191, 100, 213, 24, 24},
-        {206, 62, 213, 24, 24},  {176, 169, 54, 123, 156},
-        {175, 12, 211, 37, 275},
+        {177, 140, 216, 85, 25}, {178, 226, 216, 85, 25},  {180, 19, 176, 24, 24},
+        {183, 28, 142, 24, 24},  {186, 141, 30, 24, 24},   {185, 176, 20, 24, 24},
+        {184, 213, 16, 24, 24},  {188, 250, 20, 24, 24},   {182, 286, 29, 24, 24},
+        {181, 399, 142, 24, 24}, {187, 408, 176, 24, 24},  {191, 100, 213, 24, 24},
+        {206, 62, 213, 24, 24},  {176, 169, 54, 123, 156}, {175, 12, 211, 37, 275},
     };
     const QImage face = res::BuiltInBitmap(130);
     for (const Placed& p : placed) {

@@ -18,7 +18,8 @@ namespace {
 // folder above the tests' own folder, where the build writes the skins.
 std::string SkinsFolder() {
     QString folder = qEnvironmentVariable("QV_PROGRAM_DIR");
-    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath() + "/..";
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + "/..";
     return folder.toStdString() + "/Skins";
 }
 
@@ -33,7 +34,8 @@ std::vector<std::string> SignificantLines(const std::string& path) {
     std::string text;
     bool inText = true;
     auto finish = [&] {
-        if (!text.empty()) lines.push_back(text);
+        if (!text.empty())
+            lines.push_back(text);
         text.clear();
         inText = true;
     };
@@ -42,31 +44,37 @@ std::vector<std::string> SignificantLines(const std::string& path) {
             finish();
             continue;
         }
-        if (c == '\r' || c == '\'') inText = false;
-        if (!inText || c == ' ' || c == '\t') continue;
+        if (c == '\r' || c == '\'')
+            inText = false;
+        if (!inText || c == ' ' || c == '\t')
+            continue;
         text += c == '_' ? ' ' : c;
     }
     finish();
     return lines;
 }
 
-int Number(const std::string& s) { return std::atoi(s.c_str()); }
+int Number(const std::string& s) {
+    return std::atoi(s.c_str());
+}
 
 // Lines of the format that name bitmap files, with the built-in id each replaces.
 const std::pair<int, int> kBitmapLines[] = {
-    {1, 130},  {20, 175}, {28, 176}, {36, 177}, {41, 178},  {46, 180},  {51, 183}, {56, 186},
-    {61, 185}, {66, 184}, {71, 188}, {76, 182}, {81, 181},  {86, 187},  {91, 191}, {96, 198},
+    {1, 130},   {20, 175},  {28, 176},  {36, 177},  {41, 178},  {46, 180}, {51, 183}, {56, 186},
+    {61, 185},  {66, 184},  {71, 188},  {76, 182},  {81, 181},  {86, 187}, {91, 191}, {96, 198},
     {101, 199}, {106, 179}, {107, 193}, {108, 192}, {109, 205}, {147, 206}};
 const int kTextLines[] = {0, 118, 123, 128};
 
 bool IsBitmapLine(int n) {
     for (const auto& [line, id] : kBitmapLines)
-        if (line == n) return true;
+        if (line == n)
+            return true;
     return false;
 }
 bool IsTextLine(int n) {
     for (int line : kTextLines)
-        if (line == n) return true;
+        if (line == n)
+            return true;
     return false;
 }
 
@@ -88,13 +96,24 @@ TEST(ClassicSkin, HoldsExactlyTheBuiltInValues) {
         {4, {11, 11, 441, 434, 11, 201, 441, 497, 11, 11, 441, 434, 11, 201, 441, 497}},
         {21, {37, 275, 12, 211, 6, 426, 50}},
         {29, {123, 156, 169, 54, 10, 60, 600}},
-        {37, {140, 216, 85, 25}}, {42, {226, 216, 85, 25}}, {47, {19, 176, 24, 24}},
-        {52, {28, 142, 24, 24}},  {57, {141, 30, 24, 24}},  {62, {176, 20, 24, 24}},
-        {67, {213, 16, 24, 24}},  {72, {250, 20, 24, 24}},  {77, {286, 29, 24, 24}},
-        {82, {399, 142, 24, 24}}, {87, {408, 176, 24, 24}}, {92, {100, 213, 24, 24}},
-        {97, {319, 216, 80, 21}}, {103, {220, 8, 15}},
+        {37, {140, 216, 85, 25}},
+        {42, {226, 216, 85, 25}},
+        {47, {19, 176, 24, 24}},
+        {52, {28, 142, 24, 24}},
+        {57, {141, 30, 24, 24}},
+        {62, {176, 20, 24, 24}},
+        {67, {213, 16, 24, 24}},
+        {72, {250, 20, 24, 24}},
+        {77, {286, 29, 24, 24}},
+        {82, {399, 142, 24, 24}},
+        {87, {408, 176, 24, 24}},
+        {92, {100, 213, 24, 24}},
+        {97, {319, 216, 80, 21}},
+        {103, {220, 8, 15}},
         {110, {55, 171, 243, 50, 5, 2, 170, 48}},
-        {119, {90, 255, 255, 255}}, {124, {140, 255, 86, 56}}, {129, {100, 255, 86, 56}},
+        {119, {90, 255, 255, 255}},
+        {124, {140, 255, 86, 56}},
+        {129, {100, 255, 86, 56}},
         {133, {328, 157, 49, 20, 83, 157, 30, 20}},
         {141, {0, 0, 0, 0, 0, 0}},
         {148, {62, 213, 24, 24, 53, 242}},
@@ -131,10 +150,10 @@ struct Element {
     int line;  // first of x, y, width, height
 };
 const Element kElements[] = {
-    {"left arrow", 37}, {"right arrow", 42}, {"help", 47},    {"options", 52},
-    {"previous", 57},   {"play", 62},        {"pause", 67},   {"stop", 72},
-    {"next", 77},       {"minimise", 82},    {"close", 87},   {"up", 92},
-    {"volume track", 97}, {"time box", 133}, {"track box", 137}, {"lamp", 148}};
+    {"left arrow", 37},   {"right arrow", 42}, {"help", 47},       {"options", 52},
+    {"previous", 57},     {"play", 62},        {"pause", 67},      {"stop", 72},
+    {"next", 77},         {"minimise", 82},    {"close", 87},      {"up", 92},
+    {"volume track", 97}, {"time box", 133},   {"track box", 137}, {"lamp", 148}};
 
 TEST(NeonSkin, IsCompleteAndFitsInsideItsOutline) {
     const std::string folder = SkinsFolder() + "/Neon";
@@ -143,7 +162,8 @@ TEST(NeonSkin, IsCompleteAndFitsInsideItsOutline) {
     EXPECT_EQ(lines[0], "V1.00");
     auto num = [&](int n) { return Number(lines[n]); };
     for (int n = 1; n < 154; ++n) {
-        if (IsBitmapLine(n) || IsTextLine(n)) continue;
+        if (IsBitmapLine(n) || IsTextLine(n))
+            continue;
         EXPECT_EQ(lines[n], std::to_string(num(n))) << "line " << n << " is not a plain number";
     }
 

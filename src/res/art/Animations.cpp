@@ -20,9 +20,9 @@ namespace art {
 namespace {
 
 struct Lane {
-    double x;        // offset from the tube's centre line
-    int spacing;     // pixels between bubbles, a multiple of the frame count
-    double radius;   // at the bottom of the tube
+    double x;       // offset from the tube's centre line
+    int spacing;    // pixels between bubbles, a multiple of the frame count
+    double radius;  // at the bottom of the tube
     double phase;
 };
 
@@ -85,7 +85,8 @@ void DrawTubeFrame(QPainter& p, double w, double h, int frame, int frames, const
             double pos = std::fmod(base + lane.phase * 10.0 + frame * step, length);
             // pos counts upwards from the bottom of the glass.
             const double y = glassBottom + 2.0 - pos;
-            if (y < glassTop - 6 || y > glassBottom + 6) continue;
+            if (y < glassTop - 6 || y > glassBottom + 6)
+                continue;
             const double rise = std::clamp(pos / (glassBottom - glassTop), 0.0, 1.0);
             const double r = lane.radius * (0.8 + 0.7 * rise);
             const double x = cx + lane.x + 1.3 * std::sin(pos * 0.09 + lane.phase);
@@ -125,11 +126,11 @@ void DrawTubeFrame(QPainter& p, double w, double h, int frame, int frames, const
 
 // Where the record and the arm are in each frame of the change.
 struct ChangerPose {
-    double cx, cy;   // record centre
-    double tilt;     // 0 lying flat, 1 standing upright
-    double scale;    // smaller as it is carried back into the cabinet
-    bool record;     // record visible
-    double gx, gy;   // gripper
+    double cx, cy;  // record centre
+    double tilt;    // 0 lying flat, 1 standing upright
+    double scale;   // smaller as it is carried back into the cabinet
+    bool record;    // record visible
+    double gx, gy;  // gripper
 };
 
 ChangerPose PoseFor(int frame, int frames, double w, double h) {
@@ -303,6 +304,13 @@ void DrawArm(QPainter& p, double w, double h, const ChangerPose& pose, const The
         p.setBrush(g);
         p.drawEllipse(at, r, r);
     };
+    // The arm hangs from a bracket in the roof of the cabinet.
+    QPainterPath bracket;
+    bracket.addRoundedRect(QRectF(pivot.x() - 4.5, -2, 9, pivot.y() + 2), 2, 2);
+    FillChromeHorizontal(p, bracket, QRectF(pivot.x() - 4.5, 0, 9, 1));
+    p.setPen(QPen(QColor(0, 0, 0, 150), 0.7));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(bracket);
     boss(pivot, 6.0);
     boss(grip, 4.2);
 }
@@ -312,9 +320,8 @@ void DrawArm(QPainter& p, double w, double h, const ChangerPose& pose, const The
 QImage BubbleTubes(const QImage& background, int frames, const Theme& theme) {
     const double w = background.width();
     const double h = background.height();
-    return Frames(background, frames, [&](QPainter& p, int f) {
-        DrawTubeFrame(p, w, h, f, frames, theme);
-    });
+    return Frames(background, frames,
+                  [&](QPainter& p, int f) { DrawTubeFrame(p, w, h, f, frames, theme); });
 }
 
 QImage RecordChanger(int frameWidth, int frameHeight, int frames, const Theme& theme) {
@@ -325,7 +332,8 @@ QImage RecordChanger(int frameWidth, int frameHeight, int frames, const Theme& t
         const ChangerPose pose = PoseFor(f, frames, w, h);
         DrawInterior(p, w, h, theme);
         DrawTurntable(p, w, h, radius, theme);
-        if (pose.record) DrawRecord(p, pose, radius, theme);
+        if (pose.record)
+            DrawRecord(p, pose, radius, theme);
         DrawArm(p, w, h, pose, theme);
     });
 }

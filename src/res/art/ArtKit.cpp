@@ -93,8 +93,8 @@ void Glow(QPainter& p, const QPainterPath& path, QColor colour, double width, in
 }
 
 void GlassSheen(QPainter& p, const QRectF& box, int alpha) {
-    QRectF sheen(box.x() + box.width() * 0.15, box.y() + box.height() * 0.06,
-                 box.width() * 0.7, box.height() * 0.45);
+    QRectF sheen(box.x() + box.width() * 0.15, box.y() + box.height() * 0.06, box.width() * 0.7,
+                 box.height() * 0.45);
     QLinearGradient g(sheen.topLeft(), sheen.bottomLeft());
     g.setColorAt(0.0, QColor(255, 255, 255, alpha));
     g.setColorAt(1.0, QColor(255, 255, 255, 0));

@@ -47,8 +47,7 @@ QImage Crop(const QImage& image, int x, int y, int width, int height);
 
 // Builds a bitmap of count frames side by side, each drawn by draw(painter,
 // frame index) over a copy of the background (which is frame-sized).
-QImage Frames(const QImage& background, int count,
-              const std::function<void(QPainter&, int)>& draw);
+QImage Frames(const QImage& background, int count, const std::function<void(QPainter&, int)>& draw);
 
 // Draws image onto target at x, y with an exact 1:1 copy.
 void Blit(QImage& target, const QImage& image, int x, int y);

@@ -19,16 +19,19 @@
 namespace {
 
 bool WriteResources(const std::vector<art::Picture>& pictures, const QString& dir) {
-    if (!QDir().mkpath(dir)) return false;
+    if (!QDir().mkpath(dir))
+        return false;
     QString qrc = "<RCC>\n  <qresource prefix=\"/bitmaps\">\n";
     for (const art::Picture& pic : pictures) {
         const QString file = pic.name + ".png";
-        if (!pic.image.save(dir + "/" + file, "PNG")) return false;
+        if (!pic.image.save(dir + "/" + file, "PNG"))
+            return false;
         qrc += "    <file>" + file + "</file>\n";
     }
     qrc += "  </qresource>\n</RCC>\n";
     QFile out(dir + "/art.qrc");
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     return out.write(qrc.toUtf8()) > 0;
 }
 
@@ -43,7 +46,8 @@ bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon, con
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
 
@@ -59,7 +63,8 @@ int main(int argc, char** argv) {
         const QString& option = args[i];
         const bool hasValue = i + 1 < args.size() && !args[i + 1].startsWith("--");
         QString value = hasValue ? args[++i] : QString();
-        if (option == "--preview" && value.isEmpty()) value = "/tmp/qv-art-preview.png";
+        if (option == "--preview" && value.isEmpty())
+            value = "/tmp/qv-art-preview.png";
         if (value.isEmpty()) {
             std::fprintf(stderr, "qv_artgen: %s needs a folder\n", qPrintable(option));
             return 2;
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--preview FILE]\n");
         return 2;
     }
-    if (!ok) std::fprintf(stderr, "qv_artgen: could not write every file\n");
+    if (!ok)
+        std::fprintf(stderr, "qv_artgen: could not write every file\n");
     return ok ? 0 : 1;
 }

@@ -157,12 +157,14 @@ void DrawSymbol(QPainter& p, const QPainterPath& symbol, const Theme& theme, boo
     const QPainterPath path = symbol.translated(shift);
     if (theme.symbolGlow.alpha() > 0) {
         QColor glow = theme.symbolGlow;
-        if (pressed) glow.setAlpha(glow.alpha() / 2);
+        if (pressed)
+            glow.setAlpha(glow.alpha() / 2);
         Glow(p, path, glow, 3.0, 3);
     }
     p.fillPath(path.translated(0, 0.9), QColor(0, 0, 0, pressed ? 90 : 140));
     QColor c = theme.symbol;
-    if (pressed) c = Mix(c, theme.capBottom, 0.25);
+    if (pressed)
+        c = Mix(c, theme.capBottom, 0.25);
     p.fillPath(path, c);
 }
 
@@ -301,8 +303,8 @@ QImage VolumeTrack(const QImage& background, const Theme& theme) {
 }
 
 QImage VolumeKnob(int width, int height, const Theme& theme) {
-    QImage image = NewCanvas(width, height, theme.darkChrome ? QColor(20, 22, 30)
-                                                             : QColor(60, 50, 50));
+    QImage image =
+        NewCanvas(width, height, theme.darkChrome ? QColor(20, 22, 30) : QColor(60, 50, 50));
     QPainter p(&image);
     Prepare(p);
     const QRectF box(0.5, 0.5, width - 1.0, height - 1.0);
@@ -327,9 +329,9 @@ QImage VolumeKnob(int width, int height, const Theme& theme) {
 
 QColor LampColour(int index) {
     static const QColor colours[9] = {
-        QColor(0, 0, 0),       QColor(255, 0, 0),     QColor(0, 200, 0),
-        QColor(0, 0, 255),     QColor(255, 165, 0),   QColor(46, 139, 87),
-        QColor(175, 238, 238), QColor(255, 255, 0),   QColor(128, 0, 128)};
+        QColor(0, 0, 0),       QColor(255, 0, 0),   QColor(0, 200, 0),
+        QColor(0, 0, 255),     QColor(255, 165, 0), QColor(46, 139, 87),
+        QColor(175, 238, 238), QColor(255, 255, 0), QColor(128, 0, 128)};
     return colours[index < 0 || index > 8 ? 0 : index];
 }
 

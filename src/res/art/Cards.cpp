@@ -85,8 +85,7 @@ void DrawCardState(QPainter& p, double w, double h, const QString& word, QColor 
 
 }  // namespace
 
-QImage CardFace(int width, int height, const QString& word, QColor wordColour,
-                const Theme& theme) {
+QImage CardFace(int width, int height, const QString& word, QColor wordColour, const Theme& theme) {
     const QImage panel = NewCanvas(width, height, theme.cardPanel);
     return Frames(panel, 2, [&](QPainter& p, int f) {
         DrawCardState(p, width, height, word, wordColour, theme, f == 1);

@@ -7,13 +7,13 @@ namespace art {
 std::vector<Picture> BuiltInPictures(const SkinDesign& d) {
     const auto& b = d.bitmaps;
     std::vector<Picture> list = {
-        {"130", b[kMainFace]},        {"175", b[kBubbleTubes]},     {"176", b[kRecordChanger]},
-        {"177", b[kLeftArrow]},       {"178", b[kRightArrow]},      {"179", b[kCardFace]},
-        {"180", b[kHelpButton]},      {"181", b[kMinimiseButton]},  {"182", b[kNextButton]},
-        {"183", b[kOptionsButton]},   {"184", b[kPauseButton]},     {"185", b[kPlayButton]},
-        {"186", b[kPreviousButton]},  {"187", b[kCloseButton]},     {"188", b[kStopButton]},
-        {"191", b[kUpButton]},        {"192", b[kAlbumCardFace]},   {"193", b[kNewCardFace]},
-        {"198", b[kVolumeTrack]},     {"199", b[kVolumeKnob]},      {"205", b[kPlaylistCardFace]},
+        {"130", b[kMainFace]},       {"175", b[kBubbleTubes]},    {"176", b[kRecordChanger]},
+        {"177", b[kLeftArrow]},      {"178", b[kRightArrow]},     {"179", b[kCardFace]},
+        {"180", b[kHelpButton]},     {"181", b[kMinimiseButton]}, {"182", b[kNextButton]},
+        {"183", b[kOptionsButton]},  {"184", b[kPauseButton]},    {"185", b[kPlayButton]},
+        {"186", b[kPreviousButton]}, {"187", b[kCloseButton]},    {"188", b[kStopButton]},
+        {"191", b[kUpButton]},       {"192", b[kAlbumCardFace]},  {"193", b[kNewCardFace]},
+        {"198", b[kVolumeTrack]},    {"199", b[kVolumeKnob]},     {"205", b[kPlaylistCardFace]},
         {"206", b[kFormatLamp]},
     };
     const MiniBarSet mini = DrawMiniBar();

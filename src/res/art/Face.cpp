@@ -18,8 +18,12 @@ namespace art {
 
 namespace {
 
-QRectF Rect(const Figure& f) { return QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top); }
-QRectF Rect(const Box& b) { return QRectF(b.x, b.y, b.w, b.h); }
+QRectF Rect(const Figure& f) {
+    return QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top);
+}
+QRectF Rect(const Box& b) {
+    return QRectF(b.x, b.y, b.w, b.h);
+}
 
 QPainterPath Outline(const SkinDesign& d) {
     QPainterPath path;
@@ -256,8 +260,7 @@ void ControlRail(QPainter& p, const SkinDesign& d) {
 }
 
 void CardPanel(QPainter& p, const SkinDesign& d, const Theme& theme) {
-    const QRectF cards(d.gridX, d.gridY,
-                       (d.gridColumns - 1) * d.gridPitchX + d.cardW,
+    const QRectF cards(d.gridX, d.gridY, (d.gridColumns - 1) * d.gridPitchX + d.cardW,
                        (d.gridRows - 1) * d.gridPitchY + d.cardH);
     const QRectF frameBox = cards.adjusted(-4, -3, 4, 4);
     QPainterPath frame;

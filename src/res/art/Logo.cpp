@@ -51,8 +51,8 @@ QImage DrawLogo() {
     // A staff behind the name.
     p.setPen(QPen(QColor(255, 210, 130, 60), 0.8));
     for (int i = 0; i < 5; ++i) p.drawLine(QPointF(8, 20 + i * 6), QPointF(136, 20 + i * 6));
-    MusicNote(p, QPointF(17, 50), 26, QColor(236, 178, 60), false);
-    GoldText(p, QRectF(26, 10, 114, 40), PixelFont("Liberation Serif", 30, true, true),
+    MusicNote(p, QPointF(14, 48), 26, QColor(236, 178, 60), false);
+    GoldText(p, QRectF(24, 10, 114, 38), PixelFont("Liberation Serif", 26, true, true),
              "Quaverly!");
     const QFont small = PixelFont("Liberation Sans", 8, true);
     p.setFont(small);

@@ -14,8 +14,12 @@ namespace art {
 
 namespace {
 
-QRectF Rect(const Figure& f) { return QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top); }
-QRectF Rect(const Box& b) { return QRectF(b.x, b.y, b.w, b.h); }
+QRectF Rect(const Figure& f) {
+    return QRectF(f.left, f.top, f.right - f.left, f.bottom - f.top);
+}
+QRectF Rect(const Box& b) {
+    return QRectF(b.x, b.y, b.w, b.h);
+}
 
 const QColor kMagenta(255, 60, 200);
 const QColor kCyan(60, 240, 255);
@@ -146,8 +150,10 @@ QImage NeonFaceBase(const SkinDesign& d) {
     p.fillRect(window, QColor(0, 0, 0));
 
     // Steel bar of the transport, side sockets on the marquee.
-    SteelPlate(p, QRectF(d.previous.x - 10, d.previous.y - 5,
-                         d.formatLamp.x + d.formatLamp.w + 10 - (d.previous.x - 10), 34), 12);
+    SteelPlate(p,
+               QRectF(d.previous.x - 10, d.previous.y - 5,
+                      d.formatLamp.x + d.formatLamp.w + 10 - (d.previous.x - 10), 34),
+               12);
     for (const Box* b : {&d.help, &d.options, &d.minimise, &d.close}) Socket(p, *b);
 
     const QColor background(d.titleBgRed, d.titleBgGreen, d.titleBgBlue);
@@ -155,8 +161,10 @@ QImage NeonFaceBase(const SkinDesign& d) {
     Display(p, Rect(d.timeBox), background, kCyan);
     Display(p, QRectF(d.titleX, d.titleY, d.titleW, d.trackBox.h), background, kMagenta);
 
-    SteelPlate(p, QRectF(d.leftArrow.x - 6, d.leftArrow.y - 4,
-                         d.rightArrow.x + d.rightArrow.w + 6 - (d.leftArrow.x - 6), 33), 10);
+    SteelPlate(p,
+               QRectF(d.leftArrow.x - 6, d.leftArrow.y - 4,
+                      d.rightArrow.x + d.rightArrow.w + 6 - (d.leftArrow.x - 6), 33),
+               10);
 
     // Tube niches.
     for (double x : {double(d.bubbleX), double(d.bubbleX + d.bubbleMirror - d.bubbleFrameW)}) {

@@ -14,23 +14,33 @@ namespace art {
 // Colours of one look. The classic look is warm chrome and ruby glass; the
 // neon look is dark steel with coloured light.
 struct Theme {
-    QColor capTop, capBottom;      // glass cap of the round buttons
-    QColor symbol;                 // symbols on the caps
-    QColor symbolGlow;             // halo behind the symbols (alpha 0: none)
-    bool darkChrome = false;       // steel instead of bright chrome on bezels
-    QColor cardTop, cardBottom;    // card body
-    QColor cardEdge;               // frame of a card
-    QColor cardPanel;              // the panel the cards lie on (their corners)
+    QColor capTop, capBottom;        // glass cap of the round buttons
+    QColor symbol;                   // symbols on the caps
+    QColor symbolGlow;               // halo behind the symbols (alpha 0: none)
+    bool darkChrome = false;         // steel instead of bright chrome on bezels
+    QColor cardTop, cardBottom;      // card body
+    QColor cardEdge;                 // frame of a card
+    QColor cardPanel;                // the panel the cards lie on (their corners)
     QColor liquidTop, liquidBottom;  // the tube's liquid
     QColor bubble;
-    QColor accent;                 // lamps' rims, arrow glow
+    QColor accent;  // lamps' rims, arrow glow
 };
 
 Theme ClassicTheme();
 Theme NeonTheme();
 
 enum class Symbol {
-    Help, Minimise, Next, Options, Pause, Play, Previous, Close, Stop, Up, Restore
+    Help,
+    Minimise,
+    Next,
+    Options,
+    Pause,
+    Play,
+    Previous,
+    Close,
+    Stop,
+    Up,
+    Restore
 };
 
 // A 24 x 24 round button in two states (48 x 24) over the given background.
@@ -47,8 +57,7 @@ QColor LampColour(int index);
 
 // A card face in two states; word (may be empty) sits small in the top-left
 // corner band, where captions rarely reach.
-QImage CardFace(int width, int height, const QString& word, QColor wordColour,
-                const Theme& theme);
+QImage CardFace(int width, int height, const QString& word, QColor wordColour, const Theme& theme);
 
 // Bubble tube frames over a frame-sized background of the cabinet side.
 QImage BubbleTubes(const QImage& background, int frames, const Theme& theme);
@@ -68,8 +77,8 @@ struct MiniBarSet {
 };
 MiniBarSet DrawMiniBar();
 
-QImage DrawLogo();              // 144 x 65
-QImage DrawUpdatesPicture();    // 168 x 84
+QImage DrawLogo();                 // 144 x 65
+QImage DrawUpdatesPicture();       // 168 x 84
 QImage DrawProgramIcon(int size);  // with alpha
 
 }  // namespace art

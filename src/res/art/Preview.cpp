@@ -29,13 +29,16 @@ void DrawSampleCard(QPainter& p, const SkinDesign& d, int k, const QString& entr
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(x, y, face, pressed ? d.cardW : 0, 0, d.cardW, d.cardH);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (entry.isEmpty()) return;
+    if (entry.isEmpty())
+        return;
     QRect r(x + 5, y + 3, d.cardW - 10, d.cardH - 6);
-    if (pressed) r.translate(1, 0);
+    if (pressed)
+        r.translate(1, 0);
     p.setFont(SkinFont(d.cardFont));
     const QRect used = p.boundingRect(r, Qt::AlignHCenter | Qt::TextWordWrap, entry);
     const int dy = (d.cardH - used.height() - 6) / 2;
-    if (dy > 0) r.setTop(r.top() + dy);
+    if (dy > 0)
+        r.setTop(r.top() + dy);
     p.setPen(QColor(d.cardFont.red, d.cardFont.green, d.cardFont.blue));
     p.save();
     p.setClipRect(r);
@@ -43,37 +46,47 @@ void DrawSampleCard(QPainter& p, const SkinDesign& d, int k, const QString& entr
     p.restore();
 }
 
-void DrawBox(QPainter& p, const Box& b, const FontSpec& f, QColor background, const QString& text) {
+void DrawBox(QPainter& p, const Box& b, const FontSpec& f, QColor background, const QString& text,
+             Qt::Alignment across = Qt::AlignHCenter) {
     p.fillRect(b.x, b.y, b.w, b.h, background);
     p.setFont(SkinFont(f));
     p.setPen(QColor(f.red, f.green, f.blue));
-    p.drawText(QRect(b.x, b.y, b.w, b.h), Qt::AlignHCenter | Qt::AlignBottom, text);
+    p.drawText(QRect(b.x, b.y, b.w, b.h), across | Qt::AlignBottom, text);
 }
 
 QImage Jukebox(const SkinDesign& d) {
     QImage image = NewCanvas(450, 510, QColor(90, 96, 110));
     {
         QPainter p(&image);
-        QRegion shape = QRegion(d.ellipse1.left, d.ellipse1.top, d.ellipse1.right - d.ellipse1.left,
-                                d.ellipse1.bottom - d.ellipse1.top, QRegion::Ellipse)
-                            .united(QRect(d.rect1.left, d.rect1.top, d.rect1.right - d.rect1.left,
-                                          d.rect1.bottom - d.rect1.top))
-                            .united(QRegion(d.ellipse2.left, d.ellipse2.top,
-                                            d.ellipse2.right - d.ellipse2.left,
-                                            d.ellipse2.bottom - d.ellipse2.top, QRegion::Ellipse))
-                            .united(QRect(d.rect2.left, d.rect2.top, d.rect2.right - d.rect2.left,
-                                          d.rect2.bottom - d.rect2.top));
+        QRegion shape =
+            QRegion(d.ellipse1.left, d.ellipse1.top, d.ellipse1.right - d.ellipse1.left,
+                    d.ellipse1.bottom - d.ellipse1.top, QRegion::Ellipse)
+                .united(QRect(d.rect1.left, d.rect1.top, d.rect1.right - d.rect1.left,
+                              d.rect1.bottom - d.rect1.top))
+                .united(QRegion(d.ellipse2.left, d.ellipse2.top, d.ellipse2.right - d.ellipse2.left,
+                                d.ellipse2.bottom - d.ellipse2.top, QRegion::Ellipse))
+                .united(QRect(d.rect2.left, d.rect2.top, d.rect2.right - d.rect2.left,
+                              d.rect2.bottom - d.rect2.top));
         p.setClipRegion(shape);
         p.drawImage(d.faceOffsetX, d.faceOffsetY, d.bitmaps[kMainFace]);
         p.setRenderHint(QPainter::TextAntialiasing);
-        static const char* const entries[] = {
-            "Abbey_Road", "Blue Train", "Kind of Blue", "mix", "Moanin' (alternate take)",
-            "Night Train", "Round Midnight", "So What", "Take Five", "Waltz for Debby",
-            "Giant Steps", "Naima", "Footprints"};
+        static const char* const entries[] = {"Abbey_Road",
+                                              "Blue Train",
+                                              "Kind of Blue",
+                                              "mix",
+                                              "Moanin' (alternate take)",
+                                              "Night Train",
+                                              "Round Midnight",
+                                              "So What",
+                                              "Take Five",
+                                              "Waltz for Debby",
+                                              "Giant Steps",
+                                              "Naima",
+                                              "Footprints"};
         const int count = d.gridRows * d.gridColumns;
         for (int k = 0; k < count; ++k) {
             const QString entry = k < 10 ? entries[k % 13] : QString();
-            const QImage& face = k == 0 ? d.bitmaps[kAlbumCardFace]
+            const QImage& face = k == 0   ? d.bitmaps[kAlbumCardFace]
                                  : k == 3 ? d.bitmaps[kPlaylistCardFace]
                                           : d.bitmaps[kCardFace];
             DrawSampleCard(p, d, k, entry, face, k == 6);
@@ -83,7 +96,7 @@ QImage Jukebox(const SkinDesign& d) {
         DrawBox(p, d.trackBox, d.displayFont, bg, "12");
         if (d.titleW > 0)
             DrawBox(p, Box{d.titleX, d.titleY, d.titleW, d.trackBox.h}, d.titleFont, bg,
-                    "Take Five - The Dave Brubeck Quartet");
+                    "Take Five - The Dave Brubeck Quartet", Qt::AlignLeft);
         const Box& lamp = d.formatLamp;
         p.drawImage(lamp.x, lamp.y, d.bitmaps[kFormatLamp], lamp.w * 2, 0, lamp.w, lamp.h);
     }
@@ -100,7 +113,8 @@ QImage PreviewSheet(const SkinDesign& classic, const SkinDesign& neon,
     p.drawImage(470, 10, Jukebox(neon));
     auto find = [&](const QString& name) {
         for (const Picture& pic : pictures)
-            if (pic.name == name) return pic.image;
+            if (pic.name == name)
+                return pic.image;
         return QImage();
     };
     // Animation frames, enlarged 2x for the record changer.
@@ -109,9 +123,9 @@ QImage PreviewSheet(const SkinDesign& classic, const SkinDesign& neon,
     p.drawImage(x, y + 285, neon.bitmaps[kBubbleTubes]);
     const QImage changer = find("176");
     p.drawImage(QRect(10, 530, changer.width(), changer.height()), changer);
-    p.drawImage(QRect(10, 690, neon.bitmaps[kRecordChanger].width(),
-                      neon.bitmaps[kRecordChanger].height()),
-                neon.bitmaps[kRecordChanger]);
+    p.drawImage(
+        QRect(10, 690, neon.bitmaps[kRecordChanger].width(), neon.bitmaps[kRecordChanger].height()),
+        neon.bitmaps[kRecordChanger]);
     // Controls, both states, three times their size for a close look.
     x = 10;
     y = 810;

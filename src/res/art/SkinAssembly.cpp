@@ -11,14 +11,15 @@ namespace art {
 
 namespace {
 
-QImage CropBox(const QImage& base, const Box& b) { return Crop(base, b.x, b.y, b.w, b.h); }
+QImage CropBox(const QImage& base, const Box& b) {
+    return Crop(base, b.x, b.y, b.w, b.h);
+}
 
 void Assemble(SkinDesign& d, const QImage& base, const Theme& theme) {
     auto& bm = d.bitmaps;
     bm[kBubbleTubes] = BubbleTubes(Crop(base, d.bubbleX, d.bubbleY, d.bubbleFrameW, d.bubbleFrameH),
                                    d.bubbleFrames, theme);
-    bm[kRecordChanger] =
-        RecordChanger(d.changerFrameW, d.changerFrameH, d.changerFrames, theme);
+    bm[kRecordChanger] = RecordChanger(d.changerFrameW, d.changerFrameH, d.changerFrames, theme);
     bm[kLeftArrow] = ArrowButton(CropBox(base, d.leftArrow), true, theme);
     bm[kRightArrow] = ArrowButton(CropBox(base, d.rightArrow), false, theme);
     bm[kHelpButton] = RoundButton(CropBox(base, d.help), Symbol::Help, theme);
@@ -47,7 +48,9 @@ void Assemble(SkinDesign& d, const QImage& base, const Theme& theme) {
              d.bubbleY);
     Blit(face, bm[kRecordChanger].copy(0, 0, d.changerFrameW, d.changerFrameH), d.changerX,
          d.changerY);
-    auto normal = [&](Slot slot, const Box& b) { Blit(face, bm[slot].copy(0, 0, b.w, b.h), b.x, b.y); };
+    auto normal = [&](Slot slot, const Box& b) {
+        Blit(face, bm[slot].copy(0, 0, b.w, b.h), b.x, b.y);
+    };
     normal(kLeftArrow, d.leftArrow);
     normal(kRightArrow, d.rightArrow);
     normal(kHelpButton, d.help);

@@ -25,10 +25,28 @@ struct FontSpec {
 
 // The bitmaps of a skin, in the order of the definition file's bitmap lines.
 enum Slot {
-    kMainFace, kBubbleTubes, kRecordChanger, kLeftArrow, kRightArrow,
-    kHelpButton, kOptionsButton, kPreviousButton, kPlayButton, kPauseButton, kStopButton,
-    kNextButton, kMinimiseButton, kCloseButton, kUpButton, kVolumeTrack, kVolumeKnob,
-    kCardFace, kNewCardFace, kAlbumCardFace, kPlaylistCardFace, kFormatLamp,
+    kMainFace,
+    kBubbleTubes,
+    kRecordChanger,
+    kLeftArrow,
+    kRightArrow,
+    kHelpButton,
+    kOptionsButton,
+    kPreviousButton,
+    kPlayButton,
+    kPauseButton,
+    kStopButton,
+    kNextButton,
+    kMinimiseButton,
+    kCloseButton,
+    kUpButton,
+    kVolumeTrack,
+    kVolumeKnob,
+    kCardFace,
+    kNewCardFace,
+    kAlbumCardFace,
+    kPlaylistCardFace,
+    kFormatLamp,
     kSlotCount
 };
 
@@ -38,14 +56,14 @@ struct SkinDesign {
 
     int bubbleFrameW = 37, bubbleFrameH = 275, bubbleX = 12, bubbleY = 211, bubbleFrames = 6,
         bubbleMirror = 426, bubbleTime = 50;
-    int changerFrameW = 123, changerFrameH = 156, changerX = 169, changerY = 54,
-        changerFrames = 10, changerTime = 60, changerHold = 600;
+    int changerFrameW = 123, changerFrameH = 156, changerX = 169, changerY = 54, changerFrames = 10,
+        changerTime = 60, changerHold = 600;
 
-    Box leftArrow, rightArrow, help, options, previous, play, pause, stop, next, minimise,
-        close, up, volumeTrack, volumeKnob;
+    Box leftArrow, rightArrow, help, options, previous, play, pause, stop, next, minimise, close,
+        up, volumeTrack, volumeKnob;
 
-    int gridX = 55, gridPitchX = 171, gridY = 243, gridPitchY = 50, gridRows = 5,
-        gridColumns = 2, cardW = 170, cardH = 48;
+    int gridX = 55, gridPitchX = 171, gridY = 243, gridPitchY = 50, gridRows = 5, gridColumns = 2,
+        cardW = 170, cardH = 48;
 
     FontSpec cardFont, displayFont, titleFont;
     Box timeBox, trackBox;

@@ -10,10 +10,10 @@ namespace art {
 namespace {
 
 const char* const kFileNames[kSlotCount] = {
-    "face.bmp",     "bubbles.bmp",  "changer.bmp",      "leftarrow.bmp", "rightarrow.bmp",
-    "help.bmp",     "options.bmp",  "previous.bmp",     "play.bmp",      "pause.bmp",
-    "stop.bmp",     "next.bmp",     "minimise.bmp",     "close.bmp",     "up.bmp",
-    "volumetrack.bmp", "volumeknob.bmp", "card.bmp",    "newcard.bmp",   "albumcard.bmp",
+    "face.bmp",         "bubbles.bmp",    "changer.bmp",  "leftarrow.bmp", "rightarrow.bmp",
+    "help.bmp",         "options.bmp",    "previous.bmp", "play.bmp",      "pause.bmp",
+    "stop.bmp",         "next.bmp",       "minimise.bmp", "close.bmp",     "up.bmp",
+    "volumetrack.bmp",  "volumeknob.bmp", "card.bmp",     "newcard.bmp",   "albumcard.bmp",
     "playlistcard.bmp", "lamps.bmp"};
 
 void Put16(std::vector<char>& out, uint32_t v) {
@@ -106,8 +106,8 @@ Lines DefinitionLines(const SkinDesign& d) {
     for (const auto& [slot, control] : controls) {
         const QString what = control.second;
         const bool oneState = slot == kVolumeTrack || slot == kVolumeKnob;
-        l.Add(kFileNames[slot], what + (oneState ? ", one picture"
-                                                 : ": normal look left, pressed look right"));
+        l.Add(kFileNames[slot],
+              what + (oneState ? ", one picture" : ": normal look left, pressed look right"));
         l.Box(*control.first, what);
     }
     l.Add(kFileNames[kCardFace], "card for songs and drives: normal left, pressed right");
@@ -133,8 +133,9 @@ Lines DefinitionLines(const SkinDesign& d) {
     l.Add(d.titleBgRed, "background of title, clock and counter: red");
     l.Add(d.titleBgGreen, "background: green");
     l.Add(d.titleBgBlue, "background: blue");
-    l.Add(kFileNames[kFormatLamp], "lamps: black, red, green, blue, orange, sea green, pale cyan, "
-                                   "yellow, purple");
+    l.Add(kFileNames[kFormatLamp],
+          "lamps: black, red, green, blue, orange, sea green, pale cyan, "
+          "yellow, purple");
     l.Box(d.formatLamp, "lamp");
     l.Add(d.dialogOffsetX, "dialogs open this far right of their usual place");
     l.Add(d.dialogOffsetY, "dialogs open this far below their usual place");
@@ -175,16 +176,19 @@ bool WriteBmp24(const QImage& source, const QString& path) {
         for (uint32_t pad = w * 3; pad < stride; ++pad) out.push_back(0);
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     return file.write(out.data(), static_cast<qint64>(out.size())) ==
            static_cast<qint64>(out.size());
 }
 
 bool WriteSkinFolder(const SkinDesign& design, const QString& folder, const QString& name,
                      const QString& description) {
-    if (!QDir().mkpath(folder)) return false;
+    if (!QDir().mkpath(folder))
+        return false;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!WriteBmp24(design.bitmaps[slot], folder + "/" + kFileNames[slot])) return false;
+        if (!WriteBmp24(design.bitmaps[slot], folder + "/" + kFileNames[slot]))
+            return false;
 
     const Lines lines = DefinitionLines(design);
     QString text;
@@ -205,7 +209,8 @@ bool WriteSkinFolder(const SkinDesign& design, const QString& folder, const QStr
     text += "\n";
     text += lines.Text();
     QFile file(folder + "/" + name + ".qsk");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
     const QByteArray bytes = text.toUtf8();
     return lines.Count() == 154 && file.write(bytes) == bytes.size();
 }
