@@ -1,0 +1,354 @@
+#include "ui/MiniBarDlg.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/DriveMap.h"
+#include "res/Bitmaps.h"
+#include "res/Menus.h"
+#include "settings/OptionFlags.h"
+#include "settings/Settings.h"
+#include "skin/Drawing.h"
+#include "skin/Fonts.h"
+#include "skin/TextBoxes.h"
+#include "skin/Workers.h"
+#include "ui/JukeboxHost.h"
+#include "ui/MiniBarState.h"
+
+namespace {
+
+// A stored coordinate of this or more means "not placed".
+constexpr int kUnplaced = 20000;
+
+const QColor kMiniTextColour(180, 255, 240);
+
+struct ElementSpec {
+    int x;
+    int bitmapId;
+};
+// Every button is 24 x 24 at y 3, in the order clicks are tested.
+constexpr ElementSpec kElementSpecs[CMiniBarDlg::kElementCount] = {
+    {39, 228},   // previous
+    {66, 227},   // play
+    {94, 226},   // pause
+    {121, 229},  // stop
+    {148, 225},  // next
+    {221, 224},  // restore
+    {248, 223},  // close
+};
+constexpr int kFaceBitmap = 222;
+
+int SlotOf(int bitmapId) {
+    return bitmapId - kFaceBitmap;
+}
+
+bool Inside(const skin::SkinElement& e, QPoint p) {
+    return e.x + 1 < p.x() && p.x() < e.x + e.width - 1 && e.y + 1 < p.y() &&
+           p.y() < e.y + e.height - 1;
+}
+
+bool InsideTimeBox(QPoint p) {
+    return 179 < p.x() && p.x() < 215 && 8 < p.y() && p.y() < 23;
+}
+
+}  // namespace
+
+CMiniBarDlg::CMiniBarDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), screen_(QSize(kWidth, kHeight)) {
+    setWindowTitle("Quaverly!");
+    setFixedSize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    screen_.SetUpdateCallback(
+        [this](const QRect& r) { QMetaObject::invokeMethod(this, [this, r] { update(r); }); });
+
+    LoadElements();
+    setMask(MiniBarShape());
+    ApplyStoredPosition();
+    PaintFace();
+    ui::SetOpenMiniBar(this);
+    setAcceptDrops(true);
+}
+
+CMiniBarDlg::~CMiniBarDlg() {
+    ui::WaitWhileMiniBarBusy();
+    SavePosition();
+    if (ui::OpenMiniBar() == this)
+        ui::SetOpenMiniBar(nullptr);
+    screen_.SetUpdateCallback(nullptr);
+}
+
+void CMiniBarDlg::LoadElements() {
+    for (int id = kFaceBitmap; id <= 229; ++id) {
+        // A picture that cannot be had leaves its element without a look;
+        // clicks on it still work.
+        QImage image = res::BuiltInBitmap(id);
+        if (!image.isNull())
+            image = image.convertToFormat(QImage::Format_RGB32);
+        bitmaps_[SlotOf(id)].image = image;
+    }
+    for (int i = 0; i < kElementCount; ++i) {
+        elements_[i] = skin::SkinElement{kElementSpecs[i].x, 3, 24, 24,
+                                         &bitmaps_[SlotOf(kElementSpecs[i].bitmapId)]};
+    }
+}
+
+QRegion CMiniBarDlg::MiniBarShape() {
+    QRegion shape(QRect(0, 0, 31, 31), QRegion::Ellipse);
+    shape = shape.united(QRect(15, 0, 262 - 15, 31));
+    return shape.united(QRegion(QRect(246, 0, 277 - 246, 31), QRegion::Ellipse));
+}
+
+void CMiniBarDlg::ApplyStoredPosition() {
+    const int x = settings::ReadPosition("Minibar Xpos");
+    const int y = settings::ReadPosition("Minibar Ypos");
+    if (x >= kUnplaced || y >= kUnplaced)
+        return;
+
+    QPoint place(x, y);
+    // A place that no screen shows any more (a monitor was unplugged) would
+    // leave the bar out of reach: it comes back on the primary screen. A
+    // place partly off screen is the user's choice and stays.
+    const QRect bar(place, QSize(kWidth, kHeight));
+    bool visible = false;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(bar))
+            visible = true;
+    if (!visible) {
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            const QRect area = primary->availableGeometry();
+            place.setX(
+                std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - kWidth)));
+            place.setY(
+                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - kHeight)));
+        }
+    }
+    if (options::MinibarOnTop())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    move(place);
+    positionApplied_ = true;
+}
+
+void CMiniBarDlg::SavePosition() {
+    // The restored place: a minimised bar reports where it would come back.
+    const QPoint place = isMinimized() ? normalGeometry().topLeft() : frameGeometry().topLeft();
+    settings::WritePosition("Minibar Xpos", place.x());
+    settings::WritePosition("Minibar Ypos", place.y());
+}
+
+void CMiniBarDlg::PaintFace() {
+    skin::DrawBitmapAt(screen_, &bitmaps_[SlotOf(kFaceBitmap)], 0, 0);
+    ui::JukeboxHost* host = ui::Host();
+    ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
+    const std::string time =
+        host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
+    ui::MiniBarBusy().store(true);
+    ShowMiniTime(time);
+    ui::MiniBarBusy().store(false);
+}
+
+void CMiniBarDlg::ShowMiniTime(const std::string& text) {
+    skin::DrawTextBox(screen_, kTimeBox, text, skin::MakeSkinFont("Arial Bold", 110),
+                      kMiniTextColour, Qt::black);
+}
+
+void CMiniBarDlg::ShowMiniTrackNumber(int n) {
+    skin::DrawTextBox(screen_, kTrackNumberBox, skin::TrackNumberText(n),
+                      skin::MakeSkinFont("Arial Bold", 110), kMiniTextColour, Qt::black);
+}
+
+void CMiniBarDlg::EndLikeRestoreButton() {
+    ui::WaitWhileMiniBarBusy();
+    accept();
+}
+
+std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
+    for (int i = 0; i < kElementCount; ++i)
+        if (Inside(elements_[i], p))
+            return static_cast<Element>(i);
+    return std::nullopt;
+}
+
+void CMiniBarDlg::RunElement(Element e) {
+    ui::JukeboxHost* host = ui::Host();
+    switch (e) {
+        case Element::Previous:
+            if (host)
+                host->PreviousAction(false);
+            break;
+        case Element::Play:
+            if (host)
+                host->PlayAction(false);
+            break;
+        case Element::Pause:
+            if (host)
+                host->PauseAction();
+            break;
+        case Element::Stop:
+            if (host)
+                host->StopAction();
+            break;
+        case Element::Next:
+            if (host)
+                host->NextAction(false);
+            break;
+        case Element::Restore:
+            EndLikeRestoreButton();
+            break;
+        case Element::Close:
+            ui::WaitWhileMiniBarBusy();
+            skin::StopFlag().store(1);
+            accept();
+            break;
+    }
+}
+
+void CMiniBarDlg::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect r = event->rect();
+    auto lock = screen_.Lock();
+    painter.drawImage(r.topLeft(), screen_.Image(), r);
+}
+
+void CMiniBarDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    PaintFace();
+}
+
+void CMiniBarDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    if (auto hit = HitTest(p)) {
+        skin::DrawElement(screen_, ElementAt(*hit), 1);
+        pressed_ = hit;
+        RunElement(*hit);
+        return;
+    }
+    if (InsideTimeBox(p)) {
+        pressed_.reset();
+        if (ui::JukeboxHost* host = ui::Host()) {
+            host->SetShowElapsed(!host->ShowElapsed());
+            host->ShowTime();
+        }
+        return;
+    }
+    // Any other spot drags the whole bar.
+    QDialog::mousePressEvent(event);
+    QWindow* window = windowHandle();
+    if (!window || !window->startSystemMove()) {
+        draggingByHand_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+}
+
+void CMiniBarDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (draggingByHand_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+    QDialog::mouseMoveEvent(event);
+}
+
+void CMiniBarDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        draggingByHand_ = false;
+        if (pressed_) {
+            skin::DrawElement(screen_, ElementAt(*pressed_), 0);
+            pressed_.reset();
+        }
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
+    // The bar has no buttons of the dialog kind, so Enter would do nothing
+    // by itself; it ends the bar like OK, as Escape ends it like Cancel.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu;
+    res::FillContextMenu(menu, true);
+    const int command = res::CommandOf(menu.exec(event->globalPos()));
+    // The commands are the main window's, as on its own menu.
+    if (command != 0)
+        if (ui::JukeboxHost* host = ui::Host())
+            host->RunMenuCommand(command);
+}
+
+void CMiniBarDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMiniBarDlg::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMiniBarDlg::dropEvent(QDropEvent* event) {
+    ui::JukeboxHost* host = ui::Host();
+    if (!host || !event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    // In the order the file manager gives them; files outside every drive
+    // have no name the program could use and are left out.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        if (auto path = drives::ToProgramPath(url.toLocalFile().toStdString()))
+            host->OpenEntry(*path);
+    }
+}
+
+namespace ui {
+
+void WaitWhileMiniBarBusy() {
+    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+}
+
+void ToggleMiniBar(JukeboxHost& host) {
+    if (CMiniBarDlg* open = OpenMiniBar()) {
+        open->EndLikeRestoreButton();
+        return;
+    }
+    host.PauseForMiniBar();
+    QWidget* main = host.MainWidget();
+    if (main) {
+        main->showMinimized();
+        // Hidden without QDialog::setVisible: a dialog hidden that way ends
+        // its modal loop, and the main window's loop must go on.
+        main->QWidget::setVisible(false);
+    }
+    {
+        // The bar's window goes (and its place is stored) as its modal run
+        // ends, before the main window comes back.
+        CMiniBarDlg bar;
+        bar.exec();
+    }
+    host.ResumeAfterMiniBar();
+    if (skin::StopFlag().load() > 0)
+        host.CloseLikeCloseButton();
+    else if (main)
+        main->showNormal();
+}
+
+}  // namespace ui

@@ -1,0 +1,113 @@
+#pragma once
+// The MiniBar: the compact capsule that stands in for the jukebox.
+//
+// It owns no playback state. Its buttons run the main window's transport
+// actions through ui::Host() (never with the record changer), its counter and
+// time boxes are copies the main window keeps current through
+// ShowMiniTrackNumber and ShowMiniTime, and it runs modally inside the main
+// window's "MiniBar" command (ToggleMiniBar) while the main window is hidden.
+//
+// Everything here runs on the user-interface thread. What the bar shows is
+// kept in a surface of its own: the face, the boxes and the pressed looks
+// are drawn into it as they change, and paintEvent only copies it out.
+
+#include <QDialog>
+#include <QPoint>
+#include <QRegion>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/Surface.h"
+#include "skin/SkinLayout.h"
+
+namespace ui {
+class JukeboxHost;
+}
+
+class CMiniBarDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The seven elements in the order clicks are tested.
+    enum class Element { Previous, Play, Pause, Stop, Next, Restore, Close };
+    static constexpr int kElementCount = 7;
+
+    static constexpr int kWidth = 277;
+    static constexpr int kHeight = 31;
+    static constexpr QRect kTrackNumberBox{8, 8, 25, 15};
+    static constexpr QRect kTimeBox{179, 8, 36, 15};
+
+    // The bar's initialisation: pictures, elements, shape, the stored place
+    // ("Minibar Xpos", "Minibar Ypos") and, with a place, "Minibar on top";
+    // then it becomes ui::OpenMiniBar() and accepts dropped files.
+    explicit CMiniBarDlg(QWidget* parent = nullptr);
+    // Waits while the main window draws into the bar, stores the bar's place
+    // and clears ui::OpenMiniBar().
+    ~CMiniBarDlg() override;
+
+    // Draw into the boxes at once: the text given, and "%d" of n or three
+    // spaces when n is 0; "Arial Bold" 11 points in RGB(180, 255, 240) on black.
+    void ShowMiniTime(const std::string& text);
+    void ShowMiniTrackNumber(int n);
+
+    // Ends the bar as its restore button does: waits while ui::MiniBarBusy()
+    // is set, then ends the modal loop with OK.
+    void EndLikeRestoreButton();
+
+    // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
+    // the ellipse (246,0)-(277,31), right and bottom edges exclusive.
+    static QRegion MiniBarShape();
+
+    const skin::SkinElement& ElementAt(Element e) const { return elements_[static_cast<int>(e)]; }
+    // The first element with x + 1 < px < x + w - 1 and y + 1 < py < y + h - 1.
+    std::optional<Element> HitTest(QPoint p) const;
+    std::optional<Element> PressedElement() const { return pressed_; }
+    // Whether the stored place was applied at initialisation.
+    bool PositionApplied() const { return positionApplied_; }
+    // What the bar shows.
+    QImage Picture() { return screen_.Snapshot(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void LoadElements();
+    void ApplyStoredPosition();
+    // The face whole, then the counter and the time, as a repaint draws them.
+    void PaintFace();
+    void RunElement(Element e);
+    void SavePosition();
+
+    // Resources 222 (face) to 229; see the element table in the source.
+    std::array<skin::BitmapSlot, 8> bitmaps_;
+    std::array<skin::SkinElement, kElementCount> elements_;
+    std::optional<Element> pressed_;
+    Surface screen_;
+    bool positionApplied_ = false;
+    // Moving the bar by hand, for window systems that cannot move it.
+    bool draggingByHand_ = false;
+    QPoint dragOffset_;
+};
+
+namespace ui {
+
+// The main window's "MiniBar" command. With a MiniBar open it ends that one
+// as its restore button does. Otherwise it holds two of the main window's
+// workers, takes the main window off the screen, runs a MiniBar modally,
+// resumes the workers and then either ends the main window as its close
+// button does (the MiniBar's close button was used) or shows it again.
+void ToggleMiniBar(JukeboxHost& host);
+
+// Sleeps in steps of 40 ms while the main window draws into the MiniBar.
+void WaitWhileMiniBarBusy();
+
+}  // namespace ui
