@@ -251,7 +251,7 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
             return;
         }
         for (const std::string& song :
-             playlist::ReadM3uSongs(*bytes, browseFolder, playlist::ProgramPathExists)) {
+             playlist::ReadM3uSongs(*bytes, browseFolder, playlist::CachedProgramPathExists())) {
             if (playList_.Add(song))
                 ++songsLeft_;
         }

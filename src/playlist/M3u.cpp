@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/DriveMap.h"
@@ -226,6 +227,39 @@ bool ProgramPathExists(const std::string& programPath) {
         return false;
     struct stat st {};
     return ::stat(host->c_str(), &st) == 0;
+}
+
+ExistsFn CachedProgramPathExists() {
+    struct Cache {
+        bool valid = false;
+        std::string folder;                     // program path up to its last separator
+        std::optional<std::string> hostFolder;  // what the drive map makes of it
+        std::string host;                       // reused for each path asked about
+    };
+    auto cache = std::make_shared<Cache>();
+    return [cache](const std::string& programPath) {
+        const size_t sep = programPath.find_last_of("\\/");
+        const std::string_view name = sep == std::string::npos
+                                          ? std::string_view()
+                                          : std::string_view(programPath).substr(sep + 1);
+        // Only a plain last name can be joined onto the folder's host path
+        // the way the drive map would join it.
+        if (name.empty() || name == "." || name == "..")
+            return ProgramPathExists(programPath);
+        if (!cache->valid || programPath.compare(0, sep + 1, cache->folder) != 0) {
+            cache->folder.assign(programPath, 0, sep + 1);
+            cache->hostFolder = drives::ToHostPath(cache->folder);
+            cache->valid = true;
+        }
+        if (!cache->hostFolder)
+            return false;
+        cache->host = *cache->hostFolder;
+        if (cache->host.empty() || cache->host.back() != '/')
+            cache->host += '/';
+        cache->host += name;
+        struct stat st {};
+        return ::stat(cache->host.c_str(), &st) == 0;
+    };
 }
 
 std::optional<std::string> HostPathFromFileUrl(std::string_view url) {

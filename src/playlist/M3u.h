@@ -54,6 +54,11 @@ std::optional<std::string> ReadFileBytes(const std::string& hostFile);
 // A file or folder exists at a program path (drive map, then stat).
 bool ProgramPathExists(const std::string& programPath);
 
+// The same check for many paths in a row, as an m3u file gives them: the
+// host folder of the last folder asked about is kept, so that a playlist of
+// songs in one folder maps that folder once instead of once per song.
+ExistsFn CachedProgramPathExists();
+
 // "file:///home/me/My%20Song.mp3" -> "/home/me/My Song.mp3"; nullopt when
 // the text is not a local file URL.
 std::optional<std::string> HostPathFromFileUrl(std::string_view url);

@@ -138,6 +138,32 @@ TEST_F(M3uFiles, HostPathsAndFileUrls) {
               (Lines{*program, *program, "C:\\Music\\gone.mp3"}));
 }
 
+TEST_F(M3uFiles, CachedCheckAgreesWithThePlainOne) {
+    WriteFile(root_.File("Music/a.mp3"), "x");
+    WriteFile(root_.File("Old/b.mp3"), "x");
+    WriteFile(root_.File("top.mp3"), "x");
+    const auto cached = playlist::CachedProgramPathExists();
+    const std::string paths[] = {
+        "C:\\Music\\a.mp3",
+        "C:\\Music\\b.mp3",
+        "C:\\Old\\b.mp3",
+        "C:\\Music\\a.mp3",
+        "C:\\Music\\..\\Old\\b.mp3",
+        "C:\\Music\\..",
+        "C:\\Music\\.",
+        "C:/Old/b.mp3",
+        "C:\\top.mp3",
+        "C:top.mp3",
+        "C:\\Music\\",
+        "Q:\\Music\\a.mp3",
+        "a.mp3",
+        "C:\\Music\\a.mp3",
+    };
+    for (const std::string& p : paths) EXPECT_EQ(cached(p), playlist::ProgramPathExists(p)) << p;
+    EXPECT_TRUE(cached("C:\\Music\\..\\Old\\b.mp3"));
+    EXPECT_FALSE(cached("Q:\\Music\\a.mp3"));
+}
+
 TEST_F(M3uFiles, WriteReplacesTheFileCompletely) {
     const std::string file = root_.File("Music/list.m3u");
     WriteFile(file, "an older and much longer playlist text\r\n");
