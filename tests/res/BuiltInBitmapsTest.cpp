@@ -6,7 +6,10 @@
 
 #include <QColor>
 #include <QPainter>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "res/Bitmaps.h"
 
@@ -65,6 +68,19 @@ TEST(BuiltInBitmaps, ProgramIconHasTwoSizesWithTransparentCorners) {
     }
     EXPECT_EQ(res::BuiltInIcon(48), res::BuiltInBitmap(128));
     EXPECT_TRUE(res::BuiltInIcon(16).isNull());
+}
+
+TEST(BuiltInBitmaps, LookupsFromSeveralThreadsAgree) {
+    // The drawing workers and the user-interface thread may ask at once.
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&wrong] {
+            for (const SizeCase& c : kSizes)
+                if (res::BuiltInBitmap(c.id).size() != QSize(c.width, c.height)) ++wrong;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(BuiltInBitmaps, UnknownIdGivesNullImage) {

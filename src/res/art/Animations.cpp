@@ -1,10 +1,11 @@
 // The two animations: the bubble tubes beside the cards and the record
 // changer behind the arch.
 //
-// Bubbles move along fixed lanes. Every lane repeats its bubbles at a spacing
-// that is a whole number of frame steps and wraps over a length that is a
-// whole number of spacings, so the last frame runs into the first without a
-// jump. A bubble's size and sideways wobble depend only on its height, which
+// Bubbles move along fixed lanes. In every lane the bubbles follow each other
+// at a fixed spacing and rise by one spacing over the whole cycle of frames;
+// a bubble leaving at the top comes back at the bottom after a length that is
+// a whole number of spacings. So the frame after the last is the first one
+// again, and the loop runs without a jump. A bubble's size and sideways wobble depend only on its height, which
 // keeps the loop seamless too.
 
 #include <QLinearGradient>
@@ -21,7 +22,7 @@ namespace {
 
 struct Lane {
     double x;       // offset from the tube's centre line
-    int spacing;    // pixels between bubbles, a multiple of the frame count
+    int spacing;    // pixels between bubbles; divides 264
     double radius;  // at the bottom of the tube
     double phase;
 };
@@ -75,10 +76,12 @@ void DrawTubeFrame(QPainter& p, double w, double h, int frame, int frames, const
     p.save();
     p.setClipPath(tube);
     static const Lane lanes[] = {
-        {-4.0, 42, 1.7, 0.0}, {3.5, 66, 2.3, 1.7}, {0.0, 30, 1.2, 3.1},
-        {-1.5, 84, 3.0, 4.4}, {4.5, 48, 1.4, 2.2},
+        {-4.0, 44, 1.7, 0.0}, {3.5, 66, 2.3, 1.7}, {0.0, 33, 1.2, 3.1},
+        {-1.5, 88, 3.0, 4.4}, {4.5, 24, 1.4, 2.2},
     };
-    const double length = 252.0;  // a multiple of every spacing above
+    // Every spacing above divides 264; the wrap length is the first multiple
+    // of it that covers the glass, so no bubble reappears in sight.
+    const double length = 264.0 * std::ceil((glassBottom - glassTop + 16.0) / 264.0);
     for (const Lane& lane : lanes) {
         const double step = static_cast<double>(lane.spacing) / frames;
         for (double base = 0; base < length; base += lane.spacing) {
