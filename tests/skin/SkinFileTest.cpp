@@ -272,9 +272,11 @@ TEST_F(SkinFileTest, TenByTenGridIsLimitedAfterwards) {
 
 TEST_F(SkinFileTest, MissingFolderOrFile) {
     // Through the program folder, as the main window calls it.
+    const std::string programFolder = program::ProgramFolder();
     program::SetProgramFolder(dir_.Path());
     EXPECT_FALSE(skin::ApplySkinFile(layout_, "Nowhere",
                                      [this](const std::string& m) { messages_.push_back(m); }));
+    program::SetProgramFolder(programFolder);
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
     ExpectUnchangedAndReset();
 
