@@ -108,7 +108,7 @@ XSession::~XSession() {
 }
 
 std::string XSession::Capture(const std::string& command) const {
-    std::string full = "DISPLAY=" + display_ + " " + command;
+    std::string full = "export DISPLAY=" + display_ + "; " + command;
     FILE* p = popen(full.c_str(), "r");
     if (!p) return {};
     std::string out;
@@ -120,7 +120,7 @@ std::string XSession::Capture(const std::string& command) const {
 }
 
 int XSession::Run(const std::string& command) const {
-    return testsupport::Run("DISPLAY=" + display_ + " " + command);
+    return testsupport::Run("export DISPLAY=" + display_ + "; " + command);
 }
 
 QImage XSession::Screenshot() const {
