@@ -77,7 +77,8 @@ TEST(BuiltInBitmaps, LookupsFromSeveralThreadsAgree) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&wrong] {
             for (const SizeCase& c : kSizes)
-                if (res::BuiltInBitmap(c.id).size() != QSize(c.width, c.height)) ++wrong;
+                if (res::BuiltInBitmap(c.id).size() != QSize(c.width, c.height))
+                    ++wrong;
         });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);

@@ -5,8 +5,8 @@
 // at a fixed spacing and rise by one spacing over the whole cycle of frames;
 // a bubble leaving at the top comes back at the bottom after a length that is
 // a whole number of spacings. So the frame after the last is the first one
-// again, and the loop runs without a jump. A bubble's size and sideways wobble depend only on its height, which
-// keeps the loop seamless too.
+// again, and the loop runs without a jump. A bubble's size and sideways wobble depend only on its
+// height, which keeps the loop seamless too.
 
 #include <QLinearGradient>
 #include <QRadialGradient>

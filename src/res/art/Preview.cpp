@@ -107,7 +107,7 @@ QImage Jukebox(const SkinDesign& d) {
 
 QImage PreviewSheet(const SkinDesign& classic, const SkinDesign& neon,
                     const std::vector<Picture>& pictures) {
-    QImage sheet = NewCanvas(1500, 1180, QColor(120, 126, 140));
+    QImage sheet = NewCanvas(1660, 1180, QColor(120, 126, 140));
     QPainter p(&sheet);
     p.drawImage(10, 10, Jukebox(classic));
     p.drawImage(470, 10, Jukebox(neon));
@@ -157,11 +157,11 @@ QImage PreviewSheet(const SkinDesign& classic, const SkinDesign& neon,
     }
     p.drawImage(10, 1100, find("222"));
     p.drawImage(QRect(300, 1095, 554, 62), find("222"));
-    p.drawImage(930, 600, find("217"));
-    p.drawImage(930, 680, find("209"));
-    p.drawImage(1110, 600, find("128"));
-    p.drawImage(1170, 600, find("128-32"));
-    p.drawImage(QRect(1110, 660, 144, 144), find("128"));
+    p.drawImage(1470, 810, find("217"));
+    p.drawImage(1470, 890, find("209"));
+    p.drawImage(1470, 990, find("128"));
+    p.drawImage(1530, 990, find("128-32"));
+    p.drawImage(QRect(1470, 10, 144, 144), find("128"));
     return sheet;
 }
 

@@ -63,7 +63,7 @@ private:
 
 Lines DefinitionLines(const SkinDesign& d) {
     Lines l;
-    l.Add("V1.00", "version of the format: 154 lines with values follow from here on");
+    l.Add("V1.00", "format version; this line and the 153 after it hold the values");
     l.Add(kFileNames[kMainFace], "face of the jukebox");
     l.Add(d.faceOffsetX, "face: x in the window");
     l.Add(d.faceOffsetY, "face: y in the window");
