@@ -27,7 +27,8 @@ constexpr int kEntries = 100000;
 
 void MakeFolderOnce() {
     const std::string done = kFolder + "/.complete";
-    if (::access(done.c_str(), F_OK) == 0) return;
+    if (::access(done.c_str(), F_OK) == 0)
+        return;
     ::mkdir(kFolder.c_str(), 0755);
     const char* endings[] = {".mp3", ".WAV", ".mid", ".wma", ".m3u", ".Au", ".aiff"};
     unsigned seed = 12345;
@@ -35,14 +36,16 @@ void MakeFolderOnce() {
         seed = seed * 1103515245u + 12345u;
         // Mixed case and a spread of first letters, as real collections have.
         std::string name;
-        name += static_cast<char>((seed >> 16) % 2 ? 'A' + (seed >> 8) % 26 : 'a' + (seed >> 8) % 26);
+        name +=
+            static_cast<char>((seed >> 16) % 2 ? 'A' + (seed >> 8) % 26 : 'a' + (seed >> 8) % 26);
         name += "rtist " + std::to_string(seed % 100000) + " - Track " + std::to_string(i);
         if (i % 20 == 0) {
             ::mkdir((kFolder + "/" + name).c_str(), 0755);
         } else {
             name += endings[i % 7];
             const int fd = ::open((kFolder + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
     }
     std::ofstream(done).put('\n');  // a hidden media-less marker file: not listed
@@ -80,7 +83,8 @@ void BM_PlainReaddirAndSort(benchmark::State& state) {
         DIR* dir = ::opendir(kFolder.c_str());
         while (const dirent* e = ::readdir(dir)) {
             const std::string_view n = e->d_name;
-            if (n != "." && n != ".." && n != ".complete") names.emplace_back(n);
+            if (n != "." && n != ".." && n != ".complete")
+                names.emplace_back(n);
         }
         ::closedir(dir);
         std::sort(names.begin(), names.end());

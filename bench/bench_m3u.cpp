@@ -25,13 +25,16 @@ constexpr int kSongs = 100000;
 
 void MakeFilesOnce() {
     const std::string done = kFolder + "/.complete";
-    if (::access(done.c_str(), F_OK) == 0) return;
+    if (::access(done.c_str(), F_OK) == 0)
+        return;
     ::mkdir(kFolder.c_str(), 0755);
     std::ofstream list(kList, std::ios::binary);
     for (int i = 0; i < kSongs; ++i) {
-        const std::string name = "Artist " + std::to_string(i % 977) + " - Song " + std::to_string(i) + ".mp3";
+        const std::string name =
+            "Artist " + std::to_string(i % 977) + " - Song " + std::to_string(i) + ".mp3";
         const int fd = ::open((kFolder + "/" + name).c_str(), O_WRONLY | O_CREAT, 0644);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         list << name << "\r\n";
     }
     list.close();
@@ -84,7 +87,8 @@ void BM_OpenEntryM3u(benchmark::State& state) {
     for (auto _ : state) {
         playback.OpenEntry("all.m3u", "C:\\tmp\\qv-bench-m3u\\");
         state.PauseTiming();
-        if (list.Count() != kSongs) state.SkipWithError("not every song was queued");
+        if (list.Count() != kSongs)
+            state.SkipWithError("not every song was queued");
         playback.StopAction();
         state.ResumeTiming();
     }
@@ -102,8 +106,10 @@ void BM_PlainReadAndStat(benchmark::State& state) {
         found = 0;
         struct stat st {};
         while (std::getline(bytes, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (::stat((kFolder + "/" + line).c_str(), &st) == 0) ++found;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (::stat((kFolder + "/" + line).c_str(), &st) == 0)
+                ++found;
         }
         benchmark::DoNotOptimize(found);
     }

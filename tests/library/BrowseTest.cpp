@@ -201,6 +201,16 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
         EXPECT_EQ(s.pageOffset, c.expected) << c.remembered << " with " << c.cards << " cards";
     }
 
+    {
+        // A stored folder that lost its closing backslash still lists its entries.
+        settings::WriteSetting("SongPath", "C:\\Music");
+        BrowseState s;
+        std::lock_guard guard(s.lock);
+        library::StartBrowsing(s, 10);
+        EXPECT_EQ(s.browseFolder, "C:\\Music\\");
+        EXPECT_EQ(s.entryCount, 12);
+    }
+
     BrowseState s;
     {
         std::lock_guard guard(s.lock);
