@@ -96,7 +96,8 @@ struct SkinLayout {
     RecordChangerParams recordChanger;
     // 5
     SkinElement leftArrow, rightArrow;
-    // 6: cards, then the 13 controls
+    // 6: cards, then the 13 controls. FinishGeometry lays the cards out;
+    // those past CardCount keep width 0 and so are neither drawn nor hit.
     std::array<SkinElement, kMaxCards> cards;
     SkinElement helpButton, optionsButton, previousButton, playButton, pauseButton, stopButton,
         nextButton, minimiseButton, closeButton, upButton, volumeTrack, volumeKnob, formatLamp;

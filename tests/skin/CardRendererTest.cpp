@@ -2,9 +2,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <atomic>
+#include <thread>
 
 #include "SkinTestSupport.h"
 #include "skin/CardRenderer.h"
+#include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/WindowShape.h"
 
@@ -260,6 +263,35 @@ TEST(CardRenderer, DrawsOnlyInsideItsCardAndRequestsItsUpdate) {
     skin::DrawCard(f.surface, f.layout, f.state, 10, 0, false);
     skin::DrawCard(f.surface, f.layout, f.state, -1, 0, false);
     EXPECT_EQ(updates.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardRenderer, PageDrawnOnAWorkerWhileTheScreenCopiesFromTheBackBuffer) {
+    // The page drawer's pattern: one thread draws cards into the back buffer
+    // under the browse lock while the user-interface thread copies parts of
+    // it to the screen. Run under ThreadSanitizer this shows any missing lock.
+    CardFixture f;
+    f.Show("C:\\Music\\", {"a.mp3", "b_c.m3u", "Folder", "d.wav", "e.mp3", "f.mp3", "g.mp3"});
+    Surface screen(skin::kMainClientSize);
+    std::atomic<bool> done{false};
+    std::thread drawer([&] {
+        for (int pass = 0; pass < 20; ++pass) {
+            std::lock_guard hold(f.state.lock);
+            for (int k = 0; k < skin::CardCount(f.layout); ++k)
+                skin::DrawCard(f.surface, f.layout, f.state, k, 0, pass % 2 == 0);
+        }
+        done = true;
+    });
+    const QRect grid(QPoint(f.layout.gridLeft, f.layout.gridTop),
+                     QPoint(f.layout.gridRight - 1, f.layout.gridBottom - 1));
+    while (!done) skin::CopyRect(f.surface, screen, grid);
+    drawer.join();
+    skin::CopyRect(f.surface, screen, grid);
+    EXPECT_EQ(screen.Snapshot().copy(grid), f.surface.Snapshot().copy(grid));
+    EXPECT_EQ(screen.Snapshot().pixel(grid.topLeft()), qRgb(0, 0, 200));
 }
 
 }  // namespace
