@@ -52,8 +52,12 @@ CJukeboxDlg::~CJukeboxDlg() {
 }
 
 int CJukeboxDlg::DoModal() {
-    OnInitDialog();
+    Initialise();
     return exec();
+}
+
+void CJukeboxDlg::Initialise() {
+    if (!initialised_) OnInitDialog();
 }
 
 void CJukeboxDlg::OnInitDialog() {

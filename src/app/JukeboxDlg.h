@@ -43,6 +43,9 @@ public:
     // Initialises the window and runs its modal loop; the shutdown runs when
     // the loop ends.
     int DoModal();
+    // The initialisation alone, for tests that drive the window without
+    // running its loop. Does nothing the second time.
+    void Initialise();
 
     // JukeboxHost
     void PreviousAction(bool withRecordChanger) override { playback_->PreviousAction(withRecordChanger); }

@@ -23,10 +23,7 @@
 #include "skin/TextBoxes.h"
 #include "skin/Workers.h"
 #include "ui/AboutDlg.h"
-#if __has_include("ui/MiniBarDlg.h")
 #include "ui/MiniBarDlg.h"
-#define QV_HAVE_MINIBAR 1
-#endif
 #include "ui/MiniBarState.h"
 #include "ui/OptionsDlg.h"
 #include "ui/PlaylistDlg.h"
@@ -51,9 +48,7 @@ void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
     ui::MiniBarBusy() = true;
-#ifdef QV_HAVE_MINIBAR
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTime(text);
-#endif
     ui::MiniBarBusy() = false;
 }
 
@@ -61,9 +56,7 @@ void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
     ui::MiniBarBusy() = true;
-#ifdef QV_HAVE_MINIBAR
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTrackNumber(n);
-#endif
     ui::MiniBarBusy() = false;
 }
 
@@ -259,9 +252,7 @@ void CJukeboxDlg::RunMenuCommand(int command) {
     case res::ID_ABOUT: ShowAbout(); break;
     case res::ID_OPTIONS: ShowOptions(); break;
     case res::ID_EDIT_PLAYLIST: ShowPlaylistEditor(); break;
-#ifdef QV_HAVE_MINIBAR
     case res::ID_MINIBAR: ui::ToggleMiniBar(*this); break;
-#endif
     default: break;
     }
 }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // The environment every test expects, unless the caller chose otherwise.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QUAVERLY_AUDIO_SINK")) qputenv("QUAVERLY_AUDIO_SINK", "fakesink sync=true");
+    if (!qEnvironmentVariableIsSet("QV_PROGRAM_DIR")) qputenv("QV_PROGRAM_DIR", QV_TEST_PROGRAM_DIR);
+    if (!qEnvironmentVariableIsSet("QV_SOURCE_DIR")) qputenv("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,120 @@
+// The jukebox window driven offscreen: dropped files, card clicks that ask
+// the file system, the volume slider, and the settings its shutdown writes.
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "app/JukeboxDlg.h"
+#include "library/Browse.h"
+#include "platform/DriveMap.h"
+#include "settings/SettingsTable.h"
+#include "support/TestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ProgramPath(const std::string& host) { return *drives::ToProgramPath(host); }
+
+class JukeboxDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drives::ReloadDriveMap();
+        settings::Write(settings::kInform, "3");
+        settings::Write(settings::kAnimationState, "false");
+    }
+    void Start(const std::string& songPath) {
+        settings::Write(settings::kSongPath, songPath);
+        dlg = std::make_unique<CJukeboxDlg>();
+        dlg->Initialise();
+    }
+    void TearDown() override {
+        if (dlg) dlg->done(0);
+        dlg.reset();
+    }
+    void Drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        // As a file manager's drop arrives: the drag enters, then drops.
+        QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg.get(), &drop);
+    }
+    void ClickAt(int x, int y, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mousePress(dlg.get(), Qt::LeftButton, mods, QPoint(x, y));
+        QTest::mouseRelease(dlg.get(), Qt::LeftButton, mods, QPoint(x, y));
+    }
+    std::vector<std::string> Queue() {
+        std::vector<std::string> out;
+        for (int i = 0; i < dlg->PlayList().Count(); ++i) out.push_back(dlg->PlayList().PathAt(i));
+        return out;
+    }
+
+    testsupport::ScopedConfigHome home;
+    testsupport::TempDir music;
+    std::unique_ptr<CJukeboxDlg> dlg;
+};
+
+TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAsciiNames) {
+    const std::string names[] = {"b side.wav", "Ärger – live.wav", "a.wav"};
+    for (const auto& n : names)
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 3 sine 300"), 0);
+    Start("");
+    QList<QUrl> urls;
+    for (const auto& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(music.File(n)));
+    Drop(urls);
+    std::vector<std::string> expected;
+    for (const auto& n : names) expected.push_back(ProgramPath(music.File(n)));
+    EXPECT_EQ(Queue(), expected);
+    EXPECT_EQ(dlg->Playback().SongsLeft(), 3);
+    EXPECT_TRUE(dlg->Playback().SongActive());
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Quaverly! - b side.wav");
+}
+
+TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("one.wav") + "' synth 3 sine 300"), 0);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("two.wav") + "' synth 3 sine 300"), 0);
+    // A playlist written on Linux: line feeds only, one absolute host path.
+    testsupport::WriteFile(music.File("mix.m3u"), "one.wav\n" + music.File("two.wav") + "\n");
+    // Relative entries are completed with the folder being browsed.
+    Start(ProgramPath(music.Path()) + "\\");
+    Drop({QUrl::fromLocalFile(QString::fromStdString(music.File("mix.m3u")))});
+    EXPECT_EQ(Queue(), (std::vector<std::string>{ProgramPath(music.File("one.wav")),
+                                                 ProgramPath(music.File("two.wav"))}));
+    EXPECT_EQ(dlg->Playback().SongsLeft(), 2);
+}
+
+TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
+    testsupport::MakeDirs(music.File("Vol. 2"));
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("Vol. 2/in.wav") + "' synth 3 sine 300"), 0);
+    Start(ProgramPath(music.Path()) + "\\");
+    ASSERT_EQ(dlg->Browse().entryCount, 1);
+    ClickAt(55 + 85, 243 + 24);  // card 0: "Vol. 2", a folder despite its dot
+    EXPECT_EQ(dlg->Browse().browseFolder, ProgramPath(music.File("Vol. 2")) + "\\");
+    EXPECT_EQ(dlg->PlayList().Count(), 0);
+}
+
+TEST_F(JukeboxDlgTest, TheVolumeSliderSendsItsValuesAndTheShutdownSavesThem) {
+    Start("");
+    ClickAt(320, 226);  // the knob's left end
+    EXPECT_EQ(dlg->Volume(), -4000);
+    ClickAt(321, 226);
+    EXPECT_EQ(dlg->Volume(), -2465);
+    ClickAt(390, 226);
+    EXPECT_EQ(dlg->Volume(), 0);
+    ClickAt(355, 226);
+    EXPECT_EQ(dlg->Volume(), -1250);
+    // The time box toggles between elapsed and remaining time.
+    ClickAt(328 + 20, 157 + 10);
+    EXPECT_TRUE(dlg->Playback().ShowElapsed());
+    dlg->done(0);
+    EXPECT_EQ(settings::Read(settings::kVolume), "-0001250");
+    EXPECT_EQ(settings::Read(settings::kElapsedState), "true");
+    EXPECT_EQ(settings::Read(settings::kSongPath), "");
+}
+
+}  // namespace
