@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Measures the jukebox's CPU use while it sits idle under Xvfb for 20 s, with
+# the bubbles running and with the animations switched off.
+#   bash bench/idle-cpu.sh [build/quaverly]
+set -euo pipefail
+BIN=${1:-build/quaverly}
+WORK=$(mktemp -d)
+trap 'kill $XPID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XPID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$WORK/display")
+
+measure() {  # AnimationState value
+  local cfg="$WORK/cfg-$1"
+  mkdir -p "$cfg/Orvane/Quaverly!"
+  python3 - "$cfg/Orvane/Quaverly!/registry.db" "$1" <<'PY'
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute('create table if not exists key(path TEXT PRIMARY KEY COLLATE NOCASE)')
+c.execute('create table if not exists value(key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,'
+          ' type INTEGER, data BLOB, PRIMARY KEY(key, name))')
+k = 'HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Main'
+parts = k.split('\\')
+for i in range(1, len(parts) + 1):
+    c.execute('insert or ignore into key values(?)', ('\\'.join(parts[:i]),))
+for n, v in [('Inform', '3'), ('AnimationState', sys.argv[2])]:
+    c.execute('insert or replace into value values(?, ?, 1, ?)', (k, n, (v + '\0').encode()))
+c.commit()
+PY
+  XDG_CONFIG_HOME=$cfg QUAVERLY_AUDIO_SINK='fakesink sync=true' "$BIN" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 3
+  local t0 t1 hz
+  hz=$(getconf CLK_TCK)
+  t0=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  sleep 20
+  t1=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  kill $pid
+  wait $pid 2>/dev/null || true
+  awk -v d=$((t1 - t0)) -v hz="$hz" -v a="$1" \
+    'BEGIN { printf "AnimationState=%s: %.2f %% of one core over 20 s\n", a, 100 * d / hz / 20 }'
+}
+measure true
+measure false
