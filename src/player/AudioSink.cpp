@@ -1,0 +1,69 @@
+#include "player/AudioSink.h"
+
+#include <gst/gst.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace player {
+namespace {
+
+// Takes ownership of a freshly made (floating) element.
+GstElement* Own(GstElement* element) {
+    return element ? GST_ELEMENT(gst_object_ref_sink(element)) : nullptr;
+}
+
+GstElement* FromDescription(const char* description) {
+    GError* error = nullptr;
+    // Ghost pads let a chain such as "audioconvert ! fakesink" act as one sink.
+    GstElement* bin = Own(gst_parse_bin_from_description(description, TRUE, &error));
+    if (error) {
+        g_error_free(error);
+        if (bin)
+            gst_object_unref(bin);
+        return nullptr;
+    }
+    return bin;
+}
+
+// True when the element can open its device. The test leaves it in NULL again.
+bool ReachesReady(GstElement* sink) {
+    bool ok = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    return ok;
+}
+
+}  // namespace
+
+std::string AudioSinkFromEnvironment() {
+    const char* env = std::getenv("QUAVERLY_AUDIO_SINK");
+    return env ? env : "";
+}
+
+GstElement* MakeAudioSink(SinkFallback fallback) {
+    return MakeAudioSink(fallback, AudioSinkFromEnvironment());
+}
+
+GstElement* MakeAudioSink(SinkFallback fallback, const std::string& description) {
+    const bool checkDevice = fallback == SinkFallback::Silent;
+    if (!description.empty()) {
+        if (GstElement* sink = FromDescription(description.c_str())) {
+            if (!checkDevice || ReachesReady(sink))
+                return sink;
+            gst_object_unref(sink);
+        }
+    }
+    if (GstElement* sink = Own(gst_element_factory_make("autoaudiosink", nullptr))) {
+        if (!checkDevice || ReachesReady(sink))
+            return sink;
+        gst_object_unref(sink);
+    }
+    if (!checkDevice)
+        return nullptr;
+    GstElement* silent = Own(gst_element_factory_make("fakesink", nullptr));
+    if (silent)
+        g_object_set(silent, "sync", TRUE, nullptr);
+    return silent;
+}
+
+}  // namespace player

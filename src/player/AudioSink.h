@@ -1,0 +1,31 @@
+#pragma once
+// The audio sink the player's playbin renders into.
+//
+// QUAVERLY_AUDIO_SINK may hold a gst-launch description ("fakesink
+// sync=true", "pulsesink device=x"); without it, or when it cannot be
+// built, autoaudiosink picks the system's device.
+
+#include <string>
+
+typedef struct _GstElement GstElement;
+
+namespace player {
+
+enum class SinkFallback {
+    None,    // give up when neither the description nor autoaudiosink can be made
+    Silent,  // end with a clocked fakesink, so that time still runs without a device
+};
+
+// A new element owned by the caller (not floating; release it with
+// gst_object_unref), or nullptr (only with SinkFallback::None). With
+// SinkFallback::Silent the sink is also checked to reach READY, which is
+// where a sink finds out that it has no device to open.
+GstElement* MakeAudioSink(SinkFallback fallback);
+// The same, tried first with the description given instead of the
+// environment's (an empty description means autoaudiosink).
+GstElement* MakeAudioSink(SinkFallback fallback, const std::string& description);
+
+// The description QUAVERLY_AUDIO_SINK holds, empty when it is not set.
+std::string AudioSinkFromEnvironment();
+
+}  // namespace player

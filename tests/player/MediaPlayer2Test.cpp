@@ -1,0 +1,358 @@
+// The GStreamer player against real files: every listed sound format plays
+// to its end, the transport works, unplayable files end with reason 1 and
+// never block, and news of an earlier song never ends the current one.
+
+#include "MediaPlayer2Files.h"
+#include "platform/DriveMap.h"
+#include "player/MediaPlayer2.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testsupport::WaitFor;
+
+namespace {
+
+// What the player told us, in order.
+struct Heard {
+    std::vector<long> ends;
+    int durationChanges = 0;
+    explicit Heard(CMediaPlayer2& p) {
+        QObject::connect(&p, &CMediaPlayer2::EndOfStream, [this](long r) { ends.push_back(r); });
+        QObject::connect(&p, &CMediaPlayer2::DurationChanged, [this] { ++durationChanges; });
+    }
+};
+
+// Keeps the user-interface thread busy without handling events, so that
+// whatever the player's pipeline posts in that time stays queued.
+void HoldEvents(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(time);
+}
+
+class MediaPlayer2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config_.WriteDriveMap("C: fixed auto /\n");
+        drives::ReloadDriveMap();
+    }
+    void TearDown() override { drives::ReloadDriveMap(); }
+
+    // A tone file in the test's folder, as a program path.
+    std::string Tone(const std::string& name, double seconds) {
+        const std::string host = dir_.File(name);
+        EXPECT_TRUE(playertest::MakeTone(host, seconds)) << name;
+        return Program(host);
+    }
+    static std::string Program(const std::string& host) {
+        return drives::ToProgramPath(host).value_or("(no drive for " + host + ")");
+    }
+
+    testsupport::ScopedConfigHome config_;
+    testsupport::TempDir dir_;
+};
+
+TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
+    struct Case {
+        std::string name;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {"tone.wav", 0.5},
+        {"tone.au", 0.5},
+        {"tone.snd", 0.5},
+        {"tone.aif", 0.5},
+        {"tone.aiff", 0.5},
+        {"tone.aifc", 0.5},
+        {"tone.mp3", 0.5},
+        {"tone.wma", 0.5},
+        {"note.mid", 0.5},
+        {"note.midi", 0.5},
+        {"note.rmi", 0.5},
+        // Spaces and bytes outside ASCII in folder and file names.
+        {"mit Leerzeichen/Äpfel & Birnen #1.wav", 0.5},
+    };
+    testsupport::MakeDirs(dir_.File("mit Leerzeichen"));
+    testsupport::WriteFile(dir_.File("note.mid"), playertest::MidiBytes());
+    testsupport::WriteFile(dir_.File("note.midi"), playertest::MidiBytes());
+    testsupport::WriteFile(dir_.File("note.rmi"), playertest::RmidBytes());
+
+    CMediaPlayer2 player;
+    Heard heard(player);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool midi =
+            c.name.find(".mid") != std::string::npos || c.name.find(".rmi") != std::string::npos;
+        const std::string path = midi ? Program(dir_.File(c.name)) : Tone(c.name, c.seconds);
+        heard.ends.clear();
+        player.SetFileName(path);
+        EXPECT_EQ(player.FileName(), path);
+        ASSERT_TRUE(player.IsDurationValid());
+        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
+        EXPECT_EQ(player.PlayState(), 2);
+
+        double furthest = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            furthest = std::max(furthest, player.CurrentPosition());
+            return !heard.ends.empty();
+        }));
+        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+        EXPECT_GT(furthest, c.seconds / 2);
+        EXPECT_EQ(player.PlayState(), 0);
+    }
+}
+
+TEST_F(MediaPlayer2Test, KnowsTheLengthOfAnMp3WhenTheHandOverReturns) {
+    // An mp3 without a Xing frame tells playbin nothing about its length
+    // before it plays; the length must still be there, and exact.
+    const std::string path = Tone("long.mp3", 3.0);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetAutoStart(false);
+    player.SetFileName(path);
+    ASSERT_TRUE(player.IsDurationValid());
+    EXPECT_NEAR(player.Duration(), 3.0, 0.06);
+    const double length = player.Duration();
+
+    // Playing must not swap it for the bit-rate estimate.
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.3; }));
+    EXPECT_EQ(player.Duration(), length);
+    EXPECT_EQ(heard.durationChanges, 0);
+}
+
+TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
+    const std::string path = Tone("wait.wav", 0.4);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetAutoStart(false);
+    EXPECT_FALSE(player.AutoStart());
+    player.SetFileName(path);
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_TRUE(player.IsDurationValid());
+    EXPECT_FALSE(
+        WaitFor([&] { return player.CurrentPosition() > 0 || !heard.ends.empty(); }, 400ms));
+
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+}
+
+TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
+    const std::string path = Tone("pause.wav", 1.0);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetFileName(path);
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
+
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), 1);
+    const double held = player.CurrentPosition();
+    EXPECT_FALSE(WaitFor([&] { return player.CurrentPosition() > held + 0.05; }, 400ms));
+    EXPECT_TRUE(heard.ends.empty());
+
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > held + 0.05; }));
+    EXPECT_LT(player.CurrentPosition(), held + 0.5);  // went on, did not start over at 0
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+
+    // A song that ended plays again from its beginning.
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
+}
+
+TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
+    const std::string path = Tone("stop.wav", 0.8);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetFileName(path);
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
+
+    player.Stop();
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_LT(player.CurrentPosition(), 0.05);
+    EXPECT_TRUE(player.IsDurationValid());
+    // Longer than the rest of the song: a stopped song does not end.
+    EXPECT_FALSE(WaitFor([&] { return !heard.ends.empty(); }, 1000ms));
+    EXPECT_LT(player.CurrentPosition(), 0.05);
+
+    player.Play();
+    double furthest = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        furthest = std::max(furthest, player.CurrentPosition());
+        return !heard.ends.empty();
+    }));
+    EXPECT_GT(furthest, 0.6);  // the whole song played again from the start
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+}
+
+TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
+    testsupport::WriteFile(dir_.File("empty.mp3"), "");
+    testsupport::WriteFile(dir_.File("notes.mp3"), "These are the liner notes.\nTrack 1: Blue\n");
+    std::string noise(8192, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) c = static_cast<char>(random());
+    testsupport::WriteFile(dir_.File("noise.mp3"), noise);
+    // A WAV header that promises PCM, cut off in the middle of its format chunk.
+    testsupport::WriteFile(dir_.File("cut.wav"),
+                           std::string("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00", 20));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.File("picture.wma")), "PNG"));
+    ASSERT_EQ(::mkfifo(dir_.File("pipe.mp3").c_str(), 0600), 0);
+    testsupport::MakeDirs(dir_.File("folder.wav"));
+
+    const std::vector<std::string> paths = {
+        Program(dir_.File("missing.mp3")),
+        Program(dir_.File("empty.mp3")),
+        Program(dir_.File("notes.mp3")),
+        Program(dir_.File("noise.mp3")),
+        Program(dir_.File("cut.wav")),
+        Program(dir_.File("picture.wma")),
+        Program(dir_.File("pipe.mp3")),
+        Program(dir_.File("folder.wav")),
+        "Music\\no drive.mp3",
+        "Q:\\unmapped\\song.mp3",
+    };
+    CMediaPlayer2 player;
+    Heard heard(player);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        heard.ends.clear();
+        player.SetFileName(path);
+        EXPECT_TRUE(heard.ends.empty()) << "reported from inside SetFileName";
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 5s));
+        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+        EXPECT_EQ(player.PlayState(), 0);
+        // GStreamer may post several errors for one file: one end only.
+        EXPECT_FALSE(WaitFor([&] { return heard.ends.size() > 1; }, 150ms));
+    }
+}
+
+TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
+    const std::string a = Tone("a.wav", 0.3);
+    const std::string b = Tone("b.wav", 0.6);
+    CMediaPlayer2 player;
+    Heard heard(player);
+
+    // First, that holding the events long enough does leave A's end queued.
+    player.SetFileName(a);
+    HoldEvents(800ms);
+    EXPECT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 100ms));
+    heard.ends.clear();
+
+    // A's end is waiting in the queue when B is handed over: only B's end,
+    // after B has played, may be reported.
+    player.SetFileName(a);
+    HoldEvents(800ms);
+    player.SetFileName(b);
+    double atEnd = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        if (heard.ends.empty())
+            return false;
+        atEnd = player.CurrentPosition();
+        return true;
+    }));
+    EXPECT_GT(atEnd, 0.5);
+    EXPECT_FALSE(WaitFor([&] { return heard.ends.size() > 1; }, 200ms));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+
+    // The failure of a missing song is queued too; the good song handed
+    // over straight after it is the one that counts.
+    heard.ends.clear();
+    player.SetFileName(Program(dir_.File("gone.wav")));
+    player.SetFileName(b);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_GT(player.CurrentPosition(), 0.5);
+}
+
+TEST_F(MediaPlayer2Test, StopDropsAnEndAlreadyQueued) {
+    const std::string a = Tone("a.wav", 0.3);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetFileName(a);
+    HoldEvents(800ms);
+    player.Stop();
+    EXPECT_FALSE(WaitFor([&] { return !heard.ends.empty(); }, 300ms));
+    EXPECT_EQ(player.PlayState(), 0);
+}
+
+TEST_F(MediaPlayer2Test, VolumeIsHundredthsOfADecibel) {
+    const std::string path = Tone("loud.wav", 0.3);
+    struct Case {
+        long volume;
+        long kept;
+        double gain;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 1.0},
+        {-2500, -2500, 0.056234},
+        {-4000, -4000, 0.01},
+        {600, 0, 1.0},
+    };
+    double fullRms = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const std::string out = dir_.File("out" + std::to_string(c.volume) + ".wav");
+        {
+            CMediaPlayer2 player(playertest::WavFileSink(out));
+            Heard heard(player);
+            player.SetVolume(c.volume);
+            EXPECT_EQ(player.Volume(), c.kept);
+            EXPECT_NEAR(player.StreamVolume(), c.gain, c.gain * 0.001);
+            player.SetFileName(path);
+            ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+        }
+        // The level written out follows the gain, whatever the sink.
+        const double rms = playertest::WavRms(out);
+        ASSERT_GT(rms, 0);
+        if (c.volume == 0)
+            fullRms = rms;
+        EXPECT_NEAR(rms / fullRms, c.gain, c.gain * 0.05);
+    }
+}
+
+TEST_F(MediaPlayer2Test, MidiIsSynthesisedWithTheGeneralMidiSoundFont) {
+    testsupport::WriteFile(dir_.File("note.mid"), playertest::MidiBytes());
+    const std::string out = dir_.File("midi.wav");
+    {
+        CMediaPlayer2 player(playertest::WavFileSink(out));
+        Heard heard(player);
+        player.SetFileName(Program(dir_.File("note.mid")));
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    }
+    // A synthesiser without a sound font renders silence.
+    EXPECT_GT(playertest::WavRms(out), 100.0);
+}
+
+TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
+    const std::string path = Tone("any.wav", 0.3);
+    CMediaPlayer2 player("no_such_sink_element_anywhere");
+    Heard heard(player);
+    player.SetFileName(path);
+    double furthest = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        furthest = std::max(furthest, player.CurrentPosition());
+        return !heard.ends.empty();
+    }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_GT(furthest, 0.1);
+}
+
+}  // namespace
