@@ -1,0 +1,27 @@
+#include "ui/AboutDlg.h"
+
+#include <QPainter>
+
+#include "platform/Program.h"
+#include "res/Bitmaps.h"
+#include "res/Dialogs.h"
+#include "ui/MiniBarState.h"
+
+namespace ui {
+
+CAboutDlg::CAboutDlg()
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmap) {
+    setWindowTitle(QStringLiteral("About Quaverly!"));
+    MoveByDialogOffset(*this);
+}
+
+void CAboutDlg::PaintClient(QPainter& painter) {
+    const QRect versionRect(QPoint(24, 6), QSize(100, 18));
+    painter.setClipRect(versionRect);
+    painter.setPen(QColor(0, 40, 250));
+    painter.setFont(Client()->font());
+    painter.drawText(versionRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                     QString::fromLatin1(program::VersionString));
+}
+
+}  // namespace ui

@@ -1,0 +1,224 @@
+#include "ui/OptionsDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Program.h"
+#include "res/Bitmaps.h"
+#include "res/Dialogs.h"
+#include "services/Hyperlink.h"
+#include "settings/OptionFlags.h"
+#include "settings/Settings.h"
+#include "ui/JukeboxHost.h"
+#include "ui/MiniBarState.h"
+
+namespace ui {
+namespace {
+
+constexpr int kSkinList = 1006, kUpdatesPicture = 1008;
+constexpr int kAnimations = 1013, kAutoplay = 1014, kReplaceUnderscore = 1015;
+constexpr int kPathInList = 1018, kRepeatPlay = 1021, kMinibarOnTop = 1032;
+constexpr const char* kNoSkin = "(none)";
+
+std::string Lower(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+// The order of a sorted list box: case-insensitive, and a folder item
+// "[name]" before any "[name...]" that continues it, which a plain byte
+// comparison would get wrong for names continued by a digit or a space.
+bool SortsBefore(const std::string& a, const std::string& b) {
+    auto key = [](const std::string& item) {
+        std::string k = Lower(item);
+        if (!k.empty() && k.front() == '[' && k.back() == ']')
+            k.back() = '\x01';
+        return k;
+    };
+    return key(a) < key(b);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
+}
+
+}  // namespace
+
+COptionsDlg::COptionsDlg(JukeboxHost* host)
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_OPTIONS), res::BuiltInBitmap),
+      host_(host),
+      links_{services::OpenHyperlink, services::ReportHyperlinkError,
+             [] { QApplication::beep(); }} {
+    setWindowTitle(QStringLiteral("Options"));
+    MoveByDialogOffset(*this);
+
+    // The picture does not take the mouse itself: the client area decides
+    // the cursor and the click over the picture's exact rectangle.
+    QWidget* picture = Control(kUpdatesPicture);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    updatesLinkRect_ = picture->geometry();
+
+    const std::pair<int, bool> checks[] = {
+        {kAnimations, options::Animations()},
+        {kAutoplay, options::Autoplay()},
+        {kReplaceUnderscore, options::ReplaceUnderscores()},
+        {kPathInList, options::PathInList()},
+        {kRepeatPlay, options::RepeatPlay()},
+        {kMinibarOnTop, options::MinibarOnTop()},
+    };
+    for (const auto& [id, on] : checks) CheckBox(id)->setChecked(on);
+
+    FillSkinList();
+    connect(SkinList(), &QComboBox::activated, this,
+            [this](int index) { skinName_ = SkinList()->itemText(index).toStdString(); });
+}
+
+COptionsDlg::COptionsDlg() : COptionsDlg(Host()) {}
+
+QComboBox* COptionsDlg::SkinList() const {
+    return ControlAs<QComboBox>(kSkinList);
+}
+QCheckBox* COptionsDlg::CheckBox(int id) const {
+    return ControlAs<QCheckBox>(id);
+}
+
+bool COptionsDlg::OverUpdatesLink(QPoint p) const {
+    const QRect& r = updatesLinkRect_;
+    return p.x() >= r.left() && p.x() < r.left() + r.width() && p.y() >= r.top() &&
+           p.y() < r.top() + r.height();
+}
+
+std::vector<std::string> COptionsDlg::SkinFolderNames(const std::string& skinsFolder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder(skinsFolder);
+    if (!fs::is_directory(folder, error)) {
+        fs::create_directory(folder, error);
+        if (!fs::is_directory(folder, error))
+            return {};
+    }
+    std::vector<std::string> names;
+    fs::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.front() == '.')
+            continue;
+        std::error_code kindError;
+        if (it->is_directory(kindError))
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> COptionsDlg::SkinListItems(const std::vector<std::string>& folderNames) {
+    // The list is built as the sorted directory listing of the skin folder
+    // has always built it: "(none)" and every folder as "[name]" (the
+    // parent folder as "[..]") sorted together, "[..]" taken out, and then
+    // each folder item, walked by index, moved to the top without its
+    // brackets.
+    std::vector<std::string> items{kNoSkin};
+    auto sortedInsert = [&items](const std::string& item) {
+        items.insert(std::upper_bound(items.begin(), items.end(), item, SortsBefore), item);
+    };
+    sortedInsert("[..]");
+    for (const std::string& name : folderNames) sortedInsert("[" + name + "]");
+    items.erase(std::find(items.begin(), items.end(), "[..]"));
+
+    const size_t length = items.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (items[i].empty() || items[i].front() != '[')
+            continue;
+        const std::string bare = items[i].substr(1, items[i].size() - 2);
+        items.erase(items.begin() + static_cast<long>(i));
+        items.insert(items.begin(), bare);
+    }
+    return items;
+}
+
+void COptionsDlg::FillSkinList() {
+    // The skin folder is read by its full path; the process's current
+    // directory is never changed, so nothing else can be disturbed by it.
+    QComboBox* combo = SkinList();
+    combo->clear();
+    const std::string skinsFolder = program::ProgramFolder() + "/Skins";
+    for (const std::string& item : SkinListItems(SkinFolderNames(skinsFolder)))
+        combo->addItem(QString::fromStdString(item));
+
+    // The first item from the top that begins with the stored name is shown;
+    // the stored name itself is kept as it is until the user picks an item.
+    skinName_ = settings::ReadSetting("Skin", kNoSkin);
+    int selected = -1;
+    for (int i = 0; i < combo->count() && selected < 0; ++i)
+        if (StartsWithNoCase(combo->itemText(i).toStdString(), skinName_))
+            selected = i;
+    if (selected < 0) {
+        selected = combo->findText(QString::fromLatin1(kNoSkin), Qt::MatchExactly);
+        skinName_ = kNoSkin;
+    }
+    combo->setCurrentIndex(selected);
+}
+
+void COptionsDlg::OnOK() {
+    const bool under = CheckBox(kReplaceUnderscore)->isChecked();
+    const bool animations = CheckBox(kAnimations)->isChecked();
+    const bool autoplay = CheckBox(kAutoplay)->isChecked();
+    const bool pathInList = CheckBox(kPathInList)->isChecked();
+    const bool repeat = CheckBox(kRepeatPlay)->isChecked();
+    const bool onTop = CheckBox(kMinibarOnTop)->isChecked();
+
+    options::SetReplaceUnderscores(under);
+    options::SetAnimations(animations);
+    options::SetAutoplay(autoplay);
+    options::SetPathInList(pathInList);
+    options::SetRepeatPlay(repeat);
+    options::SetMinibarOnTop(onTop);
+
+    settings::WriteSetting("Skin", skinName_);
+    settings::WriteSwitch("UnderState", under);
+    settings::WriteSwitch("AnimationState", animations);
+    settings::WriteSwitch("AutoplayState", autoplay);
+    settings::WriteSwitch("Path in list", pathInList);
+    settings::WriteSwitch("Repeat Play", repeat);
+    settings::WriteSwitch("Minibar on top", onTop);
+
+    if (host_)
+        host_->SetAutoStart(options::Autoplay());
+    EndDialog(platform::IDOK);
+}
+
+void COptionsDlg::OpenUpdatesPage() {
+    const int result = links_.open ? links_.open(services::UpdatesPageURL()) : 0;
+    if (result > 32)
+        return;
+    if (links_.beep)
+        links_.beep();
+    if (links_.report)
+        links_.report(result);
+}
+
+void COptionsDlg::PaintClient(QPainter& painter) {
+    const QRect versionRect(QPoint(24, 6), QSize(100, 18));
+    painter.setClipRect(versionRect);
+    painter.setPen(QColor(0, 40, 172));
+    painter.setFont(Client()->font());
+    painter.drawText(versionRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                     QString::fromLatin1(program::VersionString));
+}
+
+void COptionsDlg::ClientMouseMoved(QPoint client) {
+    Client()->setCursor(OverUpdatesLink(client) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void COptionsDlg::ClientMousePressed(QPoint client) {
+    if (OverUpdatesLink(client))
+        OpenUpdatesPage();
+}
+
+}  // namespace ui

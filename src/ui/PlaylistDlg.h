@@ -1,0 +1,60 @@
+#pragma once
+// The playlist editor (dialog 106): reorders, prunes and saves the play
+// list. It edits a working copy; the play list changes only when the
+// editor's own OK button (1017) closes it. Enter and Escape close it without
+// applying anything, and Save writes the working copy to an m3u file at any
+// time without touching the play list.
+
+#include <string>
+#include <vector>
+
+#include "platform/TemplateDialog.h"
+
+class CPlayList;
+class QListWidget;
+
+namespace ui {
+
+class JukeboxHost;
+
+class CPlaylistDlg : public platform::TemplateDialog {
+public:
+    // The play list and the playback state come from the host, the main
+    // window handed over by SetJukeboxHost.
+    explicit CPlaylistDlg(JukeboxHost& host);
+    // The same for the host handed over with SetJukeboxHost, which must be set.
+    CPlaylistDlg();
+
+    // The working copy, in list order.
+    const std::vector<std::string>& WorkingCopy() const { return working_; }
+    QListWidget* List() const;
+
+    void MoveUp();
+    void MoveDown();
+    void DeleteSelected();
+    // Asks for a file with the save dialog and writes the working copy to it.
+    void Save();
+    // Writes the working copy to a host file as Save does once a file is
+    // chosen; a failure is reported in a message box. Returns success.
+    bool SaveTo(const std::string& hostFile);
+    // Button 1017: the working copy replaces the play list, then the editor
+    // closes.
+    void ApplyAndClose();
+
+    // The name Save proposes: LastOpenedPath without its ending when that
+    // is ".m3u" in any case, else empty.
+    static std::string DefaultSaveName(const std::string& lastOpenedPath);
+    // What the list shows for an entry: the name after its last '\' when
+    // that '\' is past the first character, else the whole entry.
+    static std::string DisplayName(const std::string& entry);
+
+private:
+    void FillList();
+    // The index of the only selected item, or -1 when none or several are.
+    int SingleSelection() const;
+
+    JukeboxHost& host_;
+    std::vector<std::string> working_;
+};
+
+}  // namespace ui

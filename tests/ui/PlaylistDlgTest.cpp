@@ -1,0 +1,348 @@
+// The playlist editor: its working copy, the moves, deletion, OK's songs
+// left and cursor rules, Enter and Escape, and saving through the file
+// dialog.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <csignal>
+
+#include "DialogTestHost.h"
+#include "platform/DialogTemplate.h"
+#include "platform/DriveMap.h"
+#include "settings/OptionFlags.h"
+#include "support/TestSupport.h"
+#include "ui/PlaylistDlg.h"
+
+using dialogtest::DialogTestHost;
+using ui::CPlaylistDlg;
+
+namespace {
+
+const std::vector<std::string> kFive = {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3", "C:\\Music\\c.mp3",
+                                        "C:\\Music\\d.mp3", "C:\\Music\\e.mp3"};
+
+std::vector<std::string> Shown(const CPlaylistDlg& dlg) {
+    std::vector<std::string> out;
+    for (int i = 0; i < dlg.List()->count(); ++i)
+        out.push_back(dlg.List()->item(i)->text().toStdString());
+    return out;
+}
+
+std::vector<int> SelectedRows(const CPlaylistDlg& dlg) {
+    std::vector<int> rows;
+    for (int i = 0; i < dlg.List()->count(); ++i)
+        if (dlg.List()->item(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+void Select(CPlaylistDlg& dlg, std::initializer_list<int> rows) {
+    for (int r : rows) dlg.List()->item(r)->setSelected(true);
+}
+
+void Click(CPlaylistDlg& dlg, int id) {
+    dlg.ControlAs<QPushButton>(id)->click();
+}
+
+class PlaylistEditor : public ::testing::Test {
+protected:
+    testsupport::ScopedConfigHome config;
+    DialogTestHost host;
+};
+
+TEST_F(PlaylistEditor, ShowsTheNamesAfterTheLastBackslashOfTheWorkingCopy) {
+    host.Fill({"C:\\Music\\Rock\\a.mp3", "\\b.mp3", "c.mp3", "D:\\x\\"}, 0, 4);
+    CPlaylistDlg dlg(host);
+    EXPECT_EQ(dlg.WorkingCopy(), host.Paths());
+    // A backslash at the very start does not count; a trailing one leaves
+    // an empty name.
+    EXPECT_EQ(Shown(dlg), (std::vector<std::string>{"a.mp3", "\\b.mp3", "c.mp3", ""}));
+    EXPECT_EQ(dlg.List()->selectionMode(), QAbstractItemView::MultiSelection);
+}
+
+TEST_F(PlaylistEditor, DeleteRemovesEverySelectedEntryAndKeepsTheOthersInOrder) {
+    host.Fill(kFive, 0, 5);
+    CPlaylistDlg dlg(host);
+    Select(dlg, {1, 3});
+    Click(dlg, 1020);
+    EXPECT_EQ(dlg.WorkingCopy(), (std::vector<std::string>{kFive[0], kFive[2], kFive[4]}));
+    EXPECT_EQ(Shown(dlg), (std::vector<std::string>{"a.mp3", "c.mp3", "e.mp3"}));
+    EXPECT_TRUE(SelectedRows(dlg).empty());
+    EXPECT_EQ(host.Paths(), kFive) << "the play list changes only on OK";
+}
+
+TEST_F(PlaylistEditor, MovesTakeTheSingleSelectedEntryAlongAndKeepItSelected) {
+    host.Fill(kFive, 0, 5);
+    CPlaylistDlg dlg(host);
+    Select(dlg, {2});
+    Click(dlg, 1022);  // Move Up
+    EXPECT_EQ(Shown(dlg), (std::vector<std::string>{"a.mp3", "c.mp3", "b.mp3", "d.mp3", "e.mp3"}));
+    EXPECT_EQ(SelectedRows(dlg), std::vector<int>{1});
+    Click(dlg, 1021);  // Move Down
+    Click(dlg, 1021);
+    EXPECT_EQ(Shown(dlg), (std::vector<std::string>{"a.mp3", "b.mp3", "d.mp3", "c.mp3", "e.mp3"}));
+    EXPECT_EQ(dlg.WorkingCopy(),
+              (std::vector<std::string>{kFive[0], kFive[1], kFive[3], kFive[2], kFive[4]}));
+    EXPECT_EQ(SelectedRows(dlg), std::vector<int>{3});
+}
+
+TEST_F(PlaylistEditor, MovesThatCannotApplyChangeNothing) {
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int button;
+    } cases[] = {
+        {"first up", {0}, 1022}, {"last down", {4}, 1021}, {"none up", {}, 1022},
+        {"none down", {}, 1021}, {"two up", {1, 3}, 1022}, {"two down", {1, 3}, 1021},
+    };
+    for (const Case& c : cases) {
+        host.Fill(kFive, 0, 5);
+        CPlaylistDlg dlg(host);
+        for (int r : c.selected) dlg.List()->item(r)->setSelected(true);
+        Click(dlg, c.button);
+        EXPECT_EQ(dlg.WorkingCopy(), kFive) << c.name;
+        EXPECT_EQ(Shown(dlg),
+                  (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}))
+            << c.name;
+        EXPECT_EQ(SelectedRows(dlg), c.selected) << c.name;
+    }
+}
+
+TEST_F(PlaylistEditor, OkAfterReorderingKeepsSongsLeftAndTheCursorUnlessItStoodAfterTheLast) {
+    struct Case {
+        int cursor, songsLeft, cursorAfter;
+    } cases[] = {{1, 5, 1}, {3, 3, 3}, {5, 1, 0}, {0, 5, 0}};
+    for (const Case& c : cases) {
+        host.Fill(kFive, c.cursor, c.songsLeft);
+        CPlaylistDlg dlg(host);
+        Select(dlg, {0});
+        Click(dlg, 1021);  // the first song one place down
+        Click(dlg, 1017);
+        EXPECT_EQ(dlg.result(), platform::IDOK);
+        EXPECT_EQ(host.Paths(),
+                  (std::vector<std::string>{kFive[1], kFive[0], kFive[2], kFive[3], kFive[4]}));
+        EXPECT_EQ(host.songs, c.songsLeft) << "cursor " << c.cursor;
+        EXPECT_EQ(host.playList.Cursor(), c.cursorAfter) << "cursor " << c.cursor;
+        EXPECT_EQ(host.shownTrackNumbers.back(), c.songsLeft);
+    }
+    // The song playing first, moved one place down, is the next to play.
+    host.Fill(kFive, 1, 5);
+    CPlaylistDlg dlg(host);
+    Select(dlg, {0});
+    Click(dlg, 1021);
+    Click(dlg, 1017);
+    EXPECT_EQ(host.playList.NextPath(), kFive[0]);
+}
+
+TEST_F(PlaylistEditor, OkAfterDeletionsRecountsSongsLeftFromTheCursor) {
+    struct Case {
+        const char* name;
+        int cursor;
+        std::initializer_list<int> deleted;
+        int songsLeft, cursorAfter, count;
+    } cases[] = {
+        // The fifth plays; two deleted: one song left, the cursor at 0.
+        {"fifth playing", 5, {0, 1}, 1, 0, 3},
+        // The second plays; one of those after it deleted.
+        {"second playing", 2, {3}, 3, 2, 4},
+        // Nothing taken yet: every remaining entry is left.
+        {"not started", 0, {4}, 4, 0, 4},
+        {"all deleted", 3, {0, 1, 2, 3, 4}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        host.shownTrackNumbers.clear();
+        host.Fill(kFive, c.cursor, 99);
+        CPlaylistDlg dlg(host);
+        Select(dlg, c.deleted);
+        Click(dlg, 1020);
+        Click(dlg, 1017);
+        EXPECT_EQ(host.playList.Count(), c.count) << c.name;
+        EXPECT_EQ(host.songs, c.songsLeft) << c.name;
+        EXPECT_EQ(host.playList.Cursor(), c.cursorAfter) << c.name;
+        EXPECT_EQ(host.shownTrackNumbers, std::vector<int>{c.songsLeft}) << c.name;
+    }
+}
+
+TEST_F(PlaylistEditor, EnterEscapeAndCancelCloseWithoutApplying) {
+    struct Case {
+        const char* name;
+        std::function<void(CPlaylistDlg&)> close;
+        int result;
+    } cases[] = {
+        {"Enter in the list",
+         [](CPlaylistDlg& d) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(d.List(), &key);
+         },
+         platform::IDOK},
+        {"Escape",
+         [](CPlaylistDlg& d) {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(d.List(), &key);
+         },
+         platform::IDCANCEL},
+        {"Cancel button", [](CPlaylistDlg& d) { Click(d, 1018); }, platform::IDCANCEL},
+        {"close command", [](CPlaylistDlg& d) { d.close(); }, platform::IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        host.Fill(kFive, 2, 4);
+        CPlaylistDlg dlg(host);
+        dlg.show();
+        Select(dlg, {0, 1});
+        Click(dlg, 1020);
+        c.close(dlg);
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        EXPECT_EQ(dlg.result(), c.result) << c.name;
+        EXPECT_EQ(host.Paths(), kFive) << c.name;
+        EXPECT_EQ(host.playList.Cursor(), 2) << c.name;
+        EXPECT_EQ(host.songs, 4) << c.name;
+    }
+}
+
+TEST(PlaylistEditorSaveName, ProposesTheLastOpenedPlaylistWithoutItsEnding) {
+    struct Case {
+        const char* last;
+        const char* proposed;
+    } cases[] = {
+        {"C:\\Music\\party.M3U", "C:\\Music\\party"},
+        {"C:\\Music\\party.m3u", "C:\\Music\\party"},
+        {"C:\\Music\\song.mp3", ""},  // the last card clicked was a song
+        {".m3u", ""},
+        {"m3u", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPlaylistDlg::DefaultSaveName(c.last), c.proposed) << c.last;
+}
+
+// Answers the save dialog with a file and the overwrite question with Yes;
+// records what the save dialog offered.
+struct SaveAnswers {
+    std::string file;
+    QString title, directory, proposedName, filter, suffix;
+    bool overwriteAsked = false;
+
+    bool operator()(QWidget* modal) {
+        if (auto* fd = qobject_cast<QFileDialog*>(modal)) {
+            title = fd->windowTitle();
+            directory = fd->directory().absolutePath();
+            auto* nameBox = fd->findChild<QLineEdit*>("fileNameEdit");
+            if (!nameBox)
+                return false;
+            proposedName = nameBox->text();
+            filter = fd->nameFilters().join(";");
+            suffix = fd->defaultSuffix();
+            // Typed into the name box, as a user would: selectFile leaves
+            // the box alone while it has the focus.
+            const QFileInfo target(QString::fromStdString(file));
+            fd->setDirectory(target.absolutePath());
+            nameBox->setText(target.fileName());
+            QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+            return true;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            overwriteAsked = true;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayListAlone) {
+    testsupport::TempDir dir;
+    testsupport::MakeDirs(dir.Path() + "/Music");
+    config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
+    drives::ReloadDriveMap();
+    options::SetPathInList(1);
+    host.Fill(kFive, 1, 5);
+    host.lastOpened = "C:\\Music\\party.M3U";
+    host.browseFolder = "C:\\";
+
+    CPlaylistDlg dlg(host);
+    dlg.show();
+    Select(dlg, {4});
+    Click(dlg, 1022);
+    Select(dlg, {1});
+    dlg.List()->item(3)->setSelected(false);
+    Click(dlg, 1020);  // a, c, e, d
+
+    SaveAnswers answers;
+    answers.file = dir.Path() + "/Music/party.m3u";
+    {
+        dialogtest::ModalResponder responder(std::ref(answers));
+        dlg.Save();
+    }
+    EXPECT_EQ(answers.title, "Save Playlist");
+    EXPECT_EQ(answers.directory.toStdString(), dir.Path() + "/Music");
+    EXPECT_EQ(answers.proposedName, "party");
+    EXPECT_EQ(answers.filter, "m3u Playlist (*.m3u)");
+    EXPECT_EQ(answers.suffix, "m3u");
+    EXPECT_FALSE(answers.overwriteAsked);
+    EXPECT_EQ(testsupport::ReadFile(answers.file),
+              "C:\\Music\\a.mp3\r\nC:\\Music\\c.mp3\r\nC:\\Music\\e.mp3\r\nC:\\Music\\d.mp3\r\n");
+    EXPECT_TRUE(dlg.isVisible()) << "saving does not close the editor";
+
+    Click(dlg, 1018);
+    EXPECT_EQ(host.Paths(), kFive);
+    EXPECT_EQ(host.playList.Cursor(), 1);
+    drives::ReloadDriveMap();
+}
+
+TEST_F(PlaylistEditor, ASaveThatCannotBeWrittenIsReportedAndKeepsTheExistingFile) {
+    testsupport::TempDir dir;
+    const std::string log = dir.File("messages.log");
+    setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
+    setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
+    options::SetPathInList(1);
+    // Long entries, so that the playlist is far bigger than the file size
+    // limit below while the message log stays under it.
+    std::vector<std::string> longEntries;
+    for (char c = 'a'; c <= 'e'; ++c)
+        longEntries.push_back("C:\\Music\\" + std::string(300, c) + ".mp3");
+    host.Fill(longEntries, 0, 5);
+    CPlaylistDlg dlg(host);
+
+    // A folder that does not exist: nothing can be created there.
+    const std::string missing = dir.Path() + "/gone/list.m3u";
+    EXPECT_FALSE(dlg.SaveTo(missing));
+
+    // An existing playlist, replaced after the overwrite question, while
+    // the file size limit makes the new content impossible to write (as a
+    // full disk would): the old file must survive whole.
+    const std::string existing = dir.File("old.m3u");
+    testsupport::WriteFile(existing, "C:\\old.mp3\r\n");
+    SaveAnswers answers;
+    answers.file = existing;
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = oldLimit;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    {
+        dialogtest::ModalResponder responder(std::ref(answers));
+        dlg.Save();
+    }
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    unsetenv("QUAVERLY_MESSAGE_LOG");
+    unsetenv("QUAVERLY_MESSAGE_AUTOCLOSE");
+
+    EXPECT_TRUE(answers.overwriteAsked);
+    EXPECT_EQ(testsupport::ReadFile(existing), "C:\\old.mp3\r\n");
+    EXPECT_EQ(testsupport::ReadFile(log), "Quaverly!|Cannot save playlist\\n\\n" + missing +
+                                              "\\nNo such file or directory\n"
+                                              "Quaverly!|Cannot save playlist\\n\\n" +
+                                              existing + "\\nFile too large\n");
+    QDir folder(QString::fromStdString(dir.Path()));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
+}
+
+}  // namespace
