@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <stdexcept>
@@ -123,6 +124,17 @@ int XSession::Run(const std::string& command) const {
     return testsupport::Run("export DISPLAY=" + display_ + "; " + command);
 }
 
+std::vector<std::string> XSession::VisibleWindows() const {
+    std::istringstream in(Capture("xdotool search --onlyvisible --name '.*' 2>/dev/null"));
+    std::vector<std::string> ids;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) ids.push_back(line);
+    return ids;
+}
+
+int XSession::VisibleWindowCount() const { return static_cast<int>(VisibleWindows().size()); }
+
 QImage XSession::Screenshot() const {
     testsupport::TempDir dir;
     std::string file = dir.File("shot.png");
@@ -216,6 +228,26 @@ void Jukebox::Click(const std::string& windowId, int x, int y, int button) {
 
 void Jukebox::Key(const std::string& windowId, const std::string& key) {
     x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1; xdotool key " + key);
+}
+
+bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount) {
+    const std::vector<std::string> before = x_.VisibleWindows();
+    Click(windowId, x, y, 3);
+    std::string menu;
+    bool opened = testsupport::WaitFor(
+        [&] {
+            for (const std::string& id : x_.VisibleWindows())
+                if (std::find(before.begin(), before.end(), id) == before.end()) menu = id;
+            return !menu.empty() && WindowGeometry(menu).height() > 0;
+        },
+        std::chrono::seconds(5));
+    if (!opened) return false;
+    // The items share the menu's height evenly but for a small frame.
+    QRect g = WindowGeometry(menu);
+    int itemY = g.y() + g.height() * (2 * n - 1) / (2 * itemCount);
+    x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
+           " sleep 0.05 click 1");
+    return true;
 }
 
 bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }

@@ -28,6 +28,9 @@ public:
     std::string Capture(const std::string& command) const;
     int Run(const std::string& command) const;
     QImage Screenshot() const;
+    // Visible top-level windows of any name (popup menus included).
+    int VisibleWindowCount() const;
+    std::vector<std::string> VisibleWindows() const;
     bool Ok() const { return !display_.empty(); }
 
 private:
@@ -60,6 +63,10 @@ public:
     // Clicks through the pointer at a point relative to the window's top-left.
     void Click(const std::string& windowId, int x, int y, int button = 1);
     void Key(const std::string& windowId, const std::string& key);
+    // Right-clicks the window at x, y and picks item n (1-based) of the
+    // context menu that opens, through the pointer. Returns false when no
+    // menu opened.
+    bool PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount = 4);
     bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool Running() const;
     int ExitCode() const { return exitCode_; }

@@ -3,22 +3,12 @@
 // program only inside.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "e2e/E2eHarness.h"
 #include "res/Bitmaps.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-int CountVisibleWindows(const e2e::XSession& x) {
-    std::istringstream in(x.Capture("xdotool search --onlyvisible --name '.*' 2>/dev/null"));
-    int n = 0;
-    std::string line;
-    while (std::getline(in, line)) n += !line.empty();
-    return n;
-}
 
 TEST(FaceE2e, TheFaceShowsInsideTheOutlineAndTheDesktopOutside) {
     e2e::XSession x(false);
@@ -55,11 +45,11 @@ TEST(FaceE2e, TheFaceShowsInsideTheOutlineAndTheDesktopOutside) {
 
     // A right click outside the outline reaches the desktop, not the program:
     // no menu opens. Inside, the program's menu does.
-    const int before = CountVisibleWindows(x);
+    const int before = x.VisibleWindowCount();
     jukebox.Click(*win, 20, 20, 3);
-    EXPECT_FALSE(testsupport::WaitFor([&] { return CountVisibleWindows(x) > before; }, 1500ms));
+    EXPECT_FALSE(testsupport::WaitFor([&] { return x.VisibleWindowCount() > before; }, 1500ms));
     jukebox.Click(*win, 226, 150, 3);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return CountVisibleWindows(x) > before; }, 5s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return x.VisibleWindowCount() > before; }, 5s));
     x.Run("xdotool key Escape");
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
