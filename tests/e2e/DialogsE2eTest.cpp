@@ -18,7 +18,7 @@ TEST(DialogsE2e, TheFirstStartAsksOnceAndDontAskAgainIsRemembered) {
     ASSERT_TRUE(x.Ok());
     {
         e2e::Jukebox jukebox(x);
-        jukebox.Seed("Inform", "0");
+        jukebox.Preset("Inform", "0");
         ASSERT_TRUE(jukebox.Start());
         auto question = jukebox.WaitForWindow("^Quaverly!$");
         ASSERT_TRUE(question) << "no notification question";
@@ -38,7 +38,7 @@ TEST(DialogsE2e, AskMeLaterComesBackAtTheNextStart) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    jukebox.Seed("Inform", "1");
+    jukebox.Preset("Inform", "1");
     ASSERT_TRUE(jukebox.Start());
     auto question = jukebox.WaitForWindow("^Quaverly!$");
     ASSERT_TRUE(question);

@@ -12,8 +12,8 @@ void DragTheFace(bool withWindowManager) {
     e2e::XSession x(withWindowManager);
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    jukebox.Seed("Quaverly Xpos", "100");
-    jukebox.Seed("Quaverly Ypos", "50");
+    jukebox.Preset("Quaverly Xpos", "100");
+    jukebox.Preset("Quaverly Ypos", "50");
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);

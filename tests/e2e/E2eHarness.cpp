@@ -143,7 +143,7 @@ QImage XSession::Screenshot() const {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-Jukebox::Jukebox(XSession& x) : x_(x) { seed_["Inform"] = "3"; }
+Jukebox::Jukebox(XSession& x) : x_(x) { preset_["Inform"] = "3"; }
 
 Jukebox::~Jukebox() {
     if (pid_ > 0) Stop(pid_);
@@ -152,13 +152,13 @@ Jukebox::~Jukebox() {
 std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
 
 bool Jukebox::Start() {
-    // Seed the registry through the program's own settings code, pointed at
+    // Preset the registry through the program's own settings code, pointed at
     // the fresh configuration home for the duration.
     {
         std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
         bool hadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
         setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
-        for (const auto& [name, value] : seed_) settings::WriteSetting(name, value);
+        for (const auto& [name, value] : preset_) settings::WriteSetting(name, value);
         if (hadOld)
             setenv("XDG_CONFIG_HOME", old.c_str(), 1);
         else

@@ -49,7 +49,7 @@ public:
 
     // Registry values written before the start (name -> text under ...\Main).
     // "Inform" defaults to "3" so the notification question stays away.
-    void Seed(const std::string& name, const std::string& value) { seed_[name] = value; }
+    void Preset(const std::string& name, const std::string& value) { preset_[name] = value; }
     void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
     std::string ConfigHome() const { return config_.Path(); }
     std::string MessageLog() const;  // file the program's message boxes are logged to
@@ -79,7 +79,7 @@ public:
 private:
     XSession& x_;
     testsupport::TempDir config_;
-    std::map<std::string, std::string> seed_;
+    std::map<std::string, std::string> preset_;
     std::map<std::string, std::string> env_;
     int pid_ = -1;
     int exitCode_ = -1;

@@ -14,9 +14,9 @@ TEST(FaceE2e, TheFaceShowsInsideTheOutlineAndTheDesktopOutside) {
     e2e::XSession x(false);
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    jukebox.Seed("Quaverly Xpos", "100");
-    jukebox.Seed("Quaverly Ypos", "60");
-    jukebox.Seed("AnimationState", "false");  // a still picture
+    jukebox.Preset("Quaverly Xpos", "100");
+    jukebox.Preset("Quaverly Ypos", "60");
+    jukebox.Preset("AnimationState", "false");  // a still picture
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);

@@ -18,9 +18,9 @@ protected:
         std::string folder = "C:" + music.Path() + "/";
         for (char& c : folder)
             if (c == '/') c = '\\';
-        jukebox.Seed("SongPath", folder);
-        jukebox.Seed("Minibar Xpos", "300");
-        jukebox.Seed("Minibar Ypos", "700");
+        jukebox.Preset("SongPath", folder);
+        jukebox.Preset("Minibar Xpos", "300");
+        jukebox.Preset("Minibar Ypos", "700");
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
         ASSERT_TRUE(w);

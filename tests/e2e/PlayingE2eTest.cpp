@@ -41,7 +41,7 @@ protected:
             testsupport::MakeDirs(d + name);
         }
         folder = ProgramFolderPath(d);
-        jukebox.Seed("SongPath", folder);
+        jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
         ASSERT_TRUE(w);

@@ -44,14 +44,14 @@ protected:
 };
 
 TEST_F(SkinE2e, AMissingSkinFolder) {
-    jukebox.Seed("Skin", "Nowhere");
+    jukebox.Preset("Skin", "Nowhere");
     StartAndExpect({"Quaverly!|Cannot open skin definition file", "Quaverly!|Skin load failed"});
 }
 
 TEST_F(SkinE2e, AMissingBitmap) {
     std::string dir = CopyClassicAs("Broken");
     QFile::remove(QString::fromStdString(dir + "/bubbles.bmp"));
-    jukebox.Seed("Skin", "Broken");
+    jukebox.Preset("Skin", "Broken");
     StartAndExpect({"Quaverly!|Cannot open file - bubbles.bmp", "Quaverly!|Skin load failed"});
 }
 
@@ -59,12 +59,12 @@ TEST_F(SkinE2e, OneLineTooMany) {
     std::string dir = CopyClassicAs("Long");
     std::string qsk = testsupport::ReadFile(dir + "/Long.qsk");
     testsupport::WriteFile(dir + "/Long.qsk", qsk + "42\r\n");
-    jukebox.Seed("Skin", "Long");
+    jukebox.Preset("Skin", "Long");
     StartAndExpect({"Quaverly!|Wrong number of parameters", "Quaverly!|Skin load failed"});
 }
 
 TEST_F(SkinE2e, AGoodSkinLoadsWithoutAMessage) {
-    jukebox.Seed("Skin", "Neon");
+    jukebox.Preset("Skin", "Neon");
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);

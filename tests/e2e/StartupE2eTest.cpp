@@ -68,8 +68,8 @@ TEST(StartupE2e, SavedPositionIsAppliedAndWrittenBack) {
     e2e::XSession x(false);  // no window manager: the program places itself
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    jukebox.Seed("Quaverly Xpos", "120");
-    jukebox.Seed("Quaverly Ypos", "80");
+    jukebox.Preset("Quaverly Xpos", "120");
+    jukebox.Preset("Quaverly Ypos", "80");
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly!");
     ASSERT_TRUE(win);

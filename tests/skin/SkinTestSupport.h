@@ -58,21 +58,21 @@ inline const std::map<std::string, QSize>& BitmapSizes() {
 
 // A picture whose every pixel is different from its neighbours, so that a
 // copy from the wrong place shows.
-inline QImage PatternImage(QSize size, int seed) {
+inline QImage PatternImage(QSize size, int salt) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y,
-                           qRgb((x * 7 + seed * 31) & 0xff, (y * 13 + seed) & 0xff,
-                                (x * y + seed * 5) & 0xff));
+                           qRgb((x * 7 + salt * 31) & 0xff, (y * 13 + salt) & 0xff,
+                                (x * y + salt * 5) & 0xff));
     return image;
 }
 
-// The pattern seed of each fixture bitmap, from its name.
+// The pattern salt of each fixture bitmap, from its name.
 inline int SeedOf(const std::string& name) {
-    int seed = 0;
-    for (char c : name) seed += static_cast<unsigned char>(c);
-    return seed;
+    int salt = 0;
+    for (char c : name) salt += static_cast<unsigned char>(c);
+    return salt;
 }
 
 inline void WriteBitmaps(const std::string& folder) {
