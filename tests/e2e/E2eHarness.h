@@ -1,6 +1,6 @@
 #pragma once
 // Drives the real build/quaverly as a user would: a private X server (Xvfb)
-// with a small window manager, a fresh configuration home seeded through the
+// with a small window manager, a fresh configuration home preset through the
 // registry database, the pointer and keyboard through xdotool, screenshots
 // through ImageMagick, and the registry read back after the program ended.
 
