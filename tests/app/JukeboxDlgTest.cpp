@@ -118,3 +118,50 @@ TEST_F(JukeboxDlgTest, TheVolumeSliderSendsItsValuesAndTheShutdownSavesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Songs that cannot be played do not stall the jukebox: it goes on with the
+// next one by itself, says nothing, and stays responsive.
+TEST_F(JukeboxDlgTest, UnplayableSongsAreSkippedWithoutAWord) {
+    testsupport::TempDir logDir;
+    const std::string log = logDir.File("messages.log");
+    setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
+    setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("first.wav") + "' synth 0.4 sine 300"), 0);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("last.wav") + "' synth 0.4 sine 300"), 0);
+    testsupport::WriteFile(music.File("empty.mp3"), "");
+    testsupport::WriteFile(music.File("notes.mp3"), "These are my notes, not a song.\n");
+    Start("");
+    QList<QUrl> urls;
+    for (const char* n : {"first.wav", "empty.mp3", "missing.mp3", "notes.mp3", "last.wav"})
+        urls << QUrl::fromLocalFile(QString::fromStdString(music.File(n)));
+    Drop(urls);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Quaverly! - first.wav");
+    bool sawLast = false;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            sawLast = sawLast || dlg->windowTitle() == "Quaverly! - last.wav";
+            return sawLast && dlg->windowTitle() == "Quaverly! (idle)";
+        },
+        15s))
+        << dlg->windowTitle().toStdString();
+    EXPECT_EQ(testsupport::ReadFile(log), "");
+    unsetenv("QUAVERLY_MESSAGE_LOG");
+    unsetenv("QUAVERLY_MESSAGE_AUTOCLOSE");
+}
+
+TEST_F(JukeboxDlgTest, AListOfOnlyUnplayableSongsWithRepeatStopsAfterOnePass) {
+    settings::Write(settings::kRepeatPlay, "true");
+    testsupport::WriteFile(music.File("a.mp3"), "");
+    testsupport::WriteFile(music.File("b.mp3"), "not audio");
+    Start("");
+    Drop({QUrl::fromLocalFile(QString::fromStdString(music.File("a.mp3"))),
+          QUrl::fromLocalFile(QString::fromStdString(music.File("b.mp3")))});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !dlg->Playback().SongActive(); }, 10s));
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Quaverly! (idle)");
+    // It stays stopped rather than going round again.
+    EXPECT_FALSE(testsupport::WaitFor([&] { return dlg->Playback().SongActive(); }, 1500ms));
+}
+
+}  // namespace
