@@ -209,7 +209,7 @@ TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
     testsupport::WriteFile(dir_.File("noise.mp3"), noise);
     // A WAV header that promises PCM, cut off in the middle of its format chunk.
     testsupport::WriteFile(dir_.File("cut.wav"),
-                           std::string("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00", 20));
+                           std::string("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00", 20));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString(dir_.File("picture.wma")), "PNG"));
