@@ -82,6 +82,10 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     : QObject(parent) {
     if (!player::InitGStreamer())
         return;
+    // playbin3 rather than the older playbin: reused from song to song, the
+    // older one now and then loses the first buffer of an AIFF file (its
+    // parser's pad is not linked in time) and then never prerolls, and it
+    // crashed on a picture handed over as a song.
     playbin_ = gst_element_factory_make("playbin3", "quaverly-player");
     if (!playbin_)
         return;

@@ -2,7 +2,7 @@
 // Start-up questions about the sound system, asked of GStreamer.
 //
 // On this platform there is no installation record of a media player to
-// read; a usable player is one where GStreamer starts, can build a playbin
+// read; a usable player is one where GStreamer starts, can build its playbin
 // and can make an audio sink. The program refuses to start without one.
 
 namespace player {
@@ -11,8 +11,9 @@ namespace player {
 // the first call's answer. Safe from any thread.
 bool InitGStreamer();
 
-// True when GStreamer initialises, the playbin factory exists and an audio
-// sink can be made (the QUAVERLY_AUDIO_SINK description or autoaudiosink).
+// True when GStreamer initialises, the playbin3 factory (the player's
+// pipeline) exists and an audio sink can be made (the QUAVERLY_AUDIO_SINK
+// description or autoaudiosink).
 bool MediaPlayerAvailable();
 
 }  // namespace player
