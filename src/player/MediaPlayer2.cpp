@@ -34,8 +34,8 @@ constexpr long kMinVolume = -10000;
 // Clears the named bits of playbin's "flags": we want sound only, so no
 // video, subtitles or visualisation are ever decoded.
 void KeepAudioOnly(GstElement* playbin) {
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
-    auto* flagsClass = G_FLAGS_CLASS(g_type_class_ref(spec->value_type));
+    GParamSpec* flagsProperty = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
+    auto* flagsClass = G_FLAGS_CLASS(g_type_class_ref(flagsProperty->value_type));
     guint flags = 0;
     g_object_get(playbin, "flags", &flags, nullptr);
     for (const char* nick : {"video", "text", "vis"}) {

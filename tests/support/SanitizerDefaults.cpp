@@ -1,6 +1,7 @@
 // Default options of the sanitizers for every test executable. They are
-// compiled in rather than passed through the environment, so a test started
-// by hand behaves exactly as under CTest. Suppressions are listed, each with
+// compiled into each test executable rather than passed through the
+// environment, so a test started by hand behaves exactly as under CTest.
+// Settings given in the environment still win over these defaults. Suppressions are listed, each with
 // its reason, in tests/sanitizers/.
 #ifndef QV_TEST_SOURCE_DIR
 #define QV_TEST_SOURCE_DIR "."
@@ -8,7 +9,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0";
+    // GLib is built without frame pointers, so the fast unwinder stops at
+    // g_malloc; full stacks let the leak suppressions name GLib's own
+    // deliberate leftovers exactly.
+    return "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0";
 }
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" QV_TEST_SOURCE_DIR "/tests/sanitizers/lsan.supp:print_suppressions=0";
