@@ -26,26 +26,11 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
         CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, false);
     shared_->mirrored =
         CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, true);
-    thread_ = std::thread([shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-BubbleAnimator::~BubbleAnimator() {
-    // Nobody waited for the thread: stop it here, with the same bound as
-    // the shutdown, so that a hung worker cannot hold the exit.
-    shared_->gate->Stop();
-    WaitForEnd(DrawingWorkers::kStopWait);
-}
 
-bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
-    if (!thread_.joinable())
-        return true;
-    if (shared_->gate->WaitEnded(timeout)) {
-        thread_.join();
-        return true;
-    }
-    thread_.detach();
-    return false;
-}
+bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
 
 void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

@@ -15,6 +15,7 @@
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
 #include "skin/WorkerGate.h"
+#include "skin/WorkerThread.h"
 #include "skin/Workers.h"
 
 namespace skin {
@@ -23,8 +24,6 @@ class BubbleAnimator {
 public:
     // Starts the thread asleep; Gate().Resume() lets it run.
     BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen);
-    // Stops the thread and waits for it if nobody has done so.
-    ~BubbleAnimator();
     BubbleAnimator(const BubbleAnimator&) = delete;
     BubbleAnimator& operator=(const BubbleAnimator&) = delete;
 
@@ -44,7 +43,7 @@ private:
     static void Run(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    WorkerThread thread_;  // last: it stops and waits for the thread first
 };
 
 }  // namespace skin

@@ -5,26 +5,11 @@ namespace skin {
 PageDrawer::PageDrawer(PageDrawerParams params) : shared_(std::make_shared<Shared>()) {
     shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
     shared_->params = std::move(params);
-    thread_ = std::thread([shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-PageDrawer::~PageDrawer() {
-    // Nobody waited for the thread: stop it here, with the same bound as
-    // the shutdown, so that a hung worker cannot hold the exit.
-    shared_->gate->Stop();
-    WaitForEnd(DrawingWorkers::kStopWait);
-}
 
-bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) {
-    if (!thread_.joinable())
-        return true;
-    if (shared_->gate->WaitEnded(timeout)) {
-        thread_.join();
-        return true;
-    }
-    thread_.detach();
-    return false;
-}
+bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
 
 void PageDrawer::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "skin/WorkerGate.h"
+#include "skin/WorkerThread.h"
 #include "skin/Workers.h"
 
 namespace skin {
@@ -27,7 +28,6 @@ class PageDrawer {
 public:
     // Starts the thread asleep; Gate().Resume() asks for a pass.
     explicit PageDrawer(PageDrawerParams params);
-    ~PageDrawer();
     PageDrawer(const PageDrawer&) = delete;
     PageDrawer& operator=(const PageDrawer&) = delete;
 
@@ -43,7 +43,7 @@ private:
     static void Run(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    WorkerThread thread_;  // last: it stops and waits for the thread first
 };
 
 }  // namespace skin

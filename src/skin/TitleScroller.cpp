@@ -110,26 +110,11 @@ TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<
     shared_->title = std::move(title);
     shared_->screen = std::move(screen);
     shared_->params = params;
-    thread_ = std::thread([shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-TitleScroller::~TitleScroller() {
-    // Nobody waited for the thread: stop it here, with the same bound as
-    // the shutdown, so that a hung worker cannot hold the exit.
-    shared_->gate->Stop();
-    WaitForEnd(DrawingWorkers::kStopWait);
-}
 
-bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) {
-    if (!thread_.joinable())
-        return true;
-    if (shared_->gate->WaitEnded(timeout)) {
-        thread_.join();
-        return true;
-    }
-    thread_.detach();
-    return false;
-}
+bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
 
 void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

@@ -21,6 +21,7 @@
 
 #include "platform/Surface.h"
 #include "skin/WorkerGate.h"
+#include "skin/WorkerThread.h"
 #include "skin/Workers.h"
 
 namespace skin {
@@ -42,7 +43,6 @@ public:
     // Starts the thread asleep; Gate().Resume() wakes it.
     TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
                   std::shared_ptr<Surface> screen);
-    ~TitleScroller();
     TitleScroller(const TitleScroller&) = delete;
     TitleScroller& operator=(const TitleScroller&) = delete;
 
@@ -60,7 +60,7 @@ private:
     static void Run(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    WorkerThread thread_;  // last: it stops and waits for the thread first
 };
 
 }  // namespace skin
