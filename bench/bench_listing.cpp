@@ -31,14 +31,14 @@ void MakeFolderOnce() {
         return;
     ::mkdir(kFolder.c_str(), 0755);
     const char* endings[] = {".mp3", ".WAV", ".mid", ".wma", ".m3u", ".Au", ".aiff"};
-    unsigned seed = 12345;
+    unsigned state = 12345;
     for (int i = 0; i < kEntries - 1; ++i) {
-        seed = seed * 1103515245u + 12345u;
+        state = state * 1103515245u + 12345u;
         // Mixed case and a spread of first letters, as real collections have.
         std::string name;
         name +=
-            static_cast<char>((seed >> 16) % 2 ? 'A' + (seed >> 8) % 26 : 'a' + (seed >> 8) % 26);
-        name += "rtist " + std::to_string(seed % 100000) + " - Track " + std::to_string(i);
+            static_cast<char>((state >> 16) % 2 ? 'A' + (state >> 8) % 26 : 'a' + (state >> 8) % 26);
+        name += "rtist " + std::to_string(state % 100000) + " - Track " + std::to_string(i);
         if (i % 20 == 0) {
             ::mkdir((kFolder + "/" + name).c_str(), 0755);
         } else {
