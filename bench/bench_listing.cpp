@@ -6,6 +6,8 @@
 // same names.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,20 +53,9 @@ void MakeFolderOnce() {
     std::ofstream(done).put('\n');  // a hidden media-less marker file: not listed
 }
 
-// C: is the host's root, so the folder is C:\tmp\qv-bench-listing\.
-void UseRootDriveMap() {
-    const std::string config = "/tmp/qv-bench-config";
-    ::mkdir(config.c_str(), 0755);
-    ::mkdir((config + "/Orvane").c_str(), 0755);
-    ::mkdir((config + "/Orvane/Quaverly!").c_str(), 0755);
-    std::ofstream(config + "/Orvane/Quaverly!/drives.conf") << "C: fixed 1a2b3c4d /\n";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    drives::ReloadDriveMap();
-}
-
 void BM_ListFolder(benchmark::State& state) {
     MakeFolderOnce();
-    UseRootDriveMap();
+    bench::UseRootDriveMap();
     library::BrowseState browse;
     int count = 0;
     for (auto _ : state) {

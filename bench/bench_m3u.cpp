@@ -5,6 +5,8 @@
 // The songs and the playlist are made once in /tmp and kept between runs.
 
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,16 +43,6 @@ void MakeFilesOnce() {
     std::ofstream(done).put('\n');
 }
 
-void UseRootDriveMap() {
-    const std::string config = "/tmp/qv-bench-config";
-    ::mkdir(config.c_str(), 0755);
-    ::mkdir((config + "/Orvane").c_str(), 0755);
-    ::mkdir((config + "/Orvane/Quaverly!").c_str(), 0755);
-    std::ofstream(config + "/Orvane/Quaverly!/drives.conf") << "C: fixed 1a2b3c4d /\n";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    drives::ReloadDriveMap();
-}
-
 class SilentPlayer : public player::MediaPlayerApi {
 public:
     void SetFileName(const std::string&) override {}
@@ -79,7 +71,7 @@ public:
 
 void BM_OpenEntryM3u(benchmark::State& state) {
     MakeFilesOnce();
-    UseRootDriveMap();
+    bench::UseRootDriveMap();
     SilentPlayer player;
     BlankDisplay display;
     CPlayList list;

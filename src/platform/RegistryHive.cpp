@@ -256,15 +256,21 @@ void CloseHive() {
     TheHive().Close();
 }
 
-long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
+// The checks OpenKey and CreateKey share: the result cleared, the root
+// given, the key path well formed. ERROR_SUCCESS with path filled in.
+static long PrepareKeyCall(HKEY root, const std::string& subKey, HKEY* result, std::string& path) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (!root)
         return ERROR_INVALID_HANDLE;
+    return FullPath(root, subKey, path) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
     std::string path;
-    if (!FullPath(root, subKey, path))
-        return ERROR_INVALID_PARAMETER;
+    if (long status = PrepareKeyCall(root, subKey, result, path); status != ERROR_SUCCESS)
+        return status;
     std::lock_guard lock(hiveLock);
     Hive& hive = TheHive();
     if (!hive.Connection())
@@ -289,14 +295,9 @@ long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
 }
 
 long CreateKey(HKEY root, const std::string& subKey, HKEY* result) {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    if (!root)
-        return ERROR_INVALID_HANDLE;
     std::string path;
-    if (!FullPath(root, subKey, path))
-        return ERROR_INVALID_PARAMETER;
+    if (long status = PrepareKeyCall(root, subKey, result, path); status != ERROR_SUCCESS)
+        return status;
     std::lock_guard lock(hiveLock);
     Hive& hive = TheHive();
     if (!hive.Connection())
