@@ -42,6 +42,9 @@ CJukeboxDlg::CJukeboxDlg()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowIcon(ProgramIcon());
+    // Every mouse move, not only those with a button held: the title strip
+    // must know whether the pointer is over it when nothing is pressed.
+    setMouseTracking(true);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CJukeboxDlg::OnTimer);
 }

@@ -94,6 +94,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -111,6 +113,8 @@ private:
     void RedrawPage();
     void DrawPage();
     void SetVolumeFromKnobX(int x);
+    // TitleHover from where the pointer is; wakes the scroller when inside.
+    void HoverAt(QPoint p);
     void CardClick(int card);
     void EnterEntryAndRedraw(const std::string& text);
     void GoUpAndRedraw();

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -118,14 +119,33 @@ void CJukeboxDlg::mouseMoveEvent(QMouseEvent* event) {
     } else if (volumeDrag_) {
         SetVolumeFromKnobX(p.x());
     } else {
-        const skin::SkinLayout& l = *layout_;
-        long long right = static_cast<long long>(l.titleStripX) + l.titleStripW;
-        long long bottom = static_cast<long long>(l.titleStripY) + workers_->TitleLineHeight();
-        bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
-        workers_->SetTitleHover(inside);
-        if (inside) workers_->WakeTitleScroller();
+        HoverAt(p);
     }
     QDialog::mouseMoveEvent(event);
+}
+
+void CJukeboxDlg::HoverAt(QPoint p) {
+    if (!workers_) return;
+    const skin::SkinLayout& l = *layout_;
+    long long right = static_cast<long long>(l.titleStripX) + l.titleStripW;
+    long long bottom = static_cast<long long>(l.titleStripY) + workers_->TitleLineHeight();
+    bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
+    workers_->SetTitleHover(inside);
+    if (inside) workers_->WakeTitleScroller();
+}
+
+void CJukeboxDlg::enterEvent(QEnterEvent* event) {
+    // A pointer that comes in straight onto the strip brings no move of its
+    // own: the window system reports it as the entry alone.
+    HoverAt(event->position().toPoint());
+    QDialog::enterEvent(event);
+}
+
+void CJukeboxDlg::leaveEvent(QEvent* event) {
+    // A pointer that leaves the window has left the strip too; no move
+    // inside the window will come to say so.
+    if (workers_) workers_->SetTitleHover(false);
+    QDialog::leaveEvent(event);
 }
 
 void CJukeboxDlg::StartWindowDrag(QMouseEvent* event) {
