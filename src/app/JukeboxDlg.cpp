@@ -11,6 +11,7 @@
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
 #include "settings/SettingsTable.h"
@@ -161,7 +162,9 @@ void CJukeboxDlg::OnInitDialog() {
 
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
-    if (x < 20000 && y < 20000) move(x, y);
+    // A place no screen shows any more would leave the frameless window out
+    // of reach; it is brought onto the primary screen instead.
+    if (x < 20000 && y < 20000) move(platform::ReachablePlace(QPoint(x, y), size()));
 
     setAcceptDrops(true);
     initialised_ = true;
