@@ -258,4 +258,5 @@ void CJukeboxDlg::StartRecordChanger() { workers_->StartRecordChanger(); }
 
 void CJukeboxDlg::ShowWarning(const std::string& text) {
     platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+    ForgetLostPress();
 }

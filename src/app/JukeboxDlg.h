@@ -101,6 +101,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -121,6 +122,8 @@ private:
     void LetterJump(char c);
     void PageBy(bool forward, bool ctrl);
     void DrawPressed(const ui::Hit& hit, int state);
+    // Draws the pressed element normal when its release went elsewhere.
+    void ForgetLostPress();
     void StartWindowDrag(QMouseEvent* event);
     void ShowOptions();
     void ShowPlaylistEditor();

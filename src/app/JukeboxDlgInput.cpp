@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QEnterEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -99,6 +100,29 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
     case HitTarget::Card: press(true); CardClick(hit.card); break;
     case HitTarget::Nothing: StartWindowDrag(event); break;
     }
+    ForgetLostPress();
+}
+
+void CJukeboxDlg::ForgetLostPress() {
+    // A message box or dialog opened by the press (or while the button was
+    // held) takes the release for itself, and the window never hears of it.
+    // Once the button is up again the press is over, so its pressed look is
+    // taken back here as the release would have done.
+    if (!pressed_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    DrawPressed(*pressed_, 0);
+    pressed_.reset();
+}
+
+void CJukeboxDlg::changeEvent(QEvent* event) {
+    // The close and minimise buttons are left drawn pressed when they
+    // minimise the window; when it comes back they show the back buffer's
+    // picture again, their normal look.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+        for (const skin::SkinElement* e : {&layout_->minimiseButton, &layout_->closeButton})
+            InvalidateRect(QRect(e->x, e->y, e->width, e->height));
+    }
+    QDialog::changeEvent(event);
 }
 
 void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
