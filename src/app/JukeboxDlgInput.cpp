@@ -133,6 +133,9 @@ void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
         volumeDrag_ = false;
     }
     manualDrag_ = false;
+    // A drag of the slider or of the window may end over the strip, where
+    // its moves did not count as hovering.
+    HoverAt(event->position().toPoint());
     QDialog::mouseReleaseEvent(event);
 }
 

@@ -58,7 +58,7 @@ protected:
                                          : QPoint(where.left() - 40, where.center().y());
     }
 
-    static constexpr const char* kSong = "Moonlight on the Long Highway Home.wav";
+    static constexpr const char* kSong = "Moonlight on the Long Highway.wav";
     e2e::XSession x;
     e2e::Jukebox jukebox{x};
     testsupport::TempDir music;
