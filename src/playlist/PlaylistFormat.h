@@ -52,8 +52,7 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
 // program path of the playlist file itself.
 std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_view bytes,
                                            const std::string& playlistPath,
-                                           const std::string& browseFolder,
-                                           const ExistsFn& exists);
+                                           const std::string& browseFolder, const ExistsFn& exists);
 
 // "C:\Music\./sub\..\a.mp3" -> "C:\Music\a.mp3": '/' becomes '\', empty
 // and "." parts go, ".." takes the part before it away but never the drive.
