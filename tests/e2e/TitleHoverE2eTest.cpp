@@ -36,13 +36,18 @@ protected:
     }
 
     QImage Strip() const { return x.Screenshot().copy(kStrip.translated(where.topLeft())); }
-    // The strip has not moved for well over a step (50 ms for this font).
+    // The strip has not moved for a good while: well over the 50 ms step of
+    // this font, and long enough that a busy machine holding the program up
+    // for a moment is not taken for a title that has stopped.
     bool StandsStill(QImage* still = nullptr) const {
-        QImage a = Strip();
-        QImage b;
-        for (int k = 0; k < 4 && (b = Strip()) == a; ++k) {}
-        if (b != a) return false;
-        if (still) *still = a;
+        const auto since = Clock::now();
+        const QImage first = Strip();
+        int looks = 1;
+        while (looks < 3 || Clock::now() - since < 1500ms) {
+            if (Strip() != first) return false;
+            ++looks;
+        }
+        if (still) *still = first;
         return true;
     }
     bool WaitStill(std::chrono::milliseconds timeout, QImage* still = nullptr) const {
