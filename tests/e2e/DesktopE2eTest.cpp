@@ -159,6 +159,41 @@ TEST(DesktopE2e, ACopyKilledWithSigkillIsReplacedByTheNextStart) {
     EXPECT_TRUE(next.WaitForExit());
 }
 
+TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    Song(music.File("a.wav"));
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Minibar Xpos", "300");
+    jukebox.Preset("Minibar Ypos", "700");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 4));
+    auto bar = jukebox.WaitForWindow("^Quaverly!$");
+    ASSERT_TRUE(bar);
+
+    // Another program's window takes the focus.
+    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    const std::string pid = x.Capture("QT_QPA_PLATFORM=xcb " + Quote(source) + " 320 690 " + Quote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
+    auto other = jukebox.WaitForWindow("^Drag source$");
+    ASSERT_TRUE(other);
+    x.Run("xdotool windowactivate --sync " + *other + " >/dev/null 2>&1");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *other + "\n"; }, 5s));
+
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    ASSERT_TRUE(second.Start({music.File("a.wav")}));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+    // The song plays behind the MiniBar, and the MiniBar comes to the front.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *bar + "\n"; }, 10s));
+    EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty());
+    kill(std::atoi(pid.c_str()), SIGTERM);
+}
+
 TEST(DesktopE2e, AUsersOwnSkinIsUsed) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
