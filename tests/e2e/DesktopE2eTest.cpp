@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "e2e/E2eHarness.h"
+#include "platform/DialogTemplate.h"
 
 using namespace std::chrono_literals;
 
@@ -192,6 +193,47 @@ TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *bar + "\n"; }, 10s));
     EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty());
     kill(std::atoi(pid.c_str()), SIGTERM);
+}
+
+TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    // a.wav lasts long enough to outlive the editor; b.wav must follow it.
+    for (const char* n : {"a.wav", "b.wav"})
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) + " synth 10 sine 300 2>/dev/null"), 0);
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", "0");
+    jukebox.Preset("Quaverly Ypos", "0");
+    ASSERT_TRUE(jukebox.Start({music.File("a.wav")}));
+    auto win = jukebox.WaitForWindow("^Quaverly! - a\\.wav$");
+    ASSERT_TRUE(win);
+    // The songs-left counter, which shows 1 now.
+    const QRect g = jukebox.WindowGeometry(*win);
+    auto counter = [&] { return x.Screenshot().copy(g.x() + 83, g.y() + 157, 30, 20); };
+    const QImage one = counter();
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
+    auto editor = jukebox.WaitForWindow("^Edit Playlist$");
+    ASSERT_TRUE(editor);
+
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    ASSERT_TRUE(second.Start({music.File("b.wav")}));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+
+    // The editor writes its copy of the list back on OK; b.wav, queued only
+    // after that, is still there when a.wav ends.
+    const QPoint ok = platform::DialogUnitsToPixels(175, 130, 45, 15).center();
+    jukebox.Click(*editor, ok.x(), ok.y());
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null").empty(); }, 5s));
+    EXPECT_EQ(jukebox.WindowName(*win), "Quaverly! - a.wav");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return counter() != one; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - b.wav"; }, 30s))
+        << jukebox.WindowName(*win);
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
 }
 
 TEST(DesktopE2e, AUsersOwnSkinIsUsed) {
