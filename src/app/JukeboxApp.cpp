@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -98,6 +99,12 @@ int CJukeboxApp::Run(int argc, char** argv) {
                      argv[0]);
         return 1;
     }
+    // The first start after installing has GStreamer scan every plugin
+    // (about half a second here); doing that beside the toolkit's start and
+    // the first dialogs instead of before them hides most of it. The start-up
+    // check waits for it, so nothing visible changes order.
+    std::thread gstreamerScan([] { player::InitGStreamer(); });
+    gstreamerScan.detach();
     // The command line has been read; Qt gets no options of its own from it.
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
