@@ -220,6 +220,15 @@ void EnterEntry(BrowseState& state, const std::string& text) {
     LeaveVanishedFolder(state);
 }
 
+void BrowseTo(BrowseState& state, const std::string& folder) {
+    if (!state.browseFolder.empty())
+        RememberIfPresent(state);
+    state.browseFolder = folder;
+    state.volumeTag = VolumeTagOf(folder);
+    state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
+    state.entryCount = ListFolder(state, folder);
+}
+
 void GoUp(BrowseState& state) {
     std::string& folder = state.browseFolder;
     const size_t first = folder.find('\\');

@@ -33,6 +33,12 @@ int ListFolder(BrowseState& state, const std::string& place);
 // Caller holds state.lock; redraw afterwards.
 void EnterEntry(BrowseState& state, const std::string& text);
 
+// Goes to any folder (a program path ending in a backslash), remembering
+// the page of the place left (unless it has gone) and recalling the page of
+// the folder, as entering it card by card would. Caller holds state.lock;
+// redraw afterwards.
+void BrowseTo(BrowseState& state, const std::string& folder);
+
 // Goes to the parent folder, or from a drive's root to the drive view; on
 // past parents that have gone, to the nearest one still there.
 // Caller holds state.lock; redraw afterwards.
