@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/JukeboxDlg.h"
+#include "desktop/MprisService.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
 #include "player/PlayerCheck.h"
@@ -71,6 +72,10 @@ bool CJukeboxApp::InitInstance() {
     }
 
     CJukeboxDlg dlg;
+    dlg.Initialise();
+    // The desktop's media player service, when there is a session bus.
+    desktop::MprisService mpris(dlg);
+    mpris.Start();
     dlg.DoModal();
     return false;
 }

@@ -173,8 +173,22 @@ bool Jukebox::Start() {
         {"QUAVERLY_MESSAGE_LOG", MessageLog()},
         {"QUAVERLY_MESSAGE_AUTOCLOSE", "1"},
     };
+    if (!sessionBus_) {
+        // Never the bus of the desktop the tests run on.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+    }
     for (const auto& [k, v] : env_) env[k] = v;
-    pid_ = Spawn({ProgramPath()}, env);
+    if (sessionBus_) {
+        // The bus's address is written where the test can read it, then the
+        // shell becomes the program; the bus ends when the program does.
+        pid_ = Spawn({"dbus-run-session", "--", "sh", "-c",
+                      "printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$1.part\" && mv \"$1.part\" \"$1\"; "
+                      "exec \"$0\"",
+                      ProgramPath(), config_.File("bus-address")},
+                     env);
+    } else {
+        pid_ = Spawn({ProgramPath()}, env);
+    }
     return pid_ > 0;
 }
 
@@ -248,6 +262,24 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
     x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
            " sleep 0.05 click 1");
     return true;
+}
+
+std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout) const {
+    std::string address;
+    bool found = testsupport::WaitFor(
+        [&] {
+            address = testsupport::ReadFile(config_.File("bus-address"));
+            return !address.empty();
+        },
+        timeout);
+    if (!found) return std::nullopt;
+    return address;
+}
+
+std::string Jukebox::OnBus(const std::string& command) const {
+    auto address = BusAddress();
+    if (!address) return {};
+    return x_.Capture("export DBUS_SESSION_BUS_ADDRESS=" + ShellQuote(*address) + "; " + command);
 }
 
 bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }

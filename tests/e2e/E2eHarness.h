@@ -54,6 +54,14 @@ public:
     std::string ConfigHome() const { return config_.Path(); }
     std::string MessageLog() const;  // file the program's message boxes are logged to
 
+    // Runs the program under dbus-run-session, on a session bus of its own.
+    // Without it the program has no session bus at all.
+    void UseSessionBus() { sessionBus_ = true; }
+    // The address of that bus, once the program has started on it.
+    std::optional<std::string> BusAddress(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Runs a shell command (gdbus, dbus-send) against that bus; its output.
+    std::string OnBus(const std::string& command) const;
+
     bool Start();
     // Waits for a visible window whose name matches (regular expression of xdotool).
     std::optional<std::string> WaitForWindow(const std::string& namePattern,
@@ -83,6 +91,7 @@ private:
     std::map<std::string, std::string> env_;
     int pid_ = -1;
     int exitCode_ = -1;
+    bool sessionBus_ = false;
 };
 
 // Points on the jukebox face (client coordinates of the built-in skin).
