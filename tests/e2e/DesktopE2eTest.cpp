@@ -98,6 +98,27 @@ protected:
     std::string Call(const std::string& method, const std::string& args = "") {
         return jukebox.OnBus(std::string(kDest) + "--method " + method + " " + args + " 2>&1");
     }
+    // Whether the counter box shows n, drawn as the jukebox draws it. The X
+    // server's font rendering may differ from ours by a shade at the glyphs'
+    // edges: the box must match n nearly pixel for pixel, and match it
+    // better than any nearby number.
+    bool CounterReads(int n) {
+        skin::SkinLayout layout;
+        skin::InitBuiltInSkin(layout);
+        skin::FinishGeometry(layout);
+        const QRect box = skin::TrackNumberBoxRect(layout);
+        auto expected = [&](int k) {
+            Surface surface(QSize(400, 400));
+            skin::DrawTrackNumber(surface, layout, k);
+            return surface.Snapshot().copy(box);
+        };
+        const QImage now = x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
+        const int best = Mismatch(now, expected(n));
+        if (best > 8) return false;
+        for (int other : {n - 1, n + 1, n + 10, n / 10, n * 2, n + 100})
+            if (Mismatch(now, expected(other)) <= best) return false;
+        return true;
+    }
     std::optional<std::string> Offset(const std::string& folder) {
         std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
                           folder.substr(0, folder.size() - 1) + "-" + Tag();
@@ -119,6 +140,7 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
               0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
+    ASSERT_EQ(testsupport::Run(Tone(music.File("d.wav"), 30, 500)), 0);
     Start(ProgramFolderPath(music.Path()), true);
     ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
@@ -177,6 +199,20 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
         [&] { return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos; }, 5s));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return x.Screenshot().copy(slider.translated(g.topLeft())) != before; }, 5s));
+
+    // A file opened from the desktop is queued as a dropped one: b, c and d are left.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(2); }, 5s));
+    Call("org.mpris.MediaPlayer2.Player.OpenUri", "'file://" + music.File("d.wav") + "'");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(3); }, 5s));
+
+    // Raise brings a minimised jukebox back.
+    auto shown = [&] {
+        return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! - b.wav$' 2>/dev/null").empty();
+    };
+    x.Run("xdotool windowminimize --sync " + win);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !shown(); }, 5s));
+    Call("org.mpris.MediaPlayer2.Raise");
+    EXPECT_TRUE(testsupport::WaitFor(shown, 5s));
 
     Call("org.mpris.MediaPlayer2.Quit");
     ASSERT_TRUE(jukebox.WaitForExit());
@@ -260,34 +296,10 @@ TEST_F(DesktopE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
     ClickCard(0, 2);
     ASSERT_TRUE(WaitForTitle("Quaverly! - s001.wav")) << jukebox.WindowName(win);
 
-    // The counter box shows 200, drawn as the jukebox draws it.
-    skin::SkinLayout layout;
-    skin::InitBuiltInSkin(layout);
-    skin::FinishGeometry(layout);
-    auto expected = [&](int n) {
-        Surface box(QSize(400, 400));
-        skin::DrawTrackNumber(box, layout, n);
-        return box.Snapshot().copy(skin::TrackNumberBoxRect(layout));
-    };
-    auto shown = [&] {
-        QRect g = jukebox.WindowGeometry(win);
-        return x.Screenshot().copy(skin::TrackNumberBoxRect(layout).translated(g.topLeft()));
-    };
-    // The X server's font rendering may differ from ours by a shade at the
-    // glyphs' edges: the box must match 200 nearly pixel for pixel, and
-    // match it better than any nearby number.
-    auto reads = [&](int n) {
-        const QImage now = shown();
-        const int best = Mismatch(now, expected(n));
-        if (best > 8) return false;
-        for (int other : {n - 1, n + 1, n + 10, n / 10, n * 2, n + 100})
-            if (Mismatch(now, expected(other)) <= best) return false;
-        return true;
-    };
-    EXPECT_TRUE(testsupport::WaitFor([&] { return reads(200); }, 5s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(200); }, 5s));
     // Shift and a left click queue the folder again behind the songs queued.
     At(CardPoint(0), "keydown shift click 1 keyup shift");
-    EXPECT_TRUE(testsupport::WaitFor([&] { return reads(400); }, 5s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(400); }, 5s));
     // The cards still show the folder that was browsed.
     EXPECT_EQ(jukebox.WindowName(win), "Quaverly! - s001.wav");
     jukebox.Key(win, "Escape");
