@@ -263,6 +263,25 @@ TEST_F(DesktopE2e, KeysRunTheTransportAndPageTheCards) {
     EXPECT_EQ(jukebox.Setting("SongPath"), parent);
 }
 
+TEST_F(DesktopE2e, TheMediaKeysWorkInTheMiniBar) {
+    MakeSongsAndFolders();
+    Start(ProgramFolderPath(music.Path()), false);
+    ClickCard(0);
+    ClickCard(1);
+    ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
+    ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
+    auto bar = jukebox.WaitForWindow("^Quaverly!$");
+    ASSERT_TRUE(bar);
+    jukebox.Key(*bar, "XF86AudioNext");
+    EXPECT_TRUE(WaitForTitle("Quaverly! - b.wav"));
+    jukebox.Key(*bar, "XF86AudioStop");
+    EXPECT_TRUE(WaitForTitle("Quaverly! (idle)"));
+    jukebox.Key(*bar, "space");  // plays the list from its start
+    EXPECT_TRUE(WaitForTitle("Quaverly! - a.wav"));
+    jukebox.Click(*bar, 248 + 12, 3 + 12);  // the bar's close button
+    ASSERT_TRUE(jukebox.WaitForExit());
+}
+
 TEST_F(DesktopE2e, TheWheelPagesTheCardsAndMovesTheVolume) {
     MakeSongsAndFolders();
     jukebox.Preset("Volume", "-1250");  // the knob at 355
