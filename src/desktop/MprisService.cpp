@@ -87,10 +87,10 @@ QVariantMap MprisService::Metadata() const { return MetadataOf(host_.Current());
 
 QStringList MprisService::SupportedMimeTypes() {
     // wav, au and snd, aiff, MIDI and rmi, mp3, wma, and m3u playlists.
-    return {"audio/wav",   "audio/x-wav",    "audio/basic",      "audio/aiff",
-            "audio/x-aiff", "audio/midi",    "audio/x-midi",     "audio/mid",
-            "audio/mpeg",  "audio/mp3",      "audio/x-ms-wma",   "audio/x-mpegurl",
-            "audio/mpegurl"};
+    return {"audio/wav",       "audio/x-wav",  "audio/vnd.wave", "audio/basic",
+            "audio/aiff",      "audio/x-aiff", "audio/x-aifc",   "audio/midi",
+            "audio/x-midi",    "audio/mid",    "audio/mpeg",     "audio/mp3",
+            "audio/x-ms-wma",  "audio/x-mpegurl", "audio/mpegurl"};
 }
 
 void MprisService::Later(std::function<void()> fn) {
