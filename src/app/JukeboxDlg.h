@@ -32,6 +32,9 @@
 namespace skin {
 class DrawingWorkers;
 }
+namespace platform {
+class ScreenUpdates;
+}
 
 class CJukeboxDlg : public QDialog,
                     public ui::JukeboxHost,
@@ -123,6 +126,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -164,6 +169,7 @@ private:
     std::shared_ptr<library::BrowseState> browse_;
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> screen_;
+    std::shared_ptr<platform::ScreenUpdates> updates_;
     std::unique_ptr<CMediaPlayer2> player_;
     CPlayList playList_;
     std::unique_ptr<player::CPlayback> playback_;
@@ -177,6 +183,7 @@ private:
     QPoint dragOffset_;
     bool shutDown_ = false;
     bool initialised_ = false;
+    bool watchingExposure_ = false;
 
     // The desktop's view: the listener, what it was last told, and the
     // serial that gives each song made current a track id of its own.
