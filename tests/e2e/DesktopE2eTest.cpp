@@ -151,7 +151,16 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     const std::string log = logDir.File("monitor.log");
     jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
                   "' 2>&1 </dev/null &");
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(log).empty(); }, 5s));
+    // The monitor listens once it hears a change of volume from the bus.
+    const std::string setVolume = std::string(kDest) +
+        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            jukebox.OnBus(setVolume + "'<0.9>'");
+            jukebox.OnBus(setVolume + "'<0.8>'");
+            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
+        },
+        10s));
 
     ClickCard(0);
     ClickCard(1);
@@ -193,8 +202,7 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     const QRect slider(319, 216, 80, 21);
     QRect g = jukebox.WindowGeometry(win);
     const QImage before = x.Screenshot().copy(slider.translated(g.topLeft()));
-    jukebox.OnBus(std::string(kDest) +
-                  "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume '<0.5>'");
+    jukebox.OnBus(setVolume + "'<0.5>'");
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos; }, 5s));
     EXPECT_TRUE(testsupport::WaitFor(
@@ -222,8 +230,7 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
 
     const std::string heard = testsupport::ReadFile(log);
-    for (const char* news : {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\"",
-                             "\"Volume\""})
+    for (const char* news : {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
         EXPECT_NE(heard.find(news), std::string::npos) << news << "\n" << heard;
 }
 
