@@ -29,13 +29,15 @@ bool SameView(const desktop::NowPlaying& a, const desktop::NowPlaying& b) {
 
 bool CanChangeThePlay(QEvent::Type type) {
     switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-    case QEvent::Drop: return true;
-    default: return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -43,7 +45,8 @@ bool CanChangeThePlay(QEvent::Type type) {
 
 void CJukeboxDlg::WatchForDesktopChanges() {
     auto check = [this] {
-        if (!desktopListener_ || desktopCheckQueued_) return;
+        if (!desktopListener_ || desktopCheckQueued_)
+            return;
         desktopCheckQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             desktopCheckQueued_ = false;
@@ -51,7 +54,8 @@ void CJukeboxDlg::WatchForDesktopChanges() {
         });
     };
     qApp->installEventFilter(new EventHook(this, [check](QObject*, QEvent* event) {
-        if (CanChangeThePlay(event->type())) check();
+        if (CanChangeThePlay(event->type()))
+            check();
         return false;
     }));
     connect(player_.get(), &CMediaPlayer2::EndOfStream, this, check);
@@ -61,10 +65,12 @@ void CJukeboxDlg::WatchForDesktopChanges() {
 }
 
 void CJukeboxDlg::CheckDesktopChange() {
-    if (!desktopListener_) return;
+    if (!desktopListener_)
+        return;
     const desktop::NowPlaying now = Current();
     const double volume = Volume();
-    if (SameView(now, desktopSeen_) && volume == desktopVolumeSeen_) return;
+    if (SameView(now, desktopSeen_) && volume == desktopVolumeSeen_)
+        return;
     desktopSeen_ = now;
     desktopVolumeSeen_ = volume;
     desktopListener_();
@@ -77,7 +83,8 @@ void CJukeboxDlg::SetChangeListener(std::function<void()> listener) {
 }
 
 std::string CJukeboxDlg::PlayingName() const {
-    if (!playback_ || !playback_->SongActive()) return {};
+    if (!playback_ || !playback_->SongActive())
+        return {};
     const std::string& path = player_->FileName();
     const size_t k = path.rfind('\\');
     return k == std::string::npos ? path : path.substr(k + 1);
@@ -85,7 +92,8 @@ std::string CJukeboxDlg::PlayingName() const {
 
 desktop::NowPlaying CJukeboxDlg::Current() const {
     desktop::NowPlaying now;
-    if (!playback_ || !playback_->SongActive()) return now;
+    if (!playback_ || !playback_->SongActive())
+        return now;
     now.active = true;
     // A song loaded with autoplay off waits for the play button: to the
     // desktop it is paused, as Play starts it.
@@ -112,13 +120,15 @@ desktop::NowPlaying CJukeboxDlg::Current() const {
 }
 
 std::int64_t CJukeboxDlg::PositionUs() const {
-    if (!playback_ || !playback_->SongActive()) return 0;
+    if (!playback_ || !playback_->SongActive())
+        return 0;
     return static_cast<std::int64_t>(std::llround(player_->CurrentPosition() * 1e6));
 }
 
 double CJukeboxDlg::Volume() const {
     const skin::KnobRangeValue range = skin::KnobRange(*layout_);
-    if (range.largest <= range.smallest) return 0.0;
+    if (range.largest <= range.smallest)
+        return 0.0;
     const double share = static_cast<double>(layout_->volumeKnob.x - range.smallest) /
                          (range.largest - range.smallest);
     return std::clamp(share, 0.0, 1.0);
@@ -181,7 +191,8 @@ void CJukeboxDlg::Quit() {
     // with the close command.
     for (int guard = 0; guard < 16; ++guard) {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == this) break;
+        if (!modal || modal == this)
+            break;
         if (CMiniBarDlg* bar = qobject_cast<CMiniBarDlg*>(modal)) {
             ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);

@@ -13,11 +13,13 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
     // name the program could use and are left out.
     for (const std::string& host : hostPaths) {
         const auto path = drives::ToProgramPath(host);
-        if (!path) continue;
+        if (!path)
+            continue;
         struct stat info {};
         if (::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             std::string folder = *path;
-            if (folder.empty() || folder.back() != '\\') folder += '\\';
+            if (folder.empty() || folder.back() != '\\')
+                folder += '\\';
             QueueFolderSongs(folder);
         } else {
             OpenEntry(*path);
@@ -29,7 +31,8 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
 void CJukeboxDlg::Raise() {
     // While the MiniBar stands in for the jukebox, it is the one to show.
     QWidget* target = ui::OpenMiniBar();
-    if (!target) target = this;
+    if (!target)
+        target = this;
     if (target->isMinimized())
         target->showNormal();
     else

@@ -2,10 +2,10 @@
 // paging keys, the mouse wheel over the cards and the volume slider, and a
 // whole folder queued with a middle click (or Shift and a left click) on its
 // card. None of them changes what the face's own controls do.
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -35,10 +35,12 @@ bool IsRegularFile(const std::string& programPath) {
 }
 
 bool EndsWithM3u(const std::string& name) {
-    if (name.size() < 4) return false;
+    if (name.size() < 4)
+        return false;
     std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
     return end == ".m3u";
 }
 
@@ -47,15 +49,23 @@ bool EndsWithM3u(const std::string& name) {
 bool CJukeboxDlg::ShortcutKey(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_PageUp: PageBy(false, ctrl); return true;
-    case Qt::Key_Right:
-    case Qt::Key_PageDown: PageBy(true, ctrl); return true;
-    case Qt::Key_Backspace: GoUpAndRedraw(); return true;
-    default: break;
+        case Qt::Key_Left:
+        case Qt::Key_PageUp:
+            PageBy(false, ctrl);
+            return true;
+        case Qt::Key_Right:
+        case Qt::Key_PageDown:
+            PageBy(true, ctrl);
+            return true;
+        case Qt::Key_Backspace:
+            GoUpAndRedraw();
+            return true;
+        default:
+            break;
     }
     const ui::TransportKey key = ui::TransportKeyFor(event->key());
-    if (key == ui::TransportKey::None) return false;
+    if (key == ui::TransportKey::None)
+        return false;
     ui::RunTransportKey(*this, key, true);
     return true;
 }
@@ -77,7 +87,8 @@ void CJukeboxDlg::wheelEvent(QWheelEvent* event) {
     const QPoint angle = event->angleDelta();
     const int notches = wheel_.Add(angle.y() != 0 ? angle.y() : angle.x());
     event->accept();
-    if (notches == 0) return;
+    if (notches == 0)
+        return;
     if (slider) {
         const skin::KnobRangeValue range = skin::KnobRange(*layout_);
         const int step = std::max(1, (range.largest - range.smallest) / kWheelStepsAcrossKnob);
@@ -91,24 +102,30 @@ void CJukeboxDlg::wheelEvent(QWheelEvent* event) {
 
 bool CJukeboxDlg::QueueFolderClick(QMouseEvent* event) {
     const bool middle = event->button() == Qt::MiddleButton;
-    const bool shiftLeft = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
-    if (!middle && !shiftLeft) return false;
+    const bool shiftLeft =
+        event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
+    if (!middle && !shiftLeft)
+        return false;
     const QPoint p = event->position().toPoint();
     const ui::Hit hit = ui::HitTest(*layout_, p.x(), p.y());
-    if (hit.target != HitTarget::Card) return false;
+    if (hit.target != HitTarget::Card)
+        return false;
     std::string entry, folder;
     {
         std::lock_guard lock(browse_->lock);
         const int i = browse_->pageOffset + hit.card;
-        if (i >= browse_->entryCount) return false;
+        if (i >= browse_->entryCount)
+            return false;
         entry = browse_->browseList[i];
         folder = browse_->browseFolder;
     }
     // Folder cards only: the drives of the drive view and the songs keep
     // their own clicks.
-    if (folder.empty()) return false;
+    if (folder.empty())
+        return false;
     const std::string place = folder + entry;
-    if (!IsFolderOnDisk(place)) return false;
+    if (!IsFolderOnDisk(place))
+        return false;
     DrawPressed(hit, 1);
     pressed_ = hit;
     QueueFolderSongs(place + '\\');
@@ -127,7 +144,8 @@ void CJukeboxDlg::QueueFolderSongs(const std::string& folder) {
     for (int i = 0; i < count; ++i) {
         const std::string& name = listing.browseList[i];
         const std::string path = folder + name;
-        if (EndsWithM3u(name) || !IsRegularFile(path)) continue;
+        if (EndsWithM3u(name) || !IsRegularFile(path))
+            continue;
         playback_->OpenEntry(path, BrowseFolder());
     }
 }

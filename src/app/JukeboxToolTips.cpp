@@ -22,7 +22,8 @@ void CJukeboxDlg::InstallToolTips() {
     // usually looked at rather than typed into.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     toolTips_ = new EventHook(this, [this](QObject*, QEvent* event) {
-        if (event->type() != QEvent::ToolTip) return false;
+        if (event->type() != QEvent::ToolTip)
+            return false;
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint p = help->pos();
         const skin::SkinLayout& l = *layout_;
@@ -51,7 +52,8 @@ void CJukeboxDlg::InstallToolTips() {
             } else if (ui::InsideElement(rc.x, rc.y, rc.frameWidth, rc.frameHeight, p.x(), p.y())) {
                 area = QRect(rc.x, rc.y, rc.frameWidth, rc.frameHeight);
             }
-            if (!area.isNull()) text = FromBytes(playing);
+            if (!area.isNull())
+                text = FromBytes(playing);
         }
         if (text.isEmpty()) {
             QToolTip::hideText();

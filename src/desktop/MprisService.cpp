@@ -1,12 +1,12 @@
 #include "desktop/MprisService.h"
 
+#include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
-#include <unistd.h>
 
 namespace desktop {
 namespace {
@@ -21,28 +21,35 @@ QString FromBytes(const std::string& text) {
 
 // Whether two snapshots would give the same Metadata.
 bool SameSong(const NowPlaying& a, const NowPlaying& b) {
-    if (!a.active && !b.active) return true;
+    if (!a.active && !b.active)
+        return true;
     return a.active == b.active && a.trackId == b.trackId && a.hostPath == b.hostPath &&
            a.displayName == b.displayName && a.title == b.title && a.artist == b.artist &&
            a.album == b.album && a.lengthUs == b.lengthUs;
 }
 
 QString StatusOf(const NowPlaying& now) {
-    if (!now.active) return QStringLiteral("Stopped");
+    if (!now.active)
+        return QStringLiteral("Stopped");
     return now.paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
 }
 
 QVariantMap MetadataOf(const NowPlaying& now) {
     QVariantMap map;
-    if (!now.active) return map;
+    if (!now.active)
+        return map;
     map.insert("mpris:trackid",
                QVariant::fromValue(QDBusObjectPath(kTrackPathPrefix + FromBytes(now.trackId))));
-    map.insert("xesam:url", QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(now.hostPath)))
-                                .toString(QUrl::FullyEncoded));
+    map.insert("xesam:url",
+               QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(now.hostPath)))
+                   .toString(QUrl::FullyEncoded));
     map.insert("xesam:title", FromBytes(now.title.empty() ? now.displayName : now.title));
-    if (!now.artist.empty()) map.insert("xesam:artist", QStringList{FromBytes(now.artist)});
-    if (!now.album.empty()) map.insert("xesam:album", FromBytes(now.album));
-    if (now.lengthUs >= 0) map.insert("mpris:length", QVariant::fromValue(qlonglong(now.lengthUs)));
+    if (!now.artist.empty())
+        map.insert("xesam:artist", QStringList{FromBytes(now.artist)});
+    if (!now.album.empty())
+        map.insert("xesam:album", FromBytes(now.album));
+    if (now.lengthUs >= 0)
+        map.insert("mpris:length", QVariant::fromValue(qlonglong(now.lengthUs)));
     return map;
 }
 
@@ -55,7 +62,8 @@ MprisService::MprisService(DesktopHost& host, QObject* parent) : QObject(parent)
 
 MprisService::~MprisService() {
     host_.SetChangeListener(nullptr);
-    if (!registered_) return;
+    if (!registered_)
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterService(serviceName_);
     bus.unregisterObject(kObjectPath);
@@ -63,8 +71,10 @@ MprisService::~MprisService() {
 
 bool MprisService::Start() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors)) return false;
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
+        return false;
     serviceName_ = kServiceName;
     if (!bus.registerService(serviceName_)) {
         serviceName_ = QString("%1.instance%2").arg(kServiceName).arg(::getpid());
@@ -81,16 +91,19 @@ bool MprisService::Start() {
     return true;
 }
 
-QString MprisService::PlaybackStatus() const { return StatusOf(host_.Current()); }
+QString MprisService::PlaybackStatus() const {
+    return StatusOf(host_.Current());
+}
 
-QVariantMap MprisService::Metadata() const { return MetadataOf(host_.Current()); }
+QVariantMap MprisService::Metadata() const {
+    return MetadataOf(host_.Current());
+}
 
 QStringList MprisService::SupportedMimeTypes() {
     // wav, au and snd, aiff, MIDI and rmi, mp3, wma, and m3u playlists.
-    return {"audio/wav",       "audio/x-wav",  "audio/vnd.wave", "audio/basic",
-            "audio/aiff",      "audio/x-aiff", "audio/x-aifc",   "audio/midi",
-            "audio/x-midi",    "audio/mid",    "audio/mpeg",     "audio/mp3",
-            "audio/x-ms-wma",  "audio/x-mpegurl", "audio/mpegurl"};
+    return {"audio/wav",    "audio/x-wav",  "audio/vnd.wave", "audio/basic",     "audio/aiff",
+            "audio/x-aiff", "audio/x-aifc", "audio/midi",     "audio/x-midi",    "audio/mid",
+            "audio/mpeg",   "audio/mp3",    "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl"};
 }
 
 void MprisService::Later(std::function<void()> fn) {
@@ -105,14 +118,16 @@ void MprisService::OnHostChanged() {
         status_ = status;
         changed.insert("PlaybackStatus", status);
     }
-    if (!SameSong(now, current_)) changed.insert("Metadata", MetadataOf(now));
+    if (!SameSong(now, current_))
+        changed.insert("Metadata", MetadataOf(now));
     current_ = now;
     const double volume = host_.Volume();
     if (volume != volume_) {
         volume_ = volume;
         changed.insert("Volume", volume);
     }
-    if (!changed.isEmpty()) EmitChanged(kPlayerInterface, changed);
+    if (!changed.isEmpty())
+        EmitChanged(kPlayerInterface, changed);
 }
 
 void MprisService::EmitChanged(const QString& interfaceName, const QVariantMap& changed) {
@@ -139,14 +154,17 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 void MprisPlayerAdaptor::SetVolume(double volume) {
     // Below 0 is silence and above 1 the knob's far end.
-    if (!(volume >= 0.0)) volume = 0.0;
-    if (volume > 1.0) volume = 1.0;
+    if (!(volume >= 0.0))
+        volume = 0.0;
+    if (volume > 1.0)
+        volume = 1.0;
     service_->Host().SetVolume(volume);
 }
 
 void MprisPlayerAdaptor::Pause() {
     // The pause button resumes a paused song; a desktop's pause never does.
-    if (service_->PlaybackStatus() == QLatin1String("Paused")) return;
+    if (service_->PlaybackStatus() == QLatin1String("Paused"))
+        return;
     service_->Host().Pause();
 }
 

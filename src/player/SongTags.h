@@ -11,7 +11,7 @@ typedef struct _GstMessage GstMessage;
 namespace player {
 
 struct SongTags {
-    std::string title;   // UTF-8; empty when the stream has none
+    std::string title;  // UTF-8; empty when the stream has none
     std::string artist;
     std::string album;
 

@@ -6,25 +6,42 @@ namespace ui {
 
 TransportKey TransportKeyFor(int qtKey) {
     switch (qtKey) {
-    case Qt::Key_Space:
-    case Qt::Key_MediaPlay:  // XF86AudioPlay: on most keyboards the one play/pause key
-    case Qt::Key_MediaTogglePlayPause: return TransportKey::PlayPause;
-    case Qt::Key_MediaPause: return TransportKey::Pause;
-    case Qt::Key_MediaStop: return TransportKey::Stop;
-    case Qt::Key_MediaNext: return TransportKey::Next;
-    case Qt::Key_MediaPrevious: return TransportKey::Previous;
-    default: return TransportKey::None;
+        case Qt::Key_Space:
+        case Qt::Key_MediaPlay:  // XF86AudioPlay: on most keyboards the one play/pause key
+        case Qt::Key_MediaTogglePlayPause:
+            return TransportKey::PlayPause;
+        case Qt::Key_MediaPause:
+            return TransportKey::Pause;
+        case Qt::Key_MediaStop:
+            return TransportKey::Stop;
+        case Qt::Key_MediaNext:
+            return TransportKey::Next;
+        case Qt::Key_MediaPrevious:
+            return TransportKey::Previous;
+        default:
+            return TransportKey::None;
     }
 }
 
 void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger) {
     switch (key) {
-    case TransportKey::PlayPause: host.PlayPauseAction(withRecordChanger); break;
-    case TransportKey::Pause: host.PauseAction(); break;
-    case TransportKey::Stop: host.StopAction(); break;
-    case TransportKey::Next: host.NextAction(withRecordChanger); break;
-    case TransportKey::Previous: host.PreviousAction(withRecordChanger); break;
-    case TransportKey::None: break;
+        case TransportKey::PlayPause:
+            host.PlayPauseAction(withRecordChanger);
+            break;
+        case TransportKey::Pause:
+            host.PauseAction();
+            break;
+        case TransportKey::Stop:
+            host.StopAction();
+            break;
+        case TransportKey::Next:
+            host.NextAction(withRecordChanger);
+            break;
+        case TransportKey::Previous:
+            host.PreviousAction(withRecordChanger);
+            break;
+        case TransportKey::None:
+            break;
     }
 }
 

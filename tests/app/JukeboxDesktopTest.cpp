@@ -58,7 +58,7 @@ TEST_F(JukeboxDesktopTest, TheVolumeIsTheKnobsShareOfItsRangeAndEachChangeIsTold
         int knobX, hundredths;
         double reads;
     } cases[] = {
-        {0.5, 355, -1250, 0.5}, {0.0, 320, -4000, 0.0}, {1.0, 390, 0, 1.0},
+        {0.5, 355, -1250, 0.5}, {0.0, 320, -4000, 0.0},  {1.0, 390, 0, 1.0},
         {7.0, 390, 0, 1.0},     {-3.0, 320, -4000, 0.0}, {0.1, 327, -2250, 0.1},
     };
     for (const Case& c : cases) {
@@ -109,7 +109,8 @@ TEST_F(JukeboxDesktopTest, AFolderQueuesItsSongsInListingOrderWithoutSubfoldersO
     testsupport::WriteFile(music.File("album/mix.m3u"), "a.wav\r\n");
     dlg->QueuePaths({music.File("album")});
     const std::string folder = *drives::ToProgramPath(music.File("album")) + "\\";
-    EXPECT_EQ(Queue(), (std::vector<std::string>{folder + "a.wav", folder + "B.wav", folder + "c.au"}));
+    EXPECT_EQ(Queue(),
+              (std::vector<std::string>{folder + "a.wav", folder + "B.wav", folder + "c.au"}));
     EXPECT_EQ(dlg->Playback().SongsLeft(), 3);
     EXPECT_TRUE(dlg->Playback().SongActive());
 }

@@ -18,12 +18,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* kDest =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path /org/mpris/MediaPlayer2 ";
+    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
+    "/org/mpris/MediaPlayer2 ";
 
 std::string ProgramFolderPath(const std::string& host) {
     std::string p = "C:" + host + "/";
     for (char& c : p)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     return p;
 }
 
@@ -41,11 +43,13 @@ std::string Tone(const std::string& path, int seconds, int hz) {
 
 // Pixels of two pictures of the same size that differ clearly in brightness.
 int Mismatch(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++n;
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
+                ++n;
     return n;
 }
 
@@ -66,7 +70,8 @@ protected:
     void Start(const std::string& folder, bool bus) {
         songPath = folder;
         jukebox.Preset("SongPath", folder);
-        if (bus) jukebox.UseSessionBus();
+        if (bus)
+            jukebox.UseSessionBus();
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
         ASSERT_TRUE(w);
@@ -79,12 +84,14 @@ protected:
         return {e2e::kCardX + (k / 5) * e2e::kPitchX + e2e::kCardW / 2,
                 e2e::kCardY + (k % 5) * e2e::kPitchY + e2e::kCardH / 2};
     }
-    void ClickCard(int k, int button = 1) { jukebox.Click(win, CardPoint(k).x(), CardPoint(k).y(), button); }
+    void ClickCard(int k, int button = 1) {
+        jukebox.Click(win, CardPoint(k).x(), CardPoint(k).y(), button);
+    }
     // xdotool steps (keys, wheel clicks) with the pointer at a point of the window.
     void At(QPoint p, const std::string& steps) {
         QRect g = jukebox.WindowGeometry(win);
-        x.Run("xdotool mousemove " + std::to_string(g.x() + p.x()) + " " + std::to_string(g.y() + p.y()) +
-              " sleep 0.05 " + steps);
+        x.Run("xdotool mousemove " + std::to_string(g.x() + p.x()) + " " +
+              std::to_string(g.y() + p.y()) + " sleep 0.05 " + steps);
     }
 
     std::string Get(const std::string& interface, const std::string& property) {
@@ -93,7 +100,8 @@ protected:
     }
     std::string Status() { return Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"); }
     bool WaitForStatus(const std::string& status) {
-        return testsupport::WaitFor([&] { return Status().find("'" + status + "'") != std::string::npos; }, 10s);
+        return testsupport::WaitFor(
+            [&] { return Status().find("'" + status + "'") != std::string::npos; }, 10s);
     }
     std::string Call(const std::string& method, const std::string& args = "") {
         return jukebox.OnBus(std::string(kDest) + "--method " + method + " " + args + " 2>&1");
@@ -112,11 +120,14 @@ protected:
             skin::DrawTrackNumber(surface, layout, k);
             return surface.Snapshot().copy(box);
         };
-        const QImage now = x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
+        const QImage now =
+            x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
         const int best = Mismatch(now, expected(n));
-        if (best > 8) return false;
+        if (best > 8)
+            return false;
         for (int other : {n - 1, n + 1, n + 10, n / 10, n * 2, n + 100})
-            if (Mismatch(now, expected(other)) <= best) return false;
+            if (Mismatch(now, expected(other)) <= best)
+                return false;
         return true;
     }
     std::optional<std::string> Offset(const std::string& folder) {
@@ -136,7 +147,8 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     // A tagged mp3 of 23 seconds and two plain songs.
     ASSERT_EQ(testsupport::Run("gst-launch-1.0 -q audiotestsrc num-buffers=1000 ! taginject "
                                "tags=title=Aurora,artist=Testers,album=Fixtures ! audioconvert ! "
-                               "lamemp3enc ! id3v2mux ! filesink location='" + music.File("a.mp3") + "'"),
+                               "lamemp3enc ! id3v2mux ! filesink location='" +
+                               music.File("a.mp3") + "'"),
               0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
@@ -144,7 +156,8 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     Start(ProgramFolderPath(music.Path()), true);
     ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
-    EXPECT_NE(Get("org.mpris.MediaPlayer2", "SupportedMimeTypes").find("'audio/mpeg'"), std::string::npos);
+    EXPECT_NE(Get("org.mpris.MediaPlayer2", "SupportedMimeTypes").find("'audio/mpeg'"),
+              std::string::npos);
 
     // Every change the desktop is told of, from here on.
     testsupport::TempDir logDir;
@@ -152,7 +165,8 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
                   "' 2>&1 </dev/null &");
     // The monitor listens once it hears a change of volume from the bus.
-    const std::string setVolume = std::string(kDest) +
+    const std::string setVolume =
+        std::string(kDest) +
         "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
@@ -170,13 +184,15 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             meta = Get("org.mpris.MediaPlayer2.Player", "Metadata");
-            return meta.find("'Fixtures'") != std::string::npos && meta.find("mpris:length") != std::string::npos;
+            return meta.find("'Fixtures'") != std::string::npos &&
+                   meta.find("mpris:length") != std::string::npos;
         },
         10s))
         << meta;
     EXPECT_NE(meta.find("'xesam:title': <'Aurora'>"), std::string::npos) << meta;
     EXPECT_NE(meta.find("'xesam:artist': <['Testers']>"), std::string::npos) << meta;
-    EXPECT_NE(meta.find("objectpath '/org/mpris/MediaPlayer2/quaverly/track/"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("objectpath '/org/mpris/MediaPlayer2/quaverly/track/"), std::string::npos)
+        << meta;
     EXPECT_NE(meta.find("'xesam:url': <'file://"), std::string::npos) << meta;
     const std::string firstTrack = meta.substr(meta.find("/track/"), 12);
 
@@ -204,7 +220,10 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     const QImage before = x.Screenshot().copy(slider.translated(g.topLeft()));
     jukebox.OnBus(setVolume + "'<0.5>'");
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos; }, 5s));
+        [&] {
+            return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos;
+        },
+        5s));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return x.Screenshot().copy(slider.translated(g.topLeft())) != before; }, 5s));
 
@@ -215,7 +234,8 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
 
     // Raise brings a minimised jukebox back.
     auto shown = [&] {
-        return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! - b.wav$' 2>/dev/null").empty();
+        return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! - b.wav$' 2>/dev/null")
+                    .empty();
     };
     x.Run("xdotool windowminimize --sync " + win);
     ASSERT_TRUE(testsupport::WaitFor([&] { return !shown(); }, 5s));
@@ -230,7 +250,8 @@ TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
 
     const std::string heard = testsupport::ReadFile(log);
-    for (const char* news : {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
+    for (const char* news :
+         {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
         EXPECT_NE(heard.find(news), std::string::npos) << news << "\n" << heard;
 }
 
@@ -256,12 +277,12 @@ TEST_F(DesktopE2e, KeysRunTheTransportAndPageTheCards) {
     EXPECT_TRUE(WaitForTitle("Quaverly! (idle)"));
 
     // 23 entries, 10 cards: a page, a card, then back and forth.
-    jukebox.Key(win, "Right");        // 10
-    jukebox.Key(win, "ctrl+Right");   // 11
-    jukebox.Key(win, "Left");         // 1
-    jukebox.Key(win, "Next");         // Page Down: 11
-    jukebox.Key(win, "ctrl+Prior");   // Page Up with Ctrl: 10
-    jukebox.Key(win, "BackSpace");    // up to the parent folder
+    jukebox.Key(win, "Right");       // 10
+    jukebox.Key(win, "ctrl+Right");  // 11
+    jukebox.Key(win, "Left");        // 1
+    jukebox.Key(win, "Next");        // Page Down: 11
+    jukebox.Key(win, "ctrl+Prior");  // Page Up with Ctrl: 10
+    jukebox.Key(win, "BackSpace");   // up to the parent folder
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
     EXPECT_EQ(Offset(songPath), "10");
@@ -293,11 +314,11 @@ TEST_F(DesktopE2e, TheWheelPagesTheCardsAndMovesTheVolume) {
     MakeSongsAndFolders();
     jukebox.Preset("Volume", "-1250");  // the knob at 355
     Start(ProgramFolderPath(music.Path()), false);
-    At(CardPoint(3), "click 5");                     // a page forward: 10
+    At(CardPoint(3), "click 5");                          // a page forward: 10
     At(CardPoint(3), "keydown ctrl click 4 keyup ctrl");  // a card back: 9
-    At(CardPoint(3), "click 5 click 5");             // to the last full page: 13
-    At(CardPoint(3), "click 4");                     // 3
-    At(QPoint(360, 226), "click 5 click 5");         // the knob two steps left: 341
+    At(CardPoint(3), "click 5 click 5");                  // to the last full page: 13
+    At(CardPoint(3), "click 4");                          // 3
+    At(QPoint(360, 226), "click 5 click 5");              // the knob two steps left: 341
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
     EXPECT_EQ(Offset(songPath), "3");
@@ -349,7 +370,8 @@ TEST_F(DesktopE2e, TooltipsNameTheEntryAndTheSongThatPlays) {
             [&] {
                 for (const std::string& id : x.VisibleWindows()) {
                     QRect r = jukebox.WindowGeometry(id);
-                    if (id != win && (r.topLeft() - pointer).manhattanLength() < 80) tip = r;
+                    if (id != win && (r.topLeft() - pointer).manhattanLength() < 80)
+                        tip = r;
                 }
                 return tip.has_value();
             },
@@ -358,11 +380,13 @@ TEST_F(DesktopE2e, TooltipsNameTheEntryAndTheSongThatPlays) {
     };
     auto card = tipAt(CardPoint(1));  // b.wav, named with its ending
     ASSERT_TRUE(card);
-    if (const char* dir = std::getenv("QV_E2E_SHOTS")) x.Screenshot().save(QString(dir) + "/tip-card.png");
+    if (const char* dir = std::getenv("QV_E2E_SHOTS"))
+        x.Screenshot().save(QString(dir) + "/tip-card.png");
     auto time = tipAt(QPoint(352, 167));  // the time box
     ASSERT_TRUE(time);
     EXPECT_GT(time->height(), card->height()) << "the song's name and which time is shown";
-    if (const char* dir = std::getenv("QV_E2E_SHOTS")) x.Screenshot().save(QString(dir) + "/tip-time.png");
+    if (const char* dir = std::getenv("QV_E2E_SHOTS"))
+        x.Screenshot().save(QString(dir) + "/tip-time.png");
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
 }
