@@ -4,9 +4,12 @@
 // stands in for the jukebox.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTimer>
 
 #include "app/JukeboxDlg.h"
+#include "desktop/MprisService.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
 #include "skin/Workers.h"
@@ -128,6 +131,31 @@ TEST_F(JukeboxDesktopTest, QuitWhileTheMiniBarIsShownEndsTheProgramAsItsCloseBut
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(settings::Read(settings::kSongPath), "") << "the shutdown has saved its settings";
     EXPECT_EQ(settings::Read(settings::kVolume), "00000000");
+}
+
+TEST_F(JukeboxDesktopTest, WithoutASessionBusTheServiceStaysAwayWithoutAWord) {
+    // A bus that has gone away; the jukebox plays on and nothing is printed.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + music.File("no-bus")).c_str(), 1);
+    testsupport::TempDir errDir;
+    const std::string errFile = errDir.File("stderr.txt");
+    fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    bool started = true;
+    {
+        desktop::MprisService service(*dlg);
+        started = service.Start();
+        dlg->QueuePaths({Song("a.wav")});
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(dlg->Playback().SongActive());
+    EXPECT_EQ(testsupport::ReadFile(errFile), "");
 }
 
 }  // namespace
