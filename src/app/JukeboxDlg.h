@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "desktop/DesktopHost.h"
 #include "library/BrowseState.h"
@@ -91,9 +93,13 @@ public:
     void StartRecordChanger() override;
     void ShowWarning(const std::string& text) override;
 
-    // DesktopHost (JukeboxDesktop.cpp; QueuePaths and Raise in JukeboxRaiseQueue.cpp)
+    // DesktopHost: what the desktop asks (see desktop/DesktopHost.h). Queue
+    // absolute host paths as dropped files are queued, a folder's songs in
+    // listing order with the cards moved to the folder; bring the jukebox,
+    // or the MiniBar while it is shown, to the front (JukeboxDlgDesktop.cpp).
     void QueuePaths(const std::vector<std::string>& hostPaths) override;
     void Raise() override;
+    // The rest in JukeboxDesktop.cpp.
     void Quit() override;
     void Previous() override;
     void Play() override;

@@ -106,6 +106,13 @@ QStringList MprisService::SupportedMimeTypes() {
             "audio/mpeg",   "audio/mp3",    "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl"};
 }
 
+void MprisService::Open(std::vector<std::string> hostPaths) {
+    if (opener_)
+        opener_(std::move(hostPaths));
+    else
+        host_.QueuePaths(hostPaths);
+}
+
 void MprisService::Later(std::function<void()> fn) {
     QTimer::singleShot(0, this, std::move(fn));
 }
@@ -177,7 +184,7 @@ void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
     // Opening may show a message box (an m3u file that cannot be read); it
     // runs after the call has been answered.
-    service_->Later([s = service_, path] { s->Host().QueuePaths({path}); });
+    service_->Later([s = service_, path] { s->Open({path}); });
 }
 
 }  // namespace desktop

@@ -39,6 +39,11 @@ public:
     const QString& ServiceName() const { return serviceName_; }
 
     DesktopHost& Host() { return host_; }
+    // What OpenUri does with the host paths it is given; the host's
+    // QueuePaths unless the program hands them to a queue of its own.
+    using Opener = std::function<void(std::vector<std::string> hostPaths)>;
+    void SetOpener(Opener opener) { opener_ = std::move(opener); }
+    void Open(std::vector<std::string> hostPaths);
     // "Playing", "Paused" or "Stopped".
     QString PlaybackStatus() const;
     // The current song's metadata; empty while nothing is loaded.
@@ -55,6 +60,7 @@ private:
     void EmitChanged(const QString& interfaceName, const QVariantMap& changed);
 
     DesktopHost& host_;
+    Opener opener_;
     bool registered_ = false;
     QString serviceName_;
     // What PropertiesChanged last announced.

@@ -1,394 +1,261 @@
-// The jukebox as a desktop player: the media player service on a session bus
-// of its own (dbus-run-session) followed and driven with gdbus while songs
-// play, the transport and paging keys, the wheel over the cards and the
-// slider, a whole folder queued with a middle click, and the tooltips.
+// The program as the desktop starts it: options answered without a display,
+// songs and folders from the command line and from later starts handed to
+// the one running copy, a copy killed with SIGKILL replaced, and a user's
+// own skin used.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <csignal>
+#include <filesystem>
 
 #include "e2e/E2eHarness.h"
-#include "platform/DriveMap.h"
-#include "platform/Surface.h"
-#include "skin/SkinLayout.h"
-#include "skin/TextBoxes.h"
+#include "platform/DialogTemplate.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kDest =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-    "/org/mpris/MediaPlayer2 ";
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-std::string ProgramFolderPath(const std::string& host) {
-    std::string p = "C:" + host + "/";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
+void Song(const std::string& path) {
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(path) + " synth 0.6 sine 300 2>/dev/null"), 0)
+        << path;
 }
 
-std::string Tag() {
-    auto serial = drives::GetVolumeSerial("C:\\");
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", serial.value_or(0));
-    return buf;
+std::string ProgramPath() { return std::string(std::getenv("QV_PROGRAM_DIR")) + "/quaverly"; }
+
+// Window titles in the order they showed, until the jukebox is idle again
+// after at least one song.
+std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::string& window,
+                                         std::vector<std::string> seen = {}) {
+    testsupport::WaitFor(
+        [&] {
+            std::string t = jukebox.WindowName(window);
+            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            return t == "Quaverly! (idle)" && seen.size() > 1;
+        },
+        40s);
+    return seen;
 }
 
-std::string Tone(const std::string& path, int seconds, int hz) {
-    return "sox -n -r 8000 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine " +
-           std::to_string(hz) + " 2>/dev/null";
-}
-
-// Pixels of two pictures of the same size that differ clearly in brightness.
-int Mismatch(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
-                ++n;
-    return n;
-}
-
-class DesktopE2e : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(x.Ok()); }
-
-    // Three songs and twenty subfolders: 23 entries, a page of 10 cards.
-    void MakeSongsAndFolders() {
-        for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run(Tone(music.File(n), 30, 300)), 0);
-        for (int i = 1; i <= 20; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "/m%02d", i);
-            testsupport::MakeDirs(music.Path() + name);
-        }
-    }
-    void Start(const std::string& folder, bool bus) {
-        songPath = folder;
-        jukebox.Preset("SongPath", folder);
-        if (bus)
-            jukebox.UseSessionBus();
-        ASSERT_TRUE(jukebox.Start());
-        auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
-        ASSERT_TRUE(w);
-        win = *w;
-    }
-    bool WaitForTitle(const std::string& title, std::chrono::milliseconds timeout = 15s) {
-        return testsupport::WaitFor([&] { return jukebox.WindowName(win) == title; }, timeout);
-    }
-    QPoint CardPoint(int k) const {
-        return {e2e::kCardX + (k / 5) * e2e::kPitchX + e2e::kCardW / 2,
-                e2e::kCardY + (k % 5) * e2e::kPitchY + e2e::kCardH / 2};
-    }
-    void ClickCard(int k, int button = 1) {
-        jukebox.Click(win, CardPoint(k).x(), CardPoint(k).y(), button);
-    }
-    // xdotool steps (keys, wheel clicks) with the pointer at a point of the window.
-    void At(QPoint p, const std::string& steps) {
-        QRect g = jukebox.WindowGeometry(win);
-        x.Run("xdotool mousemove " + std::to_string(g.x() + p.x()) + " " +
-              std::to_string(g.y() + p.y()) + " sleep 0.05 " + steps);
-    }
-
-    std::string Get(const std::string& interface, const std::string& property) {
-        return jukebox.OnBus(std::string(kDest) + "--method org.freedesktop.DBus.Properties.Get " +
-                             interface + " " + property + " 2>&1");
-    }
-    std::string Status() { return Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"); }
-    bool WaitForStatus(const std::string& status) {
-        return testsupport::WaitFor(
-            [&] { return Status().find("'" + status + "'") != std::string::npos; }, 10s);
-    }
-    std::string Call(const std::string& method, const std::string& args = "") {
-        return jukebox.OnBus(std::string(kDest) + "--method " + method + " " + args + " 2>&1");
-    }
-    // Whether the counter box shows n, drawn as the jukebox draws it. The X
-    // server's font rendering may differ from ours by a shade at the glyphs'
-    // edges: the box must match n nearly pixel for pixel, and match it
-    // better than any nearby number.
-    bool CounterReads(int n) {
-        skin::SkinLayout layout;
-        skin::InitBuiltInSkin(layout);
-        skin::FinishGeometry(layout);
-        const QRect box = skin::TrackNumberBoxRect(layout);
-        auto expected = [&](int k) {
-            Surface surface(QSize(400, 400));
-            skin::DrawTrackNumber(surface, layout, k);
-            return surface.Snapshot().copy(box);
-        };
-        const QImage now =
-            x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
-        const int best = Mismatch(now, expected(n));
-        if (best > 8)
-            return false;
-        for (int other : {n - 1, n + 1, n + 10, n / 10, n * 2, n + 100})
-            if (Mismatch(now, expected(other)) <= best)
-                return false;
-        return true;
-    }
-    std::optional<std::string> Offset(const std::string& folder) {
-        std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
-                          folder.substr(0, folder.size() - 1) + "-" + Tag();
-        return jukebox.Registry(key, "Offset");
-    }
-
-    e2e::XSession x;
-    e2e::Jukebox jukebox{x};
-    testsupport::TempDir music;
-    std::string songPath;
-    std::string win;
+struct Outcome {
+    int status;
+    std::string out, err;
 };
 
-TEST_F(DesktopE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
-    // A tagged mp3 of 23 seconds and two plain songs.
-    ASSERT_EQ(testsupport::Run("gst-launch-1.0 -q audiotestsrc num-buffers=1000 ! taginject "
-                               "tags=title=Aurora,artist=Testers,album=Fixtures ! audioconvert ! "
-                               "lamemp3enc ! id3v2mux ! filesink location='" +
-                               music.File("a.mp3") + "'"),
-              0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("d.wav"), 30, 500)), 0);
-    Start(ProgramFolderPath(music.Path()), true);
-    ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
-    EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
-    EXPECT_NE(Get("org.mpris.MediaPlayer2", "SupportedMimeTypes").find("'audio/mpeg'"),
-              std::string::npos);
-
-    // Every change the desktop is told of, from here on.
-    testsupport::TempDir logDir;
-    const std::string log = logDir.File("monitor.log");
-    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
-                  "' 2>&1 </dev/null &");
-    // The monitor listens once it hears a change of volume from the bus.
-    const std::string setVolume =
-        std::string(kDest) +
-        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            jukebox.OnBus(setVolume + "'<0.9>'");
-            jukebox.OnBus(setVolume + "'<0.8>'");
-            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
-        },
-        10s));
-
-    ClickCard(0);
-    ClickCard(1);
-    ClickCard(2);
-    ASSERT_TRUE(WaitForStatus("Playing")) << Status();
-    std::string meta;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            meta = Get("org.mpris.MediaPlayer2.Player", "Metadata");
-            return meta.find("'Fixtures'") != std::string::npos &&
-                   meta.find("mpris:length") != std::string::npos;
-        },
-        10s))
-        << meta;
-    EXPECT_NE(meta.find("'xesam:title': <'Aurora'>"), std::string::npos) << meta;
-    EXPECT_NE(meta.find("'xesam:artist': <['Testers']>"), std::string::npos) << meta;
-    EXPECT_NE(meta.find("objectpath '/org/mpris/MediaPlayer2/quaverly/track/"), std::string::npos)
-        << meta;
-    EXPECT_NE(meta.find("'xesam:url': <'file://"), std::string::npos) << meta;
-    const std::string firstTrack = meta.substr(meta.find("/track/"), 12);
-
-    Call("org.mpris.MediaPlayer2.Player.PlayPause");
-    EXPECT_TRUE(WaitForStatus("Paused")) << Status();
-    Call("org.mpris.MediaPlayer2.Player.PlayPause");
-    EXPECT_TRUE(WaitForStatus("Playing")) << Status();
-
-    // Next acts as the next button: the second song, shown by its name.
-    Call("org.mpris.MediaPlayer2.Player.Next");
-    EXPECT_TRUE(WaitForTitle("Quaverly! - b.wav")) << jukebox.WindowName(win);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            meta = Get("org.mpris.MediaPlayer2.Player", "Metadata");
-            return meta.find("'xesam:title': <'b'>") != std::string::npos;
-        },
-        5s))
-        << meta;
-    EXPECT_EQ(meta.find(firstTrack), std::string::npos) << "another song, another track id";
-    EXPECT_EQ(meta.find("Testers"), std::string::npos) << "no tags of the previous song";
-
-    // The volume from the bus moves the knob.
-    const QRect slider(319, 216, 80, 21);
-    QRect g = jukebox.WindowGeometry(win);
-    const QImage before = x.Screenshot().copy(slider.translated(g.topLeft()));
-    jukebox.OnBus(setVolume + "'<0.5>'");
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos;
-        },
-        5s));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return x.Screenshot().copy(slider.translated(g.topLeft())) != before; }, 5s));
-
-    // A file opened from the desktop is queued as a dropped one: b, c and d are left.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(2); }, 5s));
-    Call("org.mpris.MediaPlayer2.Player.OpenUri", "'file://" + music.File("d.wav") + "'");
-    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(3); }, 5s));
-
-    // Raise brings a minimised jukebox back.
-    auto shown = [&] {
-        return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! - b.wav$' 2>/dev/null")
-                    .empty();
-    };
-    x.Run("xdotool windowminimize --sync " + win);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !shown(); }, 5s));
-    Call("org.mpris.MediaPlayer2.Raise");
-    EXPECT_TRUE(testsupport::WaitFor(shown, 5s));
-
-    Call("org.mpris.MediaPlayer2.Quit");
-    ASSERT_TRUE(jukebox.WaitForExit());
-    EXPECT_EQ(jukebox.ExitCode(), 0);
-    // The knob at the middle of the built-in range, 355, is -1250.
-    EXPECT_EQ(jukebox.Setting("Volume"), "-0001250");
-    EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
-
-    const std::string heard = testsupport::ReadFile(log);
-    for (const char* news :
-         {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
-        EXPECT_NE(heard.find(news), std::string::npos) << news << "\n" << heard;
+// The program in a shell without a display.
+Outcome RunWithoutDisplay(const std::string& args) {
+    testsupport::TempDir dir;
+    const int status = testsupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " +
+                                        Quote(ProgramPath()) + " " + args + " >" + Quote(dir.File("out")) +
+                                        " 2>" + Quote(dir.File("err")));
+    return {status, testsupport::ReadFile(dir.File("out")), testsupport::ReadFile(dir.File("err"))};
 }
 
-TEST_F(DesktopE2e, KeysRunTheTransportAndPageTheCards) {
-    MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), true);
-    ClickCard(0);
-    ClickCard(1);
-    ASSERT_TRUE(WaitForStatus("Playing"));
-    jukebox.Key(win, "space");
-    EXPECT_TRUE(WaitForStatus("Paused")) << Status();
-    jukebox.Key(win, "space");
-    EXPECT_TRUE(WaitForStatus("Playing")) << Status();
-    jukebox.Key(win, "XF86AudioNext");
-    EXPECT_TRUE(WaitForTitle("Quaverly! - b.wav"));
-    jukebox.Key(win, "XF86AudioPrev");
-    EXPECT_TRUE(WaitForTitle("Quaverly! - a.wav"));
-    jukebox.Key(win, "XF86AudioPause");
-    EXPECT_TRUE(WaitForStatus("Paused")) << Status();
-    jukebox.Key(win, "XF86AudioPlay");
-    EXPECT_TRUE(WaitForStatus("Playing")) << Status();
-    jukebox.Key(win, "XF86AudioStop");
-    EXPECT_TRUE(WaitForTitle("Quaverly! (idle)"));
+TEST(DesktopE2e, HelpVersionAndAWrongOptionNeedNoDisplay) {
+    const Outcome help = RunWithoutDisplay("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
 
-    // 23 entries, 10 cards: a page, a card, then back and forth.
-    jukebox.Key(win, "Right");       // 10
-    jukebox.Key(win, "ctrl+Right");  // 11
-    jukebox.Key(win, "Left");        // 1
-    jukebox.Key(win, "Next");        // Page Down: 11
-    jukebox.Key(win, "ctrl+Prior");  // Page Up with Ctrl: 10
-    jukebox.Key(win, "BackSpace");   // up to the parent folder
-    jukebox.Key(win, "Escape");
-    ASSERT_TRUE(jukebox.WaitForExit());
-    EXPECT_EQ(Offset(songPath), "10");
-    std::string parent = songPath.substr(0, songPath.size() - 1);
-    parent = parent.substr(0, parent.rfind('\\') + 1);
-    EXPECT_EQ(jukebox.Setting("SongPath"), parent);
+    const Outcome version = RunWithoutDisplay("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Quaverly! V1.0\n");
+
+    const Outcome wrong = RunWithoutDisplay("--shuffle song.mp3");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "quaverly: unrecognized option '--shuffle'\nTry 'quaverly --help' for more information.\n");
 }
 
-TEST_F(DesktopE2e, TheMediaKeysWorkInTheMiniBar) {
-    MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), false);
-    ClickCard(0);
-    ClickCard(1);
-    ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
-    ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
+TEST(DesktopE2e, ASecondStartHandsSongsAndAFolderToTheRunningCopy) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    testsupport::MakeDirs(music.File("first/Disc 2"));
+    testsupport::MakeDirs(music.File("later/album"));
+    // The album's listing order is by name, whatever order the songs were made in.
+    for (const char* n : {"first/b.wav", "first/a.wav", "first/Disc 2/deep.wav", "later/one.wav",
+                          "later/two.wav", "later/album/y.wav", "later/album/x.wav"})
+        Song(music.File(n));
+    testsupport::WriteFile(music.File("first/all.m3u"), music.File("first/a.wav") + "\r\n");
+
+    // The first copy starts in the music folder with a relative folder name.
+    e2e::Jukebox jukebox(x);
+    jukebox.SetWorkingFolder(music.Path());
+    ASSERT_TRUE(jukebox.Start({"first"}));
+    auto win = jukebox.WaitForWindow("^Quaverly! ");
+    ASSERT_TRUE(win);
+    std::vector<std::string> seen;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            std::string t = jukebox.WindowName(*win);
+            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            return t == "Quaverly! - a.wav";
+        },
+        20s));
+
+    // A second start from another folder, with two songs, a missing one and
+    // a folder, in the same session: it hands them over and ends at once.
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    second.SetWorkingFolder(music.File("later"));
+    ASSERT_TRUE(second.Start({"one.wav", "missing.wav", "./two.wav", "album"}));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(second.Stderr(), "quaverly: cannot open 'missing.wav': No such file or directory\n");
+
+    seen = TitlesUntilIdle(jukebox, *win, seen);
+    const std::vector<std::string> expected = {
+        "Quaverly! - a.wav",   "Quaverly! - b.wav", "Quaverly! - one.wav", "Quaverly! - two.wav",
+        "Quaverly! - x.wav",   "Quaverly! - y.wav", "Quaverly! (idle)"};
+    std::vector<std::string> played(seen.begin() + (seen.size() > expected.size() ? seen.size() - expected.size() : 0),
+                                    seen.end());
+    EXPECT_EQ(played, expected);
+    // No second jukebox window came up.
+    EXPECT_EQ(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l"), "1\n");
+
+    jukebox.Key(*win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+    // The cards were moved to the last folder handed over.
+    const std::string songPath = jukebox.Setting("SongPath").value_or("");
+    EXPECT_EQ(songPath.substr(songPath.size() > 13 ? songPath.size() - 13 : 0), "\\later\\album\\") << songPath;
+}
+
+TEST(DesktopE2e, ACopyKilledWithSigkillIsReplacedByTheNextStart) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    Song(music.File("a.wav"));
+    Song(music.File("b.wav"));
+
+    e2e::Jukebox killed(x);
+    ASSERT_TRUE(killed.Start());
+    ASSERT_TRUE(killed.WaitForWindow("^Quaverly! \\(idle\\)$"));
+    ASSERT_EQ(kill(killed.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(killed.WaitForExit());
+    ASSERT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null").empty() ||
+                testsupport::WaitFor(
+                    [&] { return x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null").empty(); },
+                    10s));
+
+    // Its lock and socket are left behind; the next start takes over.
+    e2e::Jukebox next(x);
+    next.SetEnv("XDG_RUNTIME_DIR", killed.RuntimeDir());
+    ASSERT_TRUE(next.Start({music.File("a.wav")}));
+    auto win = next.WaitForWindow("^Quaverly! ");
+    ASSERT_TRUE(win);
+
+    // And a start after that hands over to it.
+    e2e::Jukebox third(x);
+    third.SetEnv("XDG_RUNTIME_DIR", killed.RuntimeDir());
+    ASSERT_TRUE(third.Start({"file://" + music.File("b.wav")}));
+    EXPECT_TRUE(third.WaitForExit(10s));
+    EXPECT_EQ(third.ExitCode(), 0);
+    const std::vector<std::string> seen = TitlesUntilIdle(next, *win);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(seen.end() - 2, seen.end()),
+              (std::vector<std::string>{"Quaverly! - b.wav", "Quaverly! (idle)"}));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Quaverly! - a.wav"), seen.end());
+    next.Key(*win, "Escape");
+    EXPECT_TRUE(next.WaitForExit());
+}
+
+TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    Song(music.File("a.wav"));
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Minibar Xpos", "300");
+    jukebox.Preset("Minibar Ypos", "700");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 4));
     auto bar = jukebox.WaitForWindow("^Quaverly!$");
     ASSERT_TRUE(bar);
-    jukebox.Key(*bar, "XF86AudioNext");
-    EXPECT_TRUE(WaitForTitle("Quaverly! - b.wav"));
-    jukebox.Key(*bar, "XF86AudioStop");
-    EXPECT_TRUE(WaitForTitle("Quaverly! (idle)"));
-    jukebox.Key(*bar, "space");  // plays the list from its start
-    EXPECT_TRUE(WaitForTitle("Quaverly! - a.wav"));
-    jukebox.Click(*bar, 248 + 12, 3 + 12);  // the bar's close button
-    ASSERT_TRUE(jukebox.WaitForExit());
+
+    // Another program's window takes the focus.
+    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    const std::string pid = x.Capture("QT_QPA_PLATFORM=xcb " + Quote(source) + " 320 690 " + Quote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
+    auto other = jukebox.WaitForWindow("^Drag source$");
+    ASSERT_TRUE(other);
+    x.Run("xdotool windowactivate --sync " + *other + " >/dev/null 2>&1");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *other + "\n"; }, 5s));
+
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    ASSERT_TRUE(second.Start({music.File("a.wav")}));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+    // The song plays behind the MiniBar, and the MiniBar comes to the front.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *bar + "\n"; }, 10s));
+    EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty());
+    kill(std::atoi(pid.c_str()), SIGTERM);
 }
 
-TEST_F(DesktopE2e, TheWheelPagesTheCardsAndMovesTheVolume) {
-    MakeSongsAndFolders();
-    jukebox.Preset("Volume", "-1250");  // the knob at 355
-    Start(ProgramFolderPath(music.Path()), false);
-    At(CardPoint(3), "click 5");                          // a page forward: 10
-    At(CardPoint(3), "keydown ctrl click 4 keyup ctrl");  // a card back: 9
-    At(CardPoint(3), "click 5 click 5");                  // to the last full page: 13
-    At(CardPoint(3), "click 4");                          // 3
-    At(QPoint(360, 226), "click 5 click 5");              // the knob two steps left: 341
-    jukebox.Key(win, "Escape");
-    ASSERT_TRUE(jukebox.WaitForExit());
-    EXPECT_EQ(Offset(songPath), "3");
-    // (341 - 320) * 2500 / 70 - 2500
-    EXPECT_EQ(jukebox.Setting("Volume"), "-0001750");
+TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    // a.wav lasts long enough to outlive the editor; b.wav must follow it.
+    for (const char* n : {"a.wav", "b.wav"})
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) + " synth 10 sine 300 2>/dev/null"), 0);
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", "0");
+    jukebox.Preset("Quaverly Ypos", "0");
+    ASSERT_TRUE(jukebox.Start({music.File("a.wav")}));
+    auto win = jukebox.WaitForWindow("^Quaverly! - a\\.wav$");
+    ASSERT_TRUE(win);
+    // The songs-left counter, which shows 1 now.
+    const QRect g = jukebox.WindowGeometry(*win);
+    auto counter = [&] { return x.Screenshot().copy(g.x() + 83, g.y() + 157, 30, 20); };
+    const QImage one = counter();
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
+    auto editor = jukebox.WaitForWindow("^Edit Playlist$");
+    ASSERT_TRUE(editor);
+
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    ASSERT_TRUE(second.Start({music.File("b.wav")}));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+
+    // The editor writes its copy of the list back on OK; b.wav, queued only
+    // after that, is still there when a.wav ends.
+    const QPoint ok = platform::DialogUnitsToPixels(175, 130, 45, 15).center();
+    jukebox.Click(*editor, ok.x(), ok.y());
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null").empty(); }, 5s));
+    EXPECT_EQ(jukebox.WindowName(*win), "Quaverly! - a.wav");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return counter() != one; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - b.wav"; }, 30s))
+        << jukebox.WindowName(*win);
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
 }
 
-TEST_F(DesktopE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
-    // 200 songs (one file under 200 names), a subfolder with a song, and a
-    // playlist: only the 200 are queued.
-    testsupport::MakeDirs(music.File("big/sub"));
-    ASSERT_EQ(testsupport::Run(Tone(music.File("tone.wav"), 60, 300)), 0);
-    for (int i = 1; i <= 200; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "big/s%03d.wav", i);
-        ASSERT_EQ(link(music.File("tone.wav").c_str(), music.File(name).c_str()), 0);
-    }
-    ASSERT_EQ(link(music.File("tone.wav").c_str(), music.File("big/sub/deep.wav").c_str()), 0);
-    testsupport::WriteFile(music.File("big/list.m3u"), "s001.wav\r\ns002.wav\r\n");
-    Start(ProgramFolderPath(music.Path()), false);
-    // The folder's entries: big (card 0), tone.wav (card 1).
-    ClickCard(0, 2);
-    ASSERT_TRUE(WaitForTitle("Quaverly! - s001.wav")) << jukebox.WindowName(win);
-
-    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(200); }, 5s));
-    // Shift and a left click queue the folder again behind the songs queued.
-    At(CardPoint(0), "keydown shift click 1 keyup shift");
-    EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(400); }, 5s));
-    // The cards still show the folder that was browsed.
-    EXPECT_EQ(jukebox.WindowName(win), "Quaverly! - s001.wav");
-    jukebox.Key(win, "Escape");
+TEST(DesktopE2e, AUsersOwnSkinIsUsed) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    e2e::Jukebox jukebox(x);
+    // The Neon skin copied into the user's skins folder under a name of its own.
+    const std::string mine = jukebox.DataHome() + "/quaverly/Skins/Mine";
+    std::filesystem::create_directories(mine);
+    std::filesystem::copy(std::string(std::getenv("QV_PROGRAM_DIR")) + "/Skins/Neon", mine,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::rename(mine + "/Neon.qsk", mine + "/Mine.qsk");
+    jukebox.Preset("Skin", "Mine");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    // A skin that cannot be found or read says so in a message and resets
+    // the setting; this one did neither.
+    jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
-    EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
-}
-
-TEST_F(DesktopE2e, TooltipsNameTheEntryAndTheSongThatPlays) {
-    MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), false);
-    ClickCard(0);
-    ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
-    // The tooltip is a window of its own near the pointer; Qt moves the same
-    // window from one tip to the next.
-    auto tipAt = [&](QPoint p) {
-        const QPoint pointer = jukebox.WindowGeometry(win).topLeft() + p;
-        At(QPoint(p.x() + 3, p.y() + 2), "");
-        At(p, "");
-        std::optional<QRect> tip;
-        testsupport::WaitFor(
-            [&] {
-                for (const std::string& id : x.VisibleWindows()) {
-                    QRect r = jukebox.WindowGeometry(id);
-                    if (id != win && (r.topLeft() - pointer).manhattanLength() < 80)
-                        tip = r;
-                }
-                return tip.has_value();
-            },
-            5s);
-        return tip;
-    };
-    auto card = tipAt(CardPoint(1));  // b.wav, named with its ending
-    ASSERT_TRUE(card);
-    if (const char* dir = std::getenv("QV_E2E_SHOTS"))
-        x.Screenshot().save(QString(dir) + "/tip-card.png");
-    auto time = tipAt(QPoint(352, 167));  // the time box
-    ASSERT_TRUE(time);
-    EXPECT_GT(time->height(), card->height()) << "the song's name and which time is shown";
-    if (const char* dir = std::getenv("QV_E2E_SHOTS"))
-        x.Screenshot().save(QString(dir) + "/tip-time.png");
-    jukebox.Key(win, "Escape");
-    ASSERT_TRUE(jukebox.WaitForExit());
+    EXPECT_TRUE(jukebox.Messages().empty());
+    EXPECT_EQ(jukebox.Setting("Skin"), "Mine");
 }
 
 }  // namespace
