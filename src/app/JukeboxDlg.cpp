@@ -191,6 +191,8 @@ void CJukeboxDlg::OnInitDialog() {
     if (x < 20000 && y < 20000) move(platform::ReachablePlace(QPoint(x, y), size()));
 
     setAcceptDrops(true);
+    WatchForDesktopChanges();
+    InstallToolTips();
     initialised_ = true;
 }
 
