@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QEnterEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
@@ -62,6 +63,13 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // (minimised, on another desktop) and when it is back.
     if (event->type() == QEvent::Expose && watched == windowHandle() && workers_)
         workers_->SetWindowShown(windowHandle()->isExposed());
+    // A pointer that comes in straight onto the title strip brings no move
+    // of its own, only the entry. Its point is taken here, as the window
+    // system gives it: the widget's own enter event maps it from the screen
+    // with the window's place as Qt last heard it, which after the window
+    // manager has placed the window can still be the place asked for.
+    if (event->type() == QEvent::Enter && watched == windowHandle())
+        HoverAt(static_cast<QEnterEvent*>(event)->position().toPoint());
     return QDialog::eventFilter(watched, event);
 }
 

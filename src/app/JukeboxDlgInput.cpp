@@ -3,7 +3,6 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -160,13 +159,6 @@ void CJukeboxDlg::HoverAt(QPoint p) {
     bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
     workers_->SetTitleHover(inside);
     if (inside) workers_->WakeTitleScroller();
-}
-
-void CJukeboxDlg::enterEvent(QEnterEvent* event) {
-    // A pointer that comes in straight onto the strip brings no move of its
-    // own: the window system reports it as the entry alone.
-    HoverAt(event->position().toPoint());
-    QDialog::enterEvent(event);
 }
 
 void CJukeboxDlg::leaveEvent(QEvent* event) {
