@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Quits the real program 160 times under Xvfb: 80 times right at song starts
+# (card clicks, the next button, a page redraw) and 80 times while the record
+# changer runs, and fails unless every one of them ends with status 0.
+# ROUNDS sets the quits per kind (default 80). Uses an existing build/ or
+# builds it first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROUNDS=${ROUNDS:-80}
+if [[ ! -x build/tests/test_e2e || ! -x build/quaverly ]]; then
+  cmake -S . -B build -G Ninja >/dev/null
+  cmake --build build -j "${JOBS:-4}" --target quaverly test_e2e
+fi
+QV_QUIT_ROUNDS=$ROUNDS build/tests/test_e2e --gtest_filter='QuitE2e.*'
+echo "$(( 2 * ROUNDS )) quits, every one with status 0"
