@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 
 namespace registry {
 namespace {
@@ -60,6 +61,16 @@ public:
             return db_;
         Close();
         path_ = path;
+        // SQLite would open a FIFO of that name and then block on its first
+        // read; a device or socket is no database either. Neither is opened,
+        // and every call fails, so the settings read as their defaults. (A
+        // folder is moved aside below like a damaged file.)
+        const platform::FileKind kind = platform::KindOf(path);
+        if (kind != platform::FileKind::Missing && kind != platform::FileKind::Regular &&
+            kind != platform::FileKind::Folder) {
+            platform::RegularOrRefused(path, "the settings fall back to their defaults");
+            return nullptr;
+        }
         int rc = OpenAt(path);
         // A file that is there but cannot be used as a database is kept aside
         // (never deleted), and we start again with an empty one. A database
