@@ -131,21 +131,28 @@ std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string&
     return songs;
 }
 
-std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList) {
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
+                      std::vector<std::string>* leftOut) {
     std::string out;
     for (const std::string& entry : entries) {
         const size_t k = entry.rfind('\\');
-        if (!pathInList && k != std::string::npos && k > 0)
-            out.append(entry, k + 1);
-        else
-            out += entry;
+        const std::string_view text = !pathInList && k != std::string::npos && k > 0
+                                          ? std::string_view(entry).substr(k + 1)
+                                          : std::string_view(entry);
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (leftOut)
+                leftOut->push_back(entry);
+            continue;
+        }
+        out += text;
         out += "\r\n";
     }
     return out;
 }
 
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList) {
+              bool pathInList, std::vector<std::string>* leftOut) {
+    const std::string bytes = FormatM3u(entries, pathInList, leftOut);
     // Saving over a link writes the file it points to, not a new file in
     // the link's place.
     std::string target = hostFile;
@@ -170,7 +177,7 @@ bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entri
     const int fd = CreateSiblingTemp(folder, name, tempPath);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, FormatM3u(entries, pathInList));
+    bool ok = WriteAll(fd, bytes);
     // An existing playlist keeps its permissions.
     struct stat old {};
     if (ok && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
