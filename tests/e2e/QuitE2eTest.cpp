@@ -4,7 +4,9 @@
 // many times each test quits (scripts/quit-rounds.sh runs 160 in all).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "e2e/E2eHarness.h"
 
@@ -115,6 +117,27 @@ TEST_F(QuitE2e, QuittingWhileTheRecordChangerRunsEndsWithStatusZero) {
         // The moment of the quit is the stimulus here, spread over the run.
         std::this_thread::sleep_for(delays[round % std::size(delays)]);
         QuitAndExpectCleanExit(jukebox, win, round);
+    }
+}
+
+// The quit comes from the MiniBar's close button, right after its next
+// button started a song, while the jukebox is hidden and its workers paused.
+TEST_F(QuitE2e, QuittingFromTheMiniBarEndsWithStatusZero) {
+    const int rounds = std::max(1, Rounds(12) / 2);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        e2e::Jukebox jukebox(x);
+        const std::string win = Start(jukebox);
+        ASSERT_FALSE(win.empty());
+        ClickCard(jukebox, win, 0);
+        ClickCard(jukebox, win, 1);
+        ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
+        const auto bar = jukebox.WaitForWindow("^Quaverly!$");
+        ASSERT_TRUE(bar);
+        if (round % 2 == 1) jukebox.Click(*bar, 148 + 12, 3 + 12);  // next
+        jukebox.Click(*bar, 248 + 12, 3 + 12);                     // close
+        ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
+        EXPECT_EQ(jukebox.ExitCode(), 0);
     }
 }
 
