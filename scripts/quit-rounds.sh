@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Quits the real program 160 times under Xvfb: 80 times right at song starts
-# (card clicks, the next button, a page redraw) and 80 times while the record
-# changer runs, and fails unless every one of them ends with status 0.
-# ROUNDS sets the quits per kind (default 80). Uses an existing build/ or
-# builds it first.
+# Quits the real program under Xvfb 80 times right at song starts (card
+# clicks, the next button, a page redraw), 80 times while the record changer
+# runs and 40 times from the MiniBar, and fails unless every one of them ends
+# with status 0. ROUNDS sets the quits of the first two kinds (default 80; the
+# MiniBar gets half as many). Uses an existing build/ or builds it first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=${ROUNDS:-80}
@@ -12,4 +12,4 @@ if [[ ! -x build/tests/test_e2e || ! -x build/quaverly ]]; then
   cmake --build build -j "${JOBS:-4}" --target quaverly test_e2e
 fi
 QV_QUIT_ROUNDS=$ROUNDS build/tests/test_e2e --gtest_filter='QuitE2e.*'
-echo "$(( 2 * ROUNDS )) quits, every one with status 0"
+echo "$(( 2 * ROUNDS + ROUNDS / 2 )) quits, every one with status 0"

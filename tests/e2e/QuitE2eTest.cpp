@@ -1,7 +1,7 @@
 // Quitting at any moment ends the program cleanly: the jukebox is closed
 // again and again right at song starts and while the record changer runs,
 // and every time the process ends with status 0. QV_QUIT_ROUNDS sets how
-// many times each test quits (scripts/quit-rounds.sh runs 160 in all).
+// many times the first two tests quit (scripts/quit-rounds.sh runs 80 each).
 #include <gtest/gtest.h>
 
 #include <algorithm>
