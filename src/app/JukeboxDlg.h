@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "library/BrowseState.h"
 #include "player/MediaPlayer2.h"
@@ -28,6 +30,9 @@
 
 namespace skin {
 class DrawingWorkers;
+}
+namespace platform {
+class ScreenUpdates;
 }
 
 class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public player::PlaybackDisplay {
@@ -81,6 +86,13 @@ public:
     void StartRecordChanger() override;
     void ShowWarning(const std::string& text) override;
 
+    // What the desktop asks (see desktop/DesktopHost.h): queue absolute
+    // host paths as dropped files are queued, a folder's songs in listing
+    // order with the cards moved to the folder; bring the jukebox, or the
+    // MiniBar while it is shown, to the front.
+    void QueuePaths(const std::vector<std::string>& hostPaths);
+    void Raise();
+
     // For tests: the pictures behind the window.
     Surface& BackBuffer() { return *backBuffer_; }
     Surface& ScreenSurface() { return *screen_; }
@@ -99,6 +111,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -127,6 +141,7 @@ private:
     std::shared_ptr<library::BrowseState> browse_;
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> screen_;
+    std::shared_ptr<platform::ScreenUpdates> updates_;
     std::unique_ptr<CMediaPlayer2> player_;
     CPlayList playList_;
     std::unique_ptr<player::CPlayback> playback_;
@@ -140,4 +155,5 @@ private:
     QPoint dragOffset_;
     bool shutDown_ = false;
     bool initialised_ = false;
+    bool watchingExposure_ = false;
 };
