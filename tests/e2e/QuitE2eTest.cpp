@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -138,6 +139,43 @@ TEST_F(QuitE2e, QuittingFromTheMiniBarEndsWithStatusZero) {
         jukebox.Click(*bar, 248 + 12, 3 + 12);                     // close
         ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
         EXPECT_EQ(jukebox.ExitCode(), 0);
+    }
+}
+
+// The quit follows a drop from another program at once, while the dropped
+// songs are being queued and the first of them starts. The drag needs a
+// session without a window manager, as in the drop test.
+TEST(QuitAfterDropE2e, QuittingRightAfterADropEndsWithStatusZero) {
+    e2e::XSession bare(false);
+    ASSERT_TRUE(bare.Ok());
+    testsupport::TempDir music;
+    for (const char* n : {"a.wav", "b.wav"})
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 4 sine 300 2>/dev/null"), 0);
+    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    const int rounds = std::max(1, Rounds(12) / 4);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        e2e::Jukebox jukebox(bare);
+        jukebox.Preset("Quaverly Xpos", "0");
+        jukebox.Preset("Quaverly Ypos", "0");
+        ASSERT_TRUE(jukebox.Start());
+        const auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+        ASSERT_TRUE(win);
+        const std::string pid = bare.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 '" + source + "' 900 100 '" +
+                                             music.File("a.wav") + "' '" + music.File("b.wav") +
+                                             "' >/dev/null 2>&1 & echo $!");
+        ASSERT_TRUE(jukebox.WaitForWindow("^Drag source$"));
+        bare.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
+                 "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
+                 "mousemove 226 330 sleep 0.3 mouseup 1");
+        // The first dropped song starts; the quit comes right behind it.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 15s));
+        // The close button, through the pointer: the keyboard focus may
+        // still be with the drag source, as no window manager moves it.
+        jukebox.Click(*win, kCloseX, kCloseY);
+        ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
+        EXPECT_EQ(jukebox.ExitCode(), 0);
+        kill(std::atoi(pid.c_str()), SIGTERM);
     }
 }
 
