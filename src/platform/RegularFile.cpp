@@ -72,8 +72,12 @@ bool RegularOrRefused(const std::string& path, const char* instead) {
 
 std::optional<std::string> ReadRegularFile(const std::string& path, const char* instead,
                                            size_t maxBytes) {
-    // O_NONBLOCK keeps a FIFO from blocking the open; fstat then tells what
-    // was opened, so a file swapped after a stat cannot slip through.
+    // Anything but a regular file is refused before it is opened: opening a
+    // device can have effects of its own. O_NONBLOCK then keeps a FIFO put
+    // in its place meanwhile from blocking the open, and fstat tells what
+    // was opened, so such a swap cannot slip through either.
+    if (!RegularOrRefused(path, instead))
+        return std::nullopt;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
