@@ -227,4 +227,34 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
     EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 4);
 }
 
+// Deep folders with UTF-8 names make "SongPath" far longer than 200 bytes;
+// the jukebox must still start there, on the page it left, and keep it.
+TEST_F(Browse, StartUpInADeepFolderWithALongPath) {
+    std::string program = "C:\\", host = c_.Path(), name;
+    for (int i = 0; program.size() < 230; ++i) {
+        name = "Sch\xC3\xB6ne M\xC3\xBCsik " + std::to_string(i);
+        program += name + "\\";
+        host += "/" + name;
+    }
+    Names twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back("t" + std::to_string(10 + i) + ".mp3");
+    Files(host, twelve);
+    settings::WriteSetting("SongPath", program);
+    library::RememberFolderOffset(program, "1a2b3c4d", 2);
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::StartBrowsing(s, 10);
+    EXPECT_EQ(s.browseFolder, program);
+    EXPECT_EQ(s.entryCount, 12);
+    EXPECT_EQ(s.pageOffset, 2);
+    library::GoUp(s);
+    library::EnterEntry(s, name);
+    EXPECT_EQ(s.browseFolder, program);
+    s.pageOffset = 1;
+    library::RememberOnShutdown(s);
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), program);
+    EXPECT_EQ(library::RecallFolderOffset(program, "1a2b3c4d"), 1);
+}
+
 }  // namespace
