@@ -236,27 +236,35 @@ void CPlayback::DurationChanged() {
 
 void CPlayback::OpenEntry(const std::string& path, const std::string& browseFolder) {
     std::string r = path;
-    if (!songActive_) {
-        playList_.Clear();
-        songsLeft_ = 0;
-    }
     lastOpenedPath_ = r;
     if (r.size() < 2 || r[1] != ':')
         r = browseFolder + r;
-    if (LastFourLower(r) == ".m3u") {
+    const bool m3u = LastFourLower(r) == ".m3u";
+    std::vector<std::string> songs;
+    if (m3u) {
+        // The file is read before the queue is touched: a playlist that
+        // cannot be opened leaves the queue, and the counter showing it, as
+        // they were.
         const auto host = drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
         if (!bytes) {
             display_.ShowWarning("Cannot open m3u file");
             return;
         }
-        for (const std::string& song :
-             playlist::ReadM3uSongs(*bytes, browseFolder, playlist::CachedProgramPathExists())) {
-            if (playList_.Add(song))
-                ++songsLeft_;
-        }
-    } else if (playList_.Add(r)) {
-        ++songsLeft_;
+        const size_t sep = r.find_last_of("\\/");
+        const std::string ownFolder = sep == std::string::npos ? "" : r.substr(0, sep + 1);
+        songs = playlist::ReadM3uSongs(*bytes, ownFolder, browseFolder,
+                                       playlist::CachedProgramPathExists());
+    } else {
+        songs.push_back(r);
+    }
+    if (!songActive_) {
+        playList_.Clear();
+        songsLeft_ = 0;
+    }
+    for (const std::string& song : songs) {
+        if (playList_.Add(song))
+            ++songsLeft_;
     }
     display_.ShowTrackNumber(songsLeft_);
     if (songActive_)

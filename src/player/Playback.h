@@ -67,7 +67,8 @@ public:
 
     // Queues a sound file, or the songs of an m3u file, and starts the
     // first one when nothing is active. path is a program path, completed
-    // with browseFolder unless it starts with a drive letter and colon.
+    // with browseFolder unless it starts with a drive letter and colon. An
+    // m3u file that cannot be opened is reported and changes nothing else.
     void OpenEntry(const std::string& path, const std::string& browseFolder);
 
     bool SongActive() const { return songActive_; }
