@@ -20,9 +20,10 @@ namespace library {
 
 // Fills state.browseList from index 0 with the entries of place and returns
 // their number: the drives when place has fewer than three characters, else
-// the subfolders and media files of the folder, sorted by BrowseLess. The
-// list grows in steps of 100 and never shrinks; entries at the returned
-// count and beyond keep older names. A folder that cannot be read gives 0
+// the subfolders and media files of the folder, sorted by BrowseLess, with
+// state.onDisk saying for each whether it is a folder or a file (Unknown
+// for drives). The list grows in steps of 100 and never shrinks; entries at
+// the returned count and beyond keep older names. A folder that cannot be read gives 0
 // and leaves the list untouched. state.entryCount is not changed: the
 // caller stores the count. Caller holds state.lock.
 int ListFolder(BrowseState& state, const std::string& place);

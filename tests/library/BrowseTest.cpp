@@ -66,6 +66,16 @@ TEST_F(Browse, WhichNamesAreListed) {
     EXPECT_EQ(Valid(state_), (Names{".hidden.mp3", ".secret", "a.AIFC", "Album.2000", "b.aiff",
                                     "c.Aif", "d.SND", "e.rmi", "f.M3U", "g.wav", "link.mp3",
                                     "Linked", "sound.au", "x.midi", "xmidi"}));
+    // Beside each name, what it is on disk, whatever the name suggests.
+    using library::OnDisk;
+    const std::vector<OnDisk> kinds(state_.onDisk.begin(), state_.onDisk.begin() + state_.entryCount);
+    EXPECT_EQ(kinds, (std::vector<OnDisk>{OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File}));
+    EXPECT_EQ(state_.onDisk.size(), state_.browseList.size());
+    List("");
+    EXPECT_EQ(state_.onDisk[0], OnDisk::Unknown) << "drives are told by their names";
 }
 
 TEST(BrowseOrder, ByteWiseIgnoringCaseOfAToZOnly) {
