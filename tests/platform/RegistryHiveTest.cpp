@@ -223,13 +223,15 @@ TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
             CloseKey(sub);
         }
     }
-    // Let the child get well into its writing before it is killed.
+    // The child's first write is the counter; once it is there the child is
+    // in its loop of writes, and the kill lands somewhere inside one of them.
+    // (Waiting for some later write would only test how fast this machine
+    // is: under load the child may not get far within the wait.)
     bool wrote = testsupport::WaitFor([] {
         Handle key;
-        if (OpenKey(HKEY_CURRENT_USER, "SOFTWARE\\Load\\Folder49\\Deeper", &key.key) !=
-            ERROR_SUCCESS)
+        if (OpenKey(HKEY_CURRENT_USER, "SOFTWARE\\Load", &key.key) != ERROR_SUCCESS)
             return false;
-        return ValueExists(key.key, "Offset") == ERROR_SUCCESS;
+        return ValueExists(key.key, "Counter") == ERROR_SUCCESS;
     });
     kill(child, SIGKILL);
     int status = 0;
