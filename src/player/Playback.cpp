@@ -8,6 +8,7 @@
 #include "platform/DriveMap.h"
 #include "playlist/M3u.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlaylistFormat.h"
 #include "settings/OptionFlags.h"
 
 namespace player {
@@ -239,22 +240,20 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     lastOpenedPath_ = r;
     if (r.size() < 2 || r[1] != ':')
         r = browseFolder + r;
-    const bool m3u = LastFourLower(r) == ".m3u";
+    const auto format = playlist::PlaylistFormatOf(r);
     std::vector<std::string> songs;
-    if (m3u) {
+    if (format != playlist::PlaylistFormat::None) {
         // The file is read before the queue is touched: a playlist that
         // cannot be opened leaves the queue, and the counter showing it, as
         // they were.
         const auto host = drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
         if (!bytes) {
-            display_.ShowWarning("Cannot open m3u file");
+            display_.ShowWarning(playlist::CannotOpenMessage(format));
             return;
         }
-        const size_t sep = r.find_last_of("\\/");
-        const std::string ownFolder = sep == std::string::npos ? "" : r.substr(0, sep + 1);
-        songs = playlist::ReadM3uSongs(*bytes, ownFolder, browseFolder,
-                                       playlist::CachedProgramPathExists());
+        songs = playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
+                                            playlist::CachedProgramPathExists());
     } else {
         songs.push_back(r);
     }
