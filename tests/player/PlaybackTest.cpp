@@ -373,11 +373,17 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
 // A playlist that cannot be opened (missing, a dangling link, a folder named
 // like one) is reported and leaves the queue and the counter as they were,
 // idle or playing.
-TEST_F(Playback, UnopenableM3uWarnsAndChangesNothing) {
+TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
     ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(), root_.File("Music/dangling.m3u").c_str()), 0);
     MakeDirs(root_.File("Music/folder.m3u"));
-    for (const char* name : {"gone.M3U", "dangling.m3u", "folder.m3u"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"gone.M3U", "Cannot open m3u file"},
+        {"dangling.m3u", "Cannot open m3u file"},
+        {"folder.m3u", "Cannot open m3u file"},
+        {"gone.pls", "Cannot open pls file"},
+    };
+    for (const auto& [name, message] : cases) {
         CPlayList list;
         FakeDisplay display;
         FakePlayer player;
@@ -385,7 +391,7 @@ TEST_F(Playback, UnopenableM3uWarnsAndChangesNothing) {
         list.Add(kSong1);
         list.Add(kSong2);
         playback.OpenEntry(name, "C:\\Music\\");
-        EXPECT_EQ(display.warnings, (std::vector<std::string>{"Cannot open m3u file"})) << name;
+        EXPECT_EQ(display.warnings, (std::vector<std::string>{message})) << name;
         EXPECT_EQ(list.Count(), 2) << name << ": the idle queue is kept";
         EXPECT_TRUE(display.trackNumbers.empty()) << name;
         EXPECT_TRUE(player.handedOver.empty()) << name;
