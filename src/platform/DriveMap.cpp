@@ -51,8 +51,8 @@ namespace fs = std::filesystem;
 
 struct Drive {
     DriveType type = DriveType::Unknown;
-    std::string folder;      // host folder, no trailing slash; empty: no medium
-    bool autoSerial = true;  // work the serial out from what is mounted at folder
+    std::string folder;              // host folder, no trailing slash; empty: no medium
+    bool autoSerial = true;          // work the serial out from what is mounted at folder
     std::optional<uint32_t> serial;  // the serial given in drives.conf
 };
 
@@ -245,9 +245,9 @@ std::optional<std::string> MountedRootAt(const std::string& folder) {
     while (std::getline(table, line)) {
         std::istringstream in(line);
         std::string id, parent, device, mountRoot = "/", mountPoint;
-        const bool read = kernel ? static_cast<bool>(in >> id >> parent >> device >> mountRoot >>
-                                                     mountPoint)
-                                 : static_cast<bool>(in >> device >> mountPoint);
+        const bool read =
+            kernel ? static_cast<bool>(in >> id >> parent >> device >> mountRoot >> mountPoint)
+                   : static_cast<bool>(in >> device >> mountPoint);
         if (read && NormaliseHost(UnescapeMountField(mountPoint)) == wanted)
             root = UnescapeMountField(mountRoot);
     }

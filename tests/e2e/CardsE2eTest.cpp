@@ -12,7 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 class CardsE2e : public ::testing::Test {
 protected:
@@ -65,7 +67,10 @@ protected:
 TEST_F(CardsE2e, ALongSongPathStartsInItsFolderAndIsKept) {
     std::string program = "C:\\", host = root.Path();
     for (int i = 0; program.size() < 230; ++i) {
-        const std::string name = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln " + std::to_string(i);
+        const std::string name =
+            "Gr\xC3\xBC\xC3\x9F"
+            "e aus K\xC3\xB6ln " +
+            std::to_string(i);
         program += name + "\\";
         host += "/" + name;
     }
@@ -83,7 +88,8 @@ TEST_F(CardsE2e, ALongSongPathStartsInItsFolderAndIsKept) {
 // Folders whose names hold a dot wear the album face like any folder, and a
 // click enters them.
 TEST_F(CardsE2e, FoldersWithDotsInTheirNamesShowAsAlbums) {
-    for (const char* folder : {"Abbey", "R.E.M.", "Vol. 2"}) testsupport::MakeDirs(root.File(folder));
+    for (const char* folder : {"Abbey", "R.E.M.", "Vol. 2"})
+        testsupport::MakeDirs(root.File(folder));
     Song(root.File("zz.wav"));
     Song(root.File("Vol. 2/inside.wav"));
     jukebox.Preset("SongPath", "C:\\");
@@ -103,7 +109,8 @@ TEST_F(CardsE2e, FoldersWithDotsInTheirNamesShowAsAlbums) {
     ASSERT_FALSE(telling.empty()) << "the two faces look alike at their margins";
     auto wears = [&](const QImage& card, const QImage& face) {
         for (QPoint p : telling)
-            if (card.pixel(p) != face.pixel(p)) return false;
+            if (card.pixel(p) != face.pixel(p))
+                return false;
         return true;
     };
     // Abbey, R.E.M., Vol. 2, zz.wav on the first four cards.

@@ -136,7 +136,8 @@ TEST(AutoSerialTest, FoldersBoundOneAfterTheOtherAreTwoMedia) {
             return s ? static_cast<int64_t>(*s) : int64_t{-1};
         };
         auto bind = [&](const char* from) {
-            return ::mount(dir.File(from).c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+            return ::mount(dir.File(from).c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) ==
+                   0;
         };
         const bool own = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
