@@ -139,7 +139,10 @@ TEST(AutoSerialTest, FoldersBoundOneAfterTheOtherAreTwoMedia) {
             return ::mount(dir.File(from).c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) ==
                    0;
         };
-        const bool own = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 &&
+        // A user allowed to mount gets a mount namespace at once; anyone
+        // else asks for a user namespace of their own with it.
+        const bool own = (::unshare(CLONE_NEWNS) == 0 ||
+                          ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         seen[0] = own ? 1 : 0;
         if (own) {
