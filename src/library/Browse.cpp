@@ -176,13 +176,17 @@ void EnterEntry(BrowseState& state, const std::string& text) {
     if (state.browseFolder.empty()) {
         // A drive entry: "D: (CD drive)" names the drive D:.
         name = text.substr(0, 2);
-        state.volumeTag = VolumeTagOf(name + "\\");
     } else {
         RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
         name = text;
     }
     state.browseFolder += name;
     state.browseFolder += '\\';
+    // The tag is read for every place entered, not only for a drive's root:
+    // a disc may have been changed while its folders were shown, and the
+    // folders of the new one must not be remembered under the old one's tag.
+    // The place left was remembered above under the tag its page belonged to.
+    state.volumeTag = VolumeTagOf(state.browseFolder);
     // A remembered page is used as stored, even past the end of the list.
     state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
     state.entryCount = ListFolder(state, state.browseFolder);
@@ -201,6 +205,7 @@ void GoUp(BrowseState& state) {
         RememberFolderOffset(folder, state.volumeTag, state.pageOffset);
         folder.erase(last);
         folder.erase(folder.rfind('\\') + 1);
+        state.volumeTag = VolumeTagOf(folder);  // as in EnterEntry
         state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
     }
     state.entryCount = ListFolder(state, folder);

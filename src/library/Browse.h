@@ -30,11 +30,12 @@ int ListFolder(BrowseState& state, const std::string& place);
 
 // Enters a drive entry (in the drive view) or a folder entry, remembering
 // the page of the place left and recalling the page of the place entered.
-// Caller holds state.lock; redraw afterwards.
+// The volume tag is read anew for the place entered, so that a disc changed
+// meanwhile gets its own. Caller holds state.lock; redraw afterwards.
 void EnterEntry(BrowseState& state, const std::string& text);
 
-// Goes to the parent folder, or from a drive's root to the drive view.
-// Caller holds state.lock; redraw afterwards.
+// Goes to the parent folder, reading its volume tag anew, or from a drive's
+// root to the drive view. Caller holds state.lock; redraw afterwards.
 void GoUp(BrowseState& state);
 
 // "%08x" of the serial number of the volume of path's drive; "00000000"

@@ -267,4 +267,44 @@ TEST_F(Browse, StartUpInADeepFolderWithALongPath) {
     EXPECT_EQ(library::RecallFolderOffset(program, "1a2b3c4d"), 1);
 }
 
+// A disc taken out and put back while its folders are shown: the tag of each
+// place entered is read anew, and a folder's page is remembered under the tag
+// of the disc it was shown from. The mount table stands in for the kernel's.
+TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
+    ScopedConfigHome config;
+    TempDir dir;
+    const std::string cd = dir.File("cd"), table = dir.File("mounts");
+    MakeDirs(cd + "/Sub");
+    for (int i = 0; i < 15; ++i) WriteFile(cd + "/Sub/s" + std::to_string(10 + i) + ".mp3", "");
+    config.WriteDriveMap("D: cdrom auto " + cd + "\n");
+    const std::string real = std::filesystem::canonical(cd).string();
+    const std::string inserted = "/dev/sr0 " + real + " iso9660 ro 0 0\n";
+    WriteFile(table, inserted);
+    setenv("QV_MOUNT_TABLE", table.c_str(), 1);
+    drives::ReloadDriveMap();
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::EnterEntry(s, "D: (CD drive)");
+    const std::string disc = s.volumeTag;
+    ASSERT_NE(disc, "00000000");
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    s.pageOffset = 5;
+
+    WriteFile(table, "");  // taken out
+    library::GoUp(s);
+    EXPECT_EQ(s.browseFolder, "D:\\");
+    EXPECT_EQ(s.volumeTag, "00000000") << "the empty drive";
+    EXPECT_EQ(library::RecallFolderOffset("D:\\Sub\\", disc), 5) << "remembered for the disc it showed";
+
+    WriteFile(table, inserted);  // put back
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    EXPECT_EQ(s.pageOffset, 5);
+
+    unsetenv("QV_MOUNT_TABLE");
+    drives::ReloadDriveMap();
+}
+
 }  // namespace
