@@ -11,8 +11,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include "platform/DriveMap.h"
 #include "platform/ScreenPlacement.h"
@@ -83,7 +82,6 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
-    ui::WaitWhileMiniBarBusy();
     SavePosition();
     if (ui::OpenMiniBar() == this)
         ui::SetOpenMiniBar(nullptr);
@@ -140,9 +138,7 @@ void CMiniBarDlg::PaintFace() {
     ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
     const std::string time =
         host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ui::MiniBarBusy().store(true);
     ShowMiniTime(time);
-    ui::MiniBarBusy().store(false);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -156,7 +152,6 @@ void CMiniBarDlg::ShowMiniTrackNumber(int n) {
 }
 
 void CMiniBarDlg::EndLikeRestoreButton() {
-    ui::WaitWhileMiniBarBusy();
     accept();
 }
 
@@ -194,7 +189,6 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             accept();
             break;
@@ -319,10 +313,6 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 }
 
 namespace ui {
-
-void WaitWhileMiniBarBusy() {
-    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-}
 
 void ToggleMiniBar(JukeboxHost& host) {
     if (CMiniBarDlg* open = OpenMiniBar()) {
