@@ -12,6 +12,7 @@
 
 #include "library/Browse.h"
 #include "platform/Program.h"
+#include "playlist/PlaylistFormat.h"
 
 namespace desktop {
 namespace {
@@ -127,8 +128,11 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
         }
         const std::string name = std::filesystem::path(path).filename().string();
         // Only regular files reach the player: a pipe named like a song
-        // would block whoever opens it.
-        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && library::IsMediaName(name))) {
+        // would block whoever opens it. The m3u8 and pls files of other
+        // players are opened as a drop opens them, though no card lists them.
+        const bool playable = library::IsMediaName(name) ||
+                              playlist::PlaylistFormatOf(name) != playlist::PlaylistFormat::None;
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && playable)) {
             result.paths.push_back(path);
         } else {
             result.problems.push_back("quaverly: " + Quoted(operand) +
