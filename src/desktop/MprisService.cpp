@@ -178,7 +178,8 @@ void MprisPlayerAdaptor::Pause() {
 void MprisPlayerAdaptor::OpenUri(const QString& uri) {
     const QUrl url(uri);
     if (!url.isLocalFile()) {
-        sendErrorReply(QDBusError::InvalidArgs, "Only file: addresses can be opened");
+        if (service_->calledFromDBus())
+            service_->sendErrorReply(QDBusError::InvalidArgs, "Only file: addresses can be opened");
         return;
     }
     const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();

@@ -231,6 +231,13 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(2); }, 5s));
     Call("org.mpris.MediaPlayer2.Player.OpenUri", "'file://" + music.File("d.wav") + "'");
     EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(3); }, 5s));
+    // An address the jukebox cannot open is refused with an error answer;
+    // the jukebox plays on with nothing queued.
+    const std::string refused =
+        Call("org.mpris.MediaPlayer2.Player.OpenUri", "'http://example.com/radio.mp3'");
+    EXPECT_NE(refused.find("InvalidArgs"), std::string::npos) << refused;
+    EXPECT_NE(Status().find("'Playing'"), std::string::npos);
+    EXPECT_TRUE(CounterReads(3));
 
     // Raise brings a minimised jukebox back.
     auto shown = [&] {
