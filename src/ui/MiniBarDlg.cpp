@@ -13,8 +13,6 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/DriveMap.h"
 #include "res/Bitmaps.h"
@@ -84,7 +82,6 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
-    ui::WaitWhileMiniBarBusy();
     SavePosition();
     if (ui::OpenMiniBar() == this)
         ui::SetOpenMiniBar(nullptr);
@@ -155,9 +152,7 @@ void CMiniBarDlg::PaintFace() {
     ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
     const std::string time =
         host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ui::MiniBarBusy().store(true);
     ShowMiniTime(time);
-    ui::MiniBarBusy().store(false);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -171,7 +166,6 @@ void CMiniBarDlg::ShowMiniTrackNumber(int n) {
 }
 
 void CMiniBarDlg::EndLikeRestoreButton() {
-    ui::WaitWhileMiniBarBusy();
     accept();
 }
 
@@ -209,7 +203,6 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             accept();
             break;
@@ -342,10 +335,6 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 }
 
 namespace ui {
-
-void WaitWhileMiniBarBusy() {
-    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-}
 
 void ToggleMiniBar(JukeboxHost& host) {
     if (CMiniBarDlg* open = OpenMiniBar()) {
