@@ -80,7 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n"
-           "Plays songs and m3u playlists on a jukebox.\n"
+           "Plays songs and playlists (m3u, m3u8, pls) on a jukebox.\n"
            "\n"
            "Songs and playlists given are queued in the order given, as files dropped\n"
            "on the jukebox are; a folder queues its songs and the jukebox shows it.\n"
@@ -136,7 +136,7 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
             result.paths.push_back(path);
         } else {
             result.problems.push_back("quaverly: " + Quoted(operand) +
-                                      " is not a song, an m3u playlist or a folder");
+                                      " is not a song, a playlist or a folder");
         }
     }
     return result;

@@ -81,9 +81,9 @@ TEST(CommandLine, OperandsBecomeAbsolutePathsInOrder) {
     EXPECT_EQ(r.paths, expected);
     const std::vector<std::string> problems = {
         "quaverly: cannot open 'missing.mp3': No such file or directory",
-        "quaverly: '../notes.txt' is not a song, an m3u playlist or a folder",
+        "quaverly: '../notes.txt' is not a song, a playlist or a folder",
         "quaverly: 'http://example.com/x.mp3' is not a local file",
-        "quaverly: '../pipe.mp3' is not a song, an m3u playlist or a folder",
+        "quaverly: '../pipe.mp3' is not a song, a playlist or a folder",
         "quaverly: cannot open 'file:///nowhere/x.mp3': No such file or directory",
         "quaverly: 'file://otherhost" + dir.File("mix.m3u") + "' is not a local file",
     };
