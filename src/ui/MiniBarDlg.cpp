@@ -9,12 +9,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/DriveMap.h"
+#include "platform/ScreenPlacement.h"
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
@@ -115,24 +115,10 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (x >= kUnplaced || y >= kUnplaced)
         return;
 
-    QPoint place(x, y);
     // A place that no screen shows any more (a monitor was unplugged) would
     // leave the bar out of reach: it comes back on the primary screen. A
     // place partly off screen is the user's choice and stays.
-    const QRect bar(place, QSize(kWidth, kHeight));
-    bool visible = false;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(bar))
-            visible = true;
-    if (!visible) {
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect area = primary->availableGeometry();
-            place.setX(
-                std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - kWidth)));
-            place.setY(
-                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - kHeight)));
-        }
-    }
+    const QPoint place = platform::ReachablePlace(QPoint(x, y), QSize(kWidth, kHeight));
     if (options::MinibarOnTop())
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     move(place);
