@@ -20,6 +20,7 @@
 
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
+#include "ui/TransportKeys.h"
 
 namespace ui {
 class JukeboxHost;
@@ -73,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -92,6 +94,7 @@ private:
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
+    ui::KeyRepeats keyRepeats_;
     Surface screen_;
     bool positionApplied_ = false;
     // Moving the bar by hand, for window systems that cannot move it.
