@@ -55,7 +55,6 @@ CJukeboxDlg::CJukeboxDlg()
 
 CJukeboxDlg::~CJukeboxDlg() {
     if (!shutDown_ && initialised_) Shutdown();
-    if (ui::Host() == this) ui::SetJukeboxHost(nullptr);
 }
 
 bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -102,7 +101,6 @@ void CJukeboxDlg::OnInitDialog() {
     pressed_.reset();
     skin::SkinLayout& layout = *layout_;
     skin::InitBuiltInSkin(layout);
-    ui::SetJukeboxHost(this);
 
     std::string skinName = settings::Read(settings::kSkin);
     if (skinName != "(none)") {
@@ -133,7 +131,6 @@ void CJukeboxDlg::OnInitDialog() {
         });
     screen_->SetUpdateCallback([updates = updates_](const QRect& r) { updates->Request(r); });
 
-    skin::StopFlag() = 0;
     workers_ = std::make_unique<skin::DrawingWorkers>(screen_);
     skin::PageDrawerParams page;
     {

@@ -301,19 +301,19 @@ void CJukeboxDlg::RunMenuCommand(int command) {
 
 void CJukeboxDlg::ShowOptions() {
     {
-        ui::COptionsDlg dlg;
+        ui::COptionsDlg dlg(*this);
         dlg.exec();
     }
     workers_->ApplyAnimationSwitch();
 }
 
 void CJukeboxDlg::ShowPlaylistEditor() {
-    ui::CPlaylistDlg dlg;
+    ui::CPlaylistDlg dlg(*this);
     dlg.exec();
 }
 
 void CJukeboxDlg::ShowAbout() {
-    ui::CAboutDlg dlg;
+    ui::CAboutDlg dlg(*this);
     dlg.exec();
 }
 

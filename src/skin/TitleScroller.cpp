@@ -104,26 +104,28 @@ private:
 }  // namespace
 
 TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
-                             std::shared_ptr<Surface> screen)
+                             std::shared_ptr<Surface> screen, StopSignal stop)
     : shared_(std::make_shared<Shared>()) {
     // A wake-up that arrives while the scroller is busy (a title handed over
     // just as it finishes showing the one before) is kept for its next sleep.
     shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
     shared_->title = std::move(title);
     shared_->screen = std::move(screen);
+    shared_->stop = std::move(stop);
     shared_->params = params;
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
 
-bool TitleScroller::SleepUntilWanted(WorkerGate& gate, TitleShared& title) {
+bool TitleScroller::SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,
+                                     TitleShared& title) {
     // A kept wake-up may be stale by the time it is used: its title already
     // taken at a later step, or the pointer that sent it gone from the strip.
     // Only a title still waiting or the pointer over the strip now is a
     // reason to run; without one the scroller goes back to sleep, so that
     // leaving the strip stops the title at the end of the cycle under way.
     while (gate.SuspendSelf()) {
-        if (StopFlag().load() != 0 || title.titleHover.load())
+        if (stop.load() || title.titleHover.load())
             return true;
         std::lock_guard guard(title.lock);
         if (title.titleChanged)
@@ -137,7 +139,8 @@ bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) { return threa
 void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;
     TitleShared& title = *shared->title;
-    auto ending = [&gate] { return StopFlag().load() != 0 || gate.Stopping(); };
+    const std::atomic<bool>& stop = *shared->stop;
+    auto ending = [&stop, &gate] { return stop.load() || gate.Stopping(); };
     Strip strip(shared->params);
     int i = 1;
     gate.Checkpoint();
@@ -170,7 +173,7 @@ void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
         if (i >= strip.Steps()) {
             i = 1;
             if (!title.titleHover.load()) {
-                SleepUntilWanted(gate, title);
+                SleepUntilWanted(stop, gate, title);
                 continue;
             }
         }

@@ -44,7 +44,7 @@ public:
 
     // Starts the thread asleep; Gate().Resume() wakes it.
     TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
-                  std::shared_ptr<Surface> screen);
+                  std::shared_ptr<Surface> screen, StopSignal stop);
     TitleScroller(const TitleScroller&) = delete;
     TitleScroller& operator=(const TitleScroller&) = delete;
 
@@ -57,12 +57,14 @@ private:
         std::shared_ptr<WorkerGate> gate;
         std::shared_ptr<TitleShared> title;
         std::shared_ptr<Surface> screen;
+        StopSignal stop;
         TitleScrollerParams params;  // immutable
     };
     static void Run(const std::shared_ptr<Shared>& shared);
     // Sleeps until woken with a title waiting or the pointer over the strip
     // (or the program ending). False once the gate is stopping.
-    static bool SleepUntilWanted(WorkerGate& gate, TitleShared& title);
+    static bool SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,
+                                 TitleShared& title);
 
     std::shared_ptr<Shared> shared_;
     WorkerThread thread_;  // last: it stops and waits for the thread first

@@ -11,13 +11,6 @@
 
 namespace skin {
 
-std::atomic<int>& StopFlag() {
-    // An atomic has nothing to destroy, so a worker given up at shutdown can
-    // still read it while the process ends.
-    static std::atomic<int> flag{0};
-    return flag;
-}
-
 QRect FrameTarget(int64_t frameX, int64_t frameY, int frameWidth, int frameHeight) {
     constexpr int64_t kMin = std::numeric_limits<int>::min();
     constexpr int64_t kMax = std::numeric_limits<int>::max();
@@ -91,6 +84,7 @@ DrawingWorkers::DrawingWorkers(std::shared_ptr<Surface> screen)
 DrawingWorkers::~DrawingWorkers() {
     // The workers' own destructors stop them at their next safe point and
     // wait; one that was given up earlier is no longer ours.
+    stop_->store(true);
     recordChanger_.reset();
     scroller_.reset();
     page_.reset();
@@ -99,17 +93,17 @@ DrawingWorkers::~DrawingWorkers() {
 
 void DrawingWorkers::StartWorkers(const BubbleParams& bubbles,
                                   const RecordChangerParams& recordChanger, PageDrawerParams page) {
-    StopFlag().store(0);
-    bubbles_ = std::make_unique<BubbleAnimator>(bubbles, screen_);
+    stop_->store(false);
+    bubbles_ = std::make_unique<BubbleAnimator>(bubbles, screen_, stop_);
     bubbles_->Gate().Resume();
     bubblesPausedBySwitch_ = false;
-    page_ = std::make_unique<PageDrawer>(std::move(page));
-    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_);
+    page_ = std::make_unique<PageDrawer>(std::move(page), stop_);
+    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_, stop_);
 }
 
 void DrawingWorkers::StartTitleScroller(const TitleScrollerParams& params) {
     title_->titleHover.store(false);
-    scroller_ = std::make_unique<TitleScroller>(params, title_, screen_);
+    scroller_ = std::make_unique<TitleScroller>(params, title_, screen_, stop_);
 }
 
 void DrawingWorkers::ApplyAnimationSwitch() {
@@ -184,7 +178,7 @@ void DrawingWorkers::SetWindowShown(bool shown) {
 }
 
 void DrawingWorkers::WakeForStop() {
-    StopFlag().store(1);
+    stop_->store(true);
     // One resumption each, as the stopping protocol has it; Stop then
     // releases a worker that still carries further suspensions (bubbles
     // paused by the switch while their frames are empty, say), which would

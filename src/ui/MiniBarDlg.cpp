@@ -22,7 +22,6 @@
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
-#include "skin/Workers.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarState.h"
 #include "ui/TransportKeys.h"
@@ -65,8 +64,10 @@ bool InsideTimeBox(QPoint p) {
 
 }  // namespace
 
-CMiniBarDlg::CMiniBarDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), screen_(QSize(kWidth, kHeight)) {
+CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      host_(host),
+      screen_(QSize(kWidth, kHeight)) {
     setWindowTitle("Quaverly!");
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -134,11 +135,8 @@ void CMiniBarDlg::SavePosition() {
 
 void CMiniBarDlg::PaintFace() {
     skin::DrawBitmapAt(screen_, &bitmaps_[SlotOf(kFaceBitmap)], 0, 0);
-    ui::JukeboxHost* host = ui::Host();
-    ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
-    const std::string time =
-        host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ShowMiniTime(time);
+    ShowMiniTrackNumber(host_.SongsLeft());
+    ShowMiniTime(host_.ShowElapsed() ? host_.ElapsedText() : host_.RemainingText());
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -155,6 +153,10 @@ void CMiniBarDlg::EndLikeRestoreButton() {
     accept();
 }
 
+void CMiniBarDlg::EndLikeCloseButton() {
+    done(kClosedResult);
+}
+
 std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
     for (int i = 0; i < kElementCount; ++i)
         if (Inside(elements_[i], p))
@@ -163,34 +165,27 @@ std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
 }
 
 void CMiniBarDlg::RunElement(Element e) {
-    ui::JukeboxHost* host = ui::Host();
     switch (e) {
         case Element::Previous:
-            if (host)
-                host->PreviousAction(false);
+            host_.PreviousAction(false);
             break;
         case Element::Play:
-            if (host)
-                host->PlayAction(false);
+            host_.PlayAction(false);
             break;
         case Element::Pause:
-            if (host)
-                host->PauseAction();
+            host_.PauseAction();
             break;
         case Element::Stop:
-            if (host)
-                host->StopAction();
+            host_.StopAction();
             break;
         case Element::Next:
-            if (host)
-                host->NextAction(false);
+            host_.NextAction(false);
             break;
         case Element::Restore:
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            skin::StopFlag().store(1);
-            accept();
+            EndLikeCloseButton();
             break;
     }
 }
@@ -222,10 +217,8 @@ void CMiniBarDlg::mousePressEvent(QMouseEvent* event) {
     }
     if (InsideTimeBox(p)) {
         pressed_.reset();
-        if (ui::JukeboxHost* host = ui::Host()) {
-            host->SetShowElapsed(!host->ShowElapsed());
-            host->ShowTime();
-        }
+        host_.SetShowElapsed(!host_.ShowElapsed());
+        host_.ShowTime();
         return;
     }
     // Any other spot drags the whole bar.
@@ -278,10 +271,9 @@ bool CMiniBarDlg::RunKey(int qtKey) {
     // The same keys as the jukebox's transport, without the record changer,
     // as the bar's buttons.
     const ui::TransportKey key = ui::TransportKeyFor(qtKey);
-    ui::JukeboxHost* host = ui::Host();
-    if (key == ui::TransportKey::None || !host)
+    if (key == ui::TransportKey::None)
         return false;
-    ui::RunTransportKey(*host, key, false);
+    ui::RunTransportKey(host_, key, false);
     return true;
 }
 
@@ -291,8 +283,7 @@ void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
     const int command = res::CommandOf(menu.exec(event->globalPos()));
     // The commands are the main window's, as on its own menu.
     if (command != 0)
-        if (ui::JukeboxHost* host = ui::Host())
-            host->RunMenuCommand(command);
+        host_.RunMenuCommand(command);
 }
 
 void CMiniBarDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -306,8 +297,7 @@ void CMiniBarDlg::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CMiniBarDlg::dropEvent(QDropEvent* event) {
-    ui::JukeboxHost* host = ui::Host();
-    if (!host || !event->mimeData()->hasUrls())
+    if (!event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
     // In the order the file manager gives them; files outside every drive
@@ -316,7 +306,7 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
         if (!url.isLocalFile())
             continue;
         if (auto path = drives::ToProgramPath(url.toLocalFile().toStdString()))
-            host->OpenEntry(*path);
+            host_.OpenEntry(*path);
     }
 }
 
@@ -335,14 +325,15 @@ void ToggleMiniBar(JukeboxHost& host) {
         // its modal loop, and the main window's loop must go on.
         main->QWidget::setVisible(false);
     }
+    int result = QDialog::Rejected;
     {
         // The bar's window goes (and its place is stored) as its modal run
         // ends, before the main window comes back.
-        CMiniBarDlg bar;
-        bar.exec();
+        CMiniBarDlg bar(host);
+        result = bar.exec();
     }
     host.ResumeAfterMiniBar();
-    if (skin::StopFlag().load() > 0)
+    if (result == CMiniBarDlg::kClosedResult)
         host.CloseLikeCloseButton();
     else if (main)
         main->showNormal();

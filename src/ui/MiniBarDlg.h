@@ -2,7 +2,8 @@
 // The MiniBar: the compact capsule that stands in for the jukebox.
 //
 // It owns no playback state. Its buttons run the main window's transport
-// actions through ui::Host() (never with the record changer), its counter and
+// actions through the JukeboxHost it was opened by (never with the record
+// changer), its counter and
 // time boxes are copies the main window keeps current through
 // ShowMiniTrackNumber and ShowMiniTime, and it runs modally inside the main
 // window's "MiniBar" command (ToggleMiniBar) while the main window is hidden.
@@ -38,12 +39,17 @@ public:
     static constexpr QRect kTrackNumberBox{8, 8, 25, 15};
     static constexpr QRect kTimeBox{179, 8, 36, 15};
 
+    // What the bar's modal run ends with besides QDialog's Accepted (restore
+    // button, Enter) and Rejected (Escape): the close button, after which the
+    // main window ends as its own close button ends it.
+    static constexpr int kClosedResult = 2;
+
     // The bar's initialisation: pictures, elements, shape, the stored place
     // ("Minibar Xpos", "Minibar Ypos") and, with a place, "Minibar on top";
-    // then it becomes ui::OpenMiniBar() and accepts dropped files.
-    explicit CMiniBarDlg(QWidget* parent = nullptr);
-    // Waits while the main window draws into the bar, stores the bar's place
-    // and clears ui::OpenMiniBar().
+    // then it becomes ui::OpenMiniBar() and accepts dropped files. The host
+    // is the main window that opens the bar and outlives it.
+    explicit CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent = nullptr);
+    // Stores the bar's place and clears ui::OpenMiniBar().
     ~CMiniBarDlg() override;
 
     // Draw into the boxes at once: the text given, and "%d" of n or three
@@ -53,6 +59,9 @@ public:
 
     // Ends the bar as its restore button does: ends the modal loop with OK.
     void EndLikeRestoreButton();
+    // Ends the bar as its close button does: ends the modal loop with
+    // kClosedResult.
+    void EndLikeCloseButton();
 
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
     // the ellipse (246,0)-(277,31), right and bottom edges exclusive.
@@ -90,6 +99,7 @@ private:
     // Space and the media keys; false for every other key.
     bool RunKey(int qtKey);
 
+    ui::JukeboxHost& host_;
     // Resources 222 (face) to 229; see the element table in the source.
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
@@ -108,7 +118,7 @@ namespace ui {
 // as its restore button does. Otherwise it holds two of the main window's
 // workers, takes the main window off the screen, runs a MiniBar modally,
 // resumes the workers and then either ends the main window as its close
-// button does (the MiniBar's close button was used) or shows it again.
+// button does (the bar ended with kClosedResult) or shows it again.
 void ToggleMiniBar(JukeboxHost& host);
 
 }  // namespace ui

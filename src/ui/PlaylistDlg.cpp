@@ -15,8 +15,8 @@
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
 #include "settings/OptionFlags.h"
+#include "ui/DialogPlacement.h"
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 
 namespace ui {
 namespace {
@@ -48,7 +48,7 @@ const char* const CPlaylistDlg::kM3u8Filter = "m3u8 Playlist for other players (
 CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
     : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmap), host_(host) {
     setWindowTitle(QStringLiteral("Edit Playlist"));
-    MoveByDialogOffset(*this);
+    MoveByDialogOffset(*this, host_);
 
     const CPlayList& playList = host_.PlayList();
     working_.reserve(static_cast<size_t>(playList.Count()));
@@ -62,8 +62,6 @@ CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
     OnButton(kCancel, [this] { OnCancel(); });
     OnButton(kOk, [this] { ApplyAndClose(); });
 }
-
-CPlaylistDlg::CPlaylistDlg() : CPlaylistDlg(*Host()) {}
 
 QListWidget* CPlaylistDlg::List() const {
     return ControlAs<QListWidget>(kList);
