@@ -55,7 +55,8 @@ void RecordChangerAnimator::StartRun() {
     // Counted before the thread exists so that a caller asking right after
     // the start already sees the run.
     running_.fetch_add(1);
-    run->thread.Start(run->gate, [frames = frames_, screen = screen_, stop = stop_, gate = run->gate] {
+    run->thread.Start(run->gate, [frames = frames_, screen = screen_, stop = stop_,
+                                  gate = run->gate] {
         Play(*frames, *screen, *stop, *gate);
         running_.fetch_sub(1);
         gate->MarkEnded();

@@ -6,10 +6,10 @@
 // three long-lived worker objects and the record changer with its runs. Each
 // worker thread shares ownership (std::shared_ptr) of everything it touches:
 // its gate, its parameters, its cut frames, the screen surface, the workers'
-// stop and the callbacks it was given. Every thread is told to stop and waited for before
-// DrawingWorkers goes; one given up after the stop wait therefore never
-// touches freed memory, and the callbacks handed to the page drawer must in
-// turn hold shared ownership of what they use.
+// stop and the callbacks it was given. Every thread is told to stop and
+// waited for before DrawingWorkers goes; one given up after the stop wait
+// therefore never touches freed memory, and the callbacks handed to the page
+// drawer must in turn hold shared ownership of what they use.
 //
 // Threads: every call below is made on the user-interface thread. The workers
 // only draw: the bubbles, the record changer and the title onto the screen
