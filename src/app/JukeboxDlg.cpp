@@ -12,6 +12,7 @@
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
+#include "platform/PixelScale.h"
 #include "platform/ScreenUpdates.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
@@ -89,6 +90,9 @@ void CJukeboxDlg::OnInitDialog() {
 
     pressed_.reset();
     skin::SkinLayout& layout = *layout_;
+    // The pictures are drawn at the scale of the screen the window opens on;
+    // every number of the layout stays in skin pixels.
+    layout.scale = platform::PictureScale(devicePixelRatioF());
     skin::InitBuiltInSkin(layout);
     ui::SetJukeboxHost(this);
 
@@ -104,8 +108,8 @@ void CJukeboxDlg::OnInitDialog() {
     // The window is frameless: its client area is the whole window, and the
     // outline is cut from it with the client-coordinate figures.
     setFixedSize(skin::kMainClientSize);
-    backBuffer_->Resize(skin::kMainClientSize);
-    screen_->Resize(skin::kMainClientSize);
+    backBuffer_->Resize(skin::kMainClientSize, layout.scale);
+    screen_->Resize(skin::kMainClientSize, layout.scale);
     setMask(skin::BuildWindowShape(layout));
     // Workers ask for repaints from their own threads. Their rectangles are
     // gathered and repainted together from the event loop (see
@@ -180,9 +184,10 @@ void CJukeboxDlg::OnInitDialog() {
     skin::DrawTimeText(*backBuffer_, layout, playback_->ElapsedText());
     InvalidateRect(QRect(QPoint(0, 0), skin::kMainClientSize));
 
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
-    if (x < 20000 && y < 20000) move(x, y);
+    if (x < 20000 && y < 20000) move(platform::FromDesktopPixels(QPoint(x, y)));
 
     setAcceptDrops(true);
     initialised_ = true;
@@ -213,7 +218,8 @@ void CJukeboxDlg::Shutdown() {
     player_->Stop();
     playList_.Clear();
     // The normal position: a minimised window saves where it will come back.
-    QPoint where = (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos();
+    QPoint where = platform::ToDesktopPixels(
+        (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos());
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
     screen_->SetUpdateCallback(nullptr);
@@ -228,9 +234,17 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     // Each rectangle is drawn under a clip of its own: under the clip of a
     // whole region of several rectangles the raster engine blends line by
     // line on a thread pool instead of copying.
+    // The surface is held at the picture scale: each rectangle of the window
+    // is the same rectangle of the surface's finer pixels. On a screen whose
+    // ratio is that scale this is a copy of pixels; on a fractional one the
+    // finer picture is drawn down smoothly.
+    const qreal scale = image.devicePixelRatio();
+    if (scale != painter.device()->devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawImage(r.topLeft(), image, r);
+        painter.drawImage(QRectF(r), image,
+                          QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
 }
 

@@ -2,28 +2,70 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
+#include "platform/PixelScale.h"
+
 namespace skin {
+
+namespace {
+
+// Copies w x h image pixels from (sx, sy) of source to (tx, ty) of target,
+// row by row; both are 32-bit images of the same format.
+void CopyRows(QImage& target, const QImage& source, int sx, int sy, int tx, int ty, int w, int h) {
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    for (int row = 0; row < h; ++row) {
+        const uchar* from = source.constScanLine(sy + row) + static_cast<size_t>(sx) * 4;
+        uchar* to = target.scanLine(ty + row) + static_cast<size_t>(tx) * 4;
+        std::memcpy(to, from, bytes);
+    }
+}
+
+}  // namespace
 
 QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, QPoint at) {
     if (target.isNull() || source.isNull() || sourceRect.isEmpty())
         return {};
     // Clip against the source first, moving the destination by the same
-    // amount, then against the target, moving the source back.
-    QRect src = sourceRect & source.rect();
+    // amount, then against the target, moving the source back. All of this
+    // is in skin pixels, whatever scale the two images are held at.
+    QRect src = sourceRect & platform::LogicalRect(source);
     if (src.isEmpty())
         return {};
     QRect dst(at + (src.topLeft() - sourceRect.topLeft()), src.size());
-    const QRect visible = dst & target.rect();
+    const QRect visible = dst & platform::LogicalRect(target);
     if (visible.isEmpty())
         return {};
     src.translate(visible.topLeft() - dst.topLeft());
     src.setSize(visible.size());
 
+    const int scale = platform::ImageScale(target);
+    if (platform::ImageScale(source) == scale && source.depth() == 32 && target.depth() == 32) {
+        // The usual case: the same scale on both sides, so the copy is
+        // exact, pixel for pixel, at the images' own resolution.
+        if (source.format() == target.format()) {
+            CopyRows(target, source, src.x() * scale, src.y() * scale, visible.x() * scale,
+                     visible.y() * scale, visible.width() * scale, visible.height() * scale);
+        } else {
+            const QImage part =
+                source.copy(src.x() * scale, src.y() * scale, src.width() * scale,
+                            src.height() * scale)
+                    .convertToFormat(target.format());
+            CopyRows(target, part, 0, 0, visible.x() * scale, visible.y() * scale, part.width(),
+                     part.height());
+        }
+        return visible;
+    }
+    // A picture at another scale than the surface (not made by the program
+    // itself) is fitted by the painter; it can no longer be an exact copy.
+    const int sourceScale = platform::ImageScale(source);
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(visible.topLeft(), source, src);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, sourceScale > scale);
+    painter.drawImage(QRectF(visible), source,
+                      QRectF(src.x() * sourceScale, src.y() * sourceScale,
+                             src.width() * sourceScale, src.height() * sourceScale));
     return visible;
 }
 
@@ -62,9 +104,10 @@ void DrawBitmapAt(Surface& target, const BitmapSlot* bitmap, int x, int y) {
     if (bitmap == nullptr || bitmap->IsEmpty())
         return;
     const QImage& image = bitmap->image;
-    if (!FitsRect(x, y, image.width(), image.height()))
+    const QRect whole = platform::LogicalRect(image);
+    if (!FitsRect(x, y, whole.width(), whole.height()))
         return;
-    CopyAndUpdate(target, image, image.rect(), QPoint(x, y));
+    CopyAndUpdate(target, image, whole, QPoint(x, y));
 }
 
 void DrawElement(Surface& target, const SkinElement& element, int state) {

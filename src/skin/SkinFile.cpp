@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
 #include "platform/Program.h"
 #include "settings/Settings.h"
 
@@ -85,7 +86,7 @@ const BitmapLine* BitmapForLine(int n) {
 
 constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
 
-bool LoadBitmap(const std::string& path, QImage& out) {
+bool LoadImageFile(const std::string& path, QImage& out) {
     // Only regular files are opened: a FIFO or a device under a bitmap's
     // name would block or never end.
     std::error_code ec;
@@ -96,6 +97,39 @@ bool LoadBitmap(const std::string& path, QImage& out) {
         return false;
     out = image.format() == QImage::Format_RGB32 ? std::move(image)
                                                  : image.convertToFormat(QImage::Format_RGB32);
+    return !out.isNull();
+}
+
+// The name of a bitmap's finer twin: "face.bmp" -> "face@2x.bmp", beside it.
+std::string ScaledTwinPath(const std::string& path, int scale) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const std::string suffix = "@" + std::to_string(scale) + "x";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// A skin's bitmap at the layout's picture scale. The file itself is the
+// picture at scale 1 and must exist; at a finer scale a twin named with
+// "@2x" (or "@3x") beside it is used when it has exactly that many times the
+// file's size, else the file is enlarged by whole pixels, so that the skin's
+// pixel art keeps its hard edges and its own colours.
+bool LoadBitmap(const std::string& path, int scale, QImage& out) {
+    QImage base;
+    if (!LoadImageFile(path, base))
+        return false;
+    if (scale <= 1) {
+        out = std::move(base);
+        return true;
+    }
+    QImage twin;
+    if (LoadImageFile(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
+        twin.setDevicePixelRatio(scale);
+        out = std::move(twin);
+        return true;
+    }
+    out = platform::EnlargeNearest(base, scale);
     return !out.isNull();
 }
 
@@ -269,7 +303,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
             c.versionOk = text == "V1.00";
         } else if (const BitmapLine* b = BitmapForLine(n)) {
             const std::string host = ResolveSkinPath(skinFolder, text);
-            if (!LoadBitmap(host, layout.SkinSlot(b->bitmap).image)) {
+            if (!LoadBitmap(host, layout.scale, layout.SkinSlot(b->bitmap).image)) {
                 c.error = "Cannot open file - " + text;
                 return false;
             }

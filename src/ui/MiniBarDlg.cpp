@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
@@ -71,6 +72,10 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
     setWindowTitle("Quaverly!");
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar's pictures are drawn at its screen's scale; its numbers stay
+    // in the bar's own pixels.
+    scale_ = platform::PictureScale(devicePixelRatioF());
+    screen_.Resize(QSize(kWidth, kHeight), scale_);
     screen_.SetUpdateCallback(
         [this](const QRect& r) { QMetaObject::invokeMethod(this, [this, r] { update(r); }); });
 
@@ -94,7 +99,7 @@ void CMiniBarDlg::LoadElements() {
     for (int id = kFaceBitmap; id <= 229; ++id) {
         // A picture that cannot be had leaves its element without a look;
         // clicks on it still work.
-        QImage image = res::BuiltInBitmap(id);
+        QImage image = res::BuiltInBitmapAt(id, scale_);
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
         bitmaps_[SlotOf(id)].image = image;
@@ -117,7 +122,8 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (x >= kUnplaced || y >= kUnplaced)
         return;
 
-    QPoint place(x, y);
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
+    QPoint place = platform::FromDesktopPixels(QPoint(x, y));
     // A place that no screen shows any more (a monitor was unplugged) would
     // leave the bar out of reach: it comes back on the primary screen. A
     // place partly off screen is the user's choice and stays.
@@ -129,10 +135,10 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (!visible) {
         if (QScreen* primary = QGuiApplication::primaryScreen()) {
             const QRect area = primary->availableGeometry();
-            place.setX(
-                std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - kWidth)));
-            place.setY(
-                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - kHeight)));
+            place.setX(std::clamp(place.x(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - kWidth)));
+            place.setY(std::clamp(place.y(), area.top(),
+                                  std::max(area.top(), area.bottom() + 1 - kHeight)));
         }
     }
     if (options::MinibarOnTop())
@@ -143,7 +149,8 @@ void CMiniBarDlg::ApplyStoredPosition() {
 
 void CMiniBarDlg::SavePosition() {
     // The restored place: a minimised bar reports where it would come back.
-    const QPoint place = isMinimized() ? normalGeometry().topLeft() : frameGeometry().topLeft();
+    const QPoint place = platform::ToDesktopPixels(isMinimized() ? normalGeometry().topLeft()
+                                                                 : frameGeometry().topLeft());
     settings::WritePosition("Minibar Xpos", place.x());
     settings::WritePosition("Minibar Ypos", place.y());
 }
@@ -220,7 +227,14 @@ void CMiniBarDlg::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect r = event->rect();
     auto lock = screen_.Lock();
-    painter.drawImage(r.topLeft(), screen_.Image(), r);
+    // The same rectangle of the surface's finer pixels (see the jukebox's
+    // paint): a copy on a screen of whole ratio, drawn down on a fractional.
+    const QImage& image = screen_.Image();
+    const qreal scale = image.devicePixelRatio();
+    if (scale != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(r), image,
+                      QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
 }
 
 void CMiniBarDlg::showEvent(QShowEvent* event) {

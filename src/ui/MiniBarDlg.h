@@ -91,6 +91,7 @@ private:
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
+    int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
     // Moving the bar by hand, for window systems that cannot move it.
