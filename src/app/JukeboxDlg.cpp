@@ -13,6 +13,7 @@
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
 #include "platform/PixelScale.h"
+#include "platform/WindowPlacement.h"
 #include "platform/ScreenUpdates.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
@@ -187,7 +188,7 @@ void CJukeboxDlg::OnInitDialog() {
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
-    if (x < 20000 && y < 20000) move(platform::FromDesktopPixels(QPoint(x, y)));
+    if (x < 20000 && y < 20000) platform::PlaceWindowAt(*this, QPoint(x, y));
 
     setAcceptDrops(true);
     initialised_ = true;
@@ -218,8 +219,9 @@ void CJukeboxDlg::Shutdown() {
     player_->Stop();
     playList_.Clear();
     // The normal position: a minimised window saves where it will come back.
-    QPoint where = platform::ToDesktopPixels(
-        (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos());
+    QPoint where = (isMinimized() && !normalGeometry().isEmpty())
+                       ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                       : platform::WindowPlaceOnDesktop(*this);
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
     screen_->SetUpdateCallback(nullptr);

@@ -18,6 +18,7 @@
 
 #include "platform/DriveMap.h"
 #include "platform/PixelScale.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
@@ -143,14 +144,17 @@ void CMiniBarDlg::ApplyStoredPosition() {
     }
     if (options::MinibarOnTop())
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    move(place);
+    if (visible)
+        platform::PlaceWindowAt(*this, QPoint(x, y));
+    else
+        move(place);
     positionApplied_ = true;
 }
 
 void CMiniBarDlg::SavePosition() {
     // The restored place: a minimised bar reports where it would come back.
-    const QPoint place = platform::ToDesktopPixels(isMinimized() ? normalGeometry().topLeft()
-                                                                 : frameGeometry().topLeft());
+    const QPoint place = isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                                       : platform::WindowPlaceOnDesktop(*this);
     settings::WritePosition("Minibar Xpos", place.x());
     settings::WritePosition("Minibar Ypos", place.y());
 }

@@ -19,7 +19,8 @@ namespace e2e {
 // A virtual X display of its own, optionally with openbox running on it.
 class XSession {
 public:
-    explicit XSession(bool withWindowManager = true);
+    // screen is Xvfb's "WIDTHxHEIGHTxDEPTH".
+    explicit XSession(bool withWindowManager = true, const std::string& screen = "1280x1024x24");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -51,6 +52,8 @@ public:
     // "Inform" defaults to "3" so the notification question stays away.
     void Preset(const std::string& name, const std::string& value) { preset_[name] = value; }
     void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+    // The next start writes no presets, so it finds what the last run saved.
+    void ForgetPresets() { preset_.clear(); }
     std::string ConfigHome() const { return config_.Path(); }
     std::string MessageLog() const;  // file the program's message boxes are logged to
 
