@@ -20,10 +20,15 @@ PACKAGES=(
   fonts-liberation
   # opening web pages and sending the notification mail use the desktop's tools
   xdg-utils
+  # checking the desktop entry and the AppStream metainfo that are installed
+  desktop-file-utils appstream
   # tests: GoogleTest, Google Benchmark, a virtual display, a small window
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox xdotool imagemagick sox
+  # the media player service is tested on a session bus of its own
+  # (dbus-run-session, gdbus, dbus-monitor)
+  dbus libglib2.0-bin
 )
 
 missing=()

@@ -191,6 +191,8 @@ void CJukeboxDlg::OnInitDialog() {
     if (x < 20000 && y < 20000) platform::PlaceWindowAt(*this, QPoint(x, y));
 
     setAcceptDrops(true);
+    WatchForDesktopChanges();
+    InstallToolTips();
     initialised_ = true;
 }
 

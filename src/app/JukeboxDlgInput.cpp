@@ -61,6 +61,7 @@ void CJukeboxDlg::ShowTrackNumber(int n) {
 }
 
 void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
+    if (QueueFolderClick(event)) return;
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -236,6 +237,7 @@ void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: reject(); return;
     default: break;
     }
+    if (ShortcutKey(event)) return;
     if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier)) LetterJump(*c);
     QDialog::keyPressEvent(event);
 }

@@ -29,6 +29,7 @@
 #include "skin/Workers.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarState.h"
+#include "ui/TransportKeys.h"
 
 namespace {
 
@@ -299,7 +300,20 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
         accept();
         return;
     }
+    if (RunKey(event->key()))
+        return;
     QDialog::keyPressEvent(event);
+}
+
+bool CMiniBarDlg::RunKey(int qtKey) {
+    // The same keys as the jukebox's transport, without the record changer,
+    // as the bar's buttons.
+    const ui::TransportKey key = ui::TransportKeyFor(qtKey);
+    ui::JukeboxHost* host = ui::Host();
+    if (key == ui::TransportKey::None || !host)
+        return false;
+    ui::RunTransportKey(*host, key, false);
+    return true;
 }
 
 void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -86,6 +86,8 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Space and the media keys; false for every other key.
+    bool RunKey(int qtKey);
 
     // Resources 222 (face) to 229; see the element table in the source.
     std::array<skin::BitmapSlot, 8> bitmaps_;

@@ -46,6 +46,7 @@ public:
     void PauseAction() override { calls.push_back("Pause"); }
     void StopAction() override { calls.push_back("Stop"); }
     void NextAction(bool rc) override { Log("Next", rc); }
+    void PlayPauseAction(bool rc) override { Log("PlayPause", rc); }
     int SongsLeft() const override { return songsLeft; }
     void SetSongsLeft(int n) override { songsLeft = n; }
     bool ShowElapsed() const override { return showElapsed; }
@@ -156,6 +157,20 @@ TEST_F(MiniBarFixture, TransportButtonsRunTheActionsWithoutTheRecordChanger) {
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"Previous(no changer)", "Play(no changer)",
                                                      "Pause", "Stop", "Next(no changer)"}));
     EXPECT_EQ(bar.result(), 0) << "a transport button must not end the bar";
+}
+
+TEST_F(MiniBarFixture, SpaceAndTheMediaKeysRunTheTransportWithoutTheRecordChanger) {
+    CMiniBarDlg bar;
+    for (int key : {int(Qt::Key_Space), int(Qt::Key_MediaPlay), int(Qt::Key_MediaPause),
+                    int(Qt::Key_MediaStop), int(Qt::Key_MediaNext), int(Qt::Key_MediaPrevious),
+                    int(Qt::Key_M), int(Qt::Key_Left)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &press);
+    }
+    EXPECT_EQ(host_.calls,
+              (std::vector<std::string>{"PlayPause(no changer)", "PlayPause(no changer)", "Pause",
+                                        "Stop", "Next(no changer)", "Previous(no changer)"}));
+    EXPECT_EQ(bar.result(), 0);
 }
 
 TEST_F(MiniBarFixture, APressedButtonShowsItsRightHalfUntilReleased) {

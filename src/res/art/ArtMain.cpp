@@ -5,6 +5,7 @@
 //                              detail, and DIR/art.qrc
 //   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon, with @2x
 //                              twins of their bitmaps
+//   qv_artgen --icons DIR      writes DIR/hicolor/<n>x<n>/apps/quaverly.png
 //   qv_artgen --preview [FILE] writes a sheet showing every picture
 //                              (default /tmp/qv-art-preview.png)
 //
@@ -18,6 +19,7 @@
 
 #include "art/ArtKit.h"
 #include "art/Catalogue.h"
+#include "art/Pictures.h"
 #include "art/SkinWriter.h"
 
 namespace {
@@ -63,6 +65,18 @@ bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon,
 std::vector<art::Picture> WithoutIcons(std::vector<art::Picture> pictures) {
     std::erase_if(pictures, [](const art::Picture& p) { return p.name.startsWith("128"); });
     return pictures;
+}
+
+// The sizes of the hicolor theme that desktops ask for.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+bool WriteIcons(const QString& dir) {
+    for (int size : kIconSizes) {
+        const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder) || !art::DrawDesktopIcon(size).save(folder + "/quaverly.png", "PNG"))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -114,6 +128,8 @@ int main(int argc, char** argv) {
             ok = WriteResources(sets, value) && ok;
         } else if (option == "--skins") {
             ok = WriteSkins(classic, neon, classic2x, neon2x, value) && ok;
+        } else if (option == "--icons") {
+            ok = WriteIcons(value) && ok;
         } else if (option == "--preview") {
             ok = art::PreviewSheet(classic, neon, pictures).save(value, "PNG") && ok;
         } else {
@@ -122,7 +138,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!any) {
-        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--preview FILE]\n");
+        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--icons DIR] [--preview FILE]\n");
         return 2;
     }
     if (!ok)
