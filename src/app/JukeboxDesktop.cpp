@@ -194,7 +194,6 @@ void CJukeboxDlg::Quit() {
         if (!modal || modal == this)
             break;
         if (CMiniBarDlg* bar = qobject_cast<CMiniBarDlg*>(modal)) {
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             bar->accept();
             return;
@@ -205,7 +204,6 @@ void CJukeboxDlg::Quit() {
             modal->close();
     }
     if (CMiniBarDlg* bar = ui::OpenMiniBar()) {
-        ui::WaitWhileMiniBarBusy();
         skin::StopFlag().store(1);
         bar->accept();
         return;

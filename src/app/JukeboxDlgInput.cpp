@@ -47,17 +47,13 @@ OnDisk Ask(const std::string& programPath) {
 void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
-    ui::MiniBarBusy() = true;
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTime(text);
-    ui::MiniBarBusy() = false;
 }
 
 void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    ui::MiniBarBusy() = true;
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTrackNumber(n);
-    ui::MiniBarBusy() = false;
 }
 
 void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {

@@ -24,16 +24,20 @@ using ExistsFn = std::function<bool(const std::string& programPath)>;
 std::vector<std::string> ReadM3uLines(std::string_view bytes);
 
 // The song a line names, or nullopt when it names nothing that exists.
-// A line whose second character is not ':' is taken relative to
-// browseFolder; when the resulting path does not exist, the name after its
-// last '\' is looked for in browseFolder. A file:// URL and an absolute host
-// path (/home/me/a.mp3) are first turned into program paths.
-std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::string& browseFolder,
+// A line whose second character is not ':' is relative: it is looked for in
+// playlistFolder (the folder holding the m3u file, ending in '\'; empty when
+// unknown) first, then in browseFolder. When the path does not exist, the
+// name after its last '\' is looked for in browseFolder. A file:// URL and
+// an absolute host path (/home/me/a.mp3) are first turned into program
+// paths.
+std::optional<std::string> ResolveM3uEntry(const std::string& line,
+                                           const std::string& playlistFolder,
+                                           const std::string& browseFolder,
                                            const ExistsFn& exists);
 
 // Every song of an m3u file's bytes, in order, resolved as above.
-std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& browseFolder,
-                                      const ExistsFn& exists);
+std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
+                                      const std::string& browseFolder, const ExistsFn& exists);
 
 // The bytes WriteM3u puts into the file: each entry followed by CR LF; with
 // pathInList off, an entry whose last '\' is past its first character is

@@ -13,8 +13,6 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/DriveMap.h"
 #include "platform/PixelScale.h"
@@ -90,7 +88,6 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
-    ui::WaitWhileMiniBarBusy();
     SavePosition();
     if (ui::OpenMiniBar() == this)
         ui::SetOpenMiniBar(nullptr);
@@ -166,9 +163,7 @@ void CMiniBarDlg::PaintFace() {
     ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
     const std::string time =
         host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ui::MiniBarBusy().store(true);
     ShowMiniTime(time);
-    ui::MiniBarBusy().store(false);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -182,7 +177,6 @@ void CMiniBarDlg::ShowMiniTrackNumber(int n) {
 }
 
 void CMiniBarDlg::EndLikeRestoreButton() {
-    ui::WaitWhileMiniBarBusy();
     accept();
 }
 
@@ -220,7 +214,6 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             accept();
             break;
@@ -352,10 +345,6 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 }
 
 namespace ui {
-
-void WaitWhileMiniBarBusy() {
-    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-}
 
 void ToggleMiniBar(JukeboxHost& host) {
     if (CMiniBarDlg* open = OpenMiniBar()) {

@@ -50,8 +50,7 @@ public:
     void ShowMiniTime(const std::string& text);
     void ShowMiniTrackNumber(int n);
 
-    // Ends the bar as its restore button does: waits while ui::MiniBarBusy()
-    // is set, then ends the modal loop with OK.
+    // Ends the bar as its restore button does: ends the modal loop with OK.
     void EndLikeRestoreButton();
 
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
@@ -109,8 +108,5 @@ namespace ui {
 // resumes the workers and then either ends the main window as its close
 // button does (the MiniBar's close button was used) or shows it again.
 void ToggleMiniBar(JukeboxHost& host);
-
-// Sleeps in steps of 40 ms while the main window draws into the MiniBar.
-void WaitWhileMiniBarBusy();
 
 }  // namespace ui

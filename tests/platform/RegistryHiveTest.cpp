@@ -4,6 +4,7 @@
 #include "platform/RegistryHive.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -208,9 +209,17 @@ TEST_F(RegistryHiveTest, NoUsableFolderMakesEveryCallFailQuietly) {
 TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
     CloseHive();  // the child must not share the parent's connection
     const std::string filler(150, 'q');
+    // The child says through a pipe when its first round of writes has
+    // landed; from then on it is inside its loop of writes, and the kill
+    // falls somewhere in one of them. The parent keeps off the database
+    // meanwhile: polling it would race the child's first open of it, and
+    // waiting for some later write would only measure this machine's load.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(started[0]);
         HKEY key = nullptr;
         if (CreateKey(HKEY_CURRENT_USER, "SOFTWARE\\Load", &key) != ERROR_SUCCESS)
             _exit(2);
@@ -221,20 +230,19 @@ TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
             CreateKey(key, "Folder" + std::to_string(n % 50) + "\\Deeper", &sub);
             SetValue(sub, "Offset", REG_SZ, text);
             CloseKey(sub);
+            if (n == 0 && (write(started[1], "1", 1) != 1 || close(started[1]) != 0))
+                _exit(3);
         }
     }
-    // Let the child get well into its writing before it is killed.
-    bool wrote = testsupport::WaitFor([] {
-        Handle key;
-        if (OpenKey(HKEY_CURRENT_USER, "SOFTWARE\\Load\\Folder49\\Deeper", &key.key) !=
-            ERROR_SUCCESS)
-            return false;
-        return ValueExists(key.key, "Offset") == ERROR_SUCCESS;
-    });
+    close(started[1]);
+    pollfd wait{started[0], POLLIN, 0};
+    char byte = 0;
+    const bool wrote = poll(&wait, 1, 30000) == 1 && read(started[0], &byte, 1) == 1;
+    close(started[0]);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(wrote);
+    ASSERT_TRUE(wrote) << "the child ended with status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
     CloseHive();
 
