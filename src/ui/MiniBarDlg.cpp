@@ -149,10 +149,19 @@ void CMiniBarDlg::ApplyStoredPosition() {
     positionApplied_ = true;
 }
 
-void CMiniBarDlg::SavePosition() {
+QPoint CMiniBarDlg::DesktopPlace() const {
     // The restored place: a minimised bar reports where it would come back.
-    const QPoint place = isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
-                                       : platform::WindowPlaceOnDesktop(*this);
+    return isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                         : platform::WindowPlaceOnDesktop(*this);
+}
+
+void CMiniBarDlg::done(int result) {
+    placeAtEnd_ = DesktopPlace();
+    QDialog::done(result);
+}
+
+void CMiniBarDlg::SavePosition() {
+    const QPoint place = placeAtEnd_.value_or(DesktopPlace());
     settings::WritePosition("Minibar Xpos", place.x());
     settings::WritePosition("Minibar Ypos", place.y());
 }

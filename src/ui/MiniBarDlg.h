@@ -66,6 +66,9 @@ public:
     // What the bar shows.
     QImage Picture() { return screen_.Snapshot(); }
 
+public slots:
+    void done(int result) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -85,6 +88,8 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Where the bar stands on the desktop, in its pixels.
+    QPoint DesktopPlace() const;
     // Space and the media keys; false for every other key.
     bool RunKey(int qtKey);
 
@@ -95,6 +100,9 @@ private:
     int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
+    // The place taken as the modal run ends, while the bar still has its
+    // native window to ask.
+    std::optional<QPoint> placeAtEnd_;
     // Moving the bar by hand, for window systems that cannot move it.
     bool draggingByHand_ = false;
     QPoint dragOffset_;

@@ -212,6 +212,51 @@ TEST(HiDpiE2e, ASavedPlaceIsTheSameSpotOnTheScreenAtEveryScale) {
     }
 }
 
+TEST(HiDpiE2e, AtScaleTwoTheMiniBarIsDrawnAtThatScaleAndKeepsItsPlace) {
+    auto x = BigSession();
+    ASSERT_TRUE(x->Ok());
+    e2e::Jukebox jukebox(*x);
+    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("Minibar Xpos", "301");
+    jukebox.Preset("Minibar Ypos", "701");
+    auto win = StartAt(jukebox, 2);
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226 * 2, 150 * 2, 4));  // "MiniBar"
+    auto bar = jukebox.WaitForWindow("^Quaverly!$");
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowGeometry(*bar) == QRect(301, 701, 277 * 2, 31 * 2); }, 5s));
+
+    // The five transport buttons, which nothing but the bar's face covers.
+    const QRect buttons(39, 3, 172 - 39, 24);
+    const QImage native = res::BuiltInBitmapAt(222, 2);
+    const QImage enlarged = platform::EnlargeNearest(res::BuiltInBitmap(222), 2);
+    const auto differences = [&](const QImage& shot, const QImage& picture) {
+        int count = 0;
+        for (int y = buttons.top() * 2; y < (buttons.bottom() + 1) * 2; ++y)
+            for (int xx = buttons.left() * 2; xx < (buttons.right() + 1) * 2; ++xx)
+                if (shot.pixel(301 + xx, 701 + y) != picture.pixel(xx, y)) ++count;
+        return count;
+    };
+    QImage shot;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            shot = x->Screenshot();
+            return differences(shot, native) == 0;
+        },
+        10s))
+        << differences(shot, native) << " pixels differ from the bar drawn at scale 2";
+    EXPECT_GT(differences(shot, enlarged), 500);
+
+    // Its close button (the middle of it, in screen pixels) ends the program,
+    // and the bar's place is saved as it stood on the screen.
+    jukebox.Click(*bar, 260 * 2, 15 * 2);
+    ASSERT_TRUE(jukebox.WaitForExit());
+    EXPECT_EQ(jukebox.Setting("Minibar Xpos"), "301");
+    EXPECT_EQ(jukebox.Setting("Minibar Ypos"), "701");
+}
+
 // A skin whose bitmaps hold few colours (each channel cut to four levels), as
 // pixel art does, and no finer twins.
 class HiDpiSkin : public ::testing::Test {
