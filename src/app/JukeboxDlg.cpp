@@ -13,8 +13,8 @@
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
 #include "platform/PixelScale.h"
-#include "platform/WindowPlacement.h"
 #include "platform/ScreenUpdates.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
 #include "settings/SettingsTable.h"
@@ -247,8 +247,9 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawImage(QRectF(r), image,
-                          QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
+        painter.drawImage(
+            QRectF(r), image,
+            QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
 }
 

@@ -43,18 +43,17 @@ QImage EnlargeNearest(const QImage& image, int scale) {
         return image;
     // Done by hand rather than with QImage::scaled, whose fast path samples
     // at fractional positions and may land a column early at some widths.
-    const QImage source = image.format() == QImage::Format_RGB32 ||
-                                  image.format() == QImage::Format_ARGB32
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGB32);
+    const QImage source =
+        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            ? image
+            : image.convertToFormat(QImage::Format_RGB32);
     QImage out(source.width() * scale, source.height() * scale, source.format());
     if (out.isNull())
         return QImage();
     for (int y = 0; y < source.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* first = reinterpret_cast<QRgb*>(out.scanLine(y * scale));
-        for (int x = 0; x < source.width(); ++x)
-            std::fill_n(first + x * scale, scale, in[x]);
+        for (int x = 0; x < source.width(); ++x) std::fill_n(first + x * scale, scale, in[x]);
         for (int k = 1; k < scale; ++k)
             std::copy_n(first, out.width(), reinterpret_cast<QRgb*>(out.scanLine(y * scale + k)));
     }

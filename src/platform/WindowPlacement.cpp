@@ -1,8 +1,8 @@
 #include "platform/WindowPlacement.h"
 
+#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 #include "platform/PixelScale.h"
 

@@ -48,10 +48,10 @@ QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, 
             CopyRows(target, source, src.x() * scale, src.y() * scale, visible.x() * scale,
                      visible.y() * scale, visible.width() * scale, visible.height() * scale);
         } else {
-            const QImage part =
-                source.copy(src.x() * scale, src.y() * scale, src.width() * scale,
-                            src.height() * scale)
-                    .convertToFormat(target.format());
+            const QImage part = source
+                                    .copy(src.x() * scale, src.y() * scale, src.width() * scale,
+                                          src.height() * scale)
+                                    .convertToFormat(target.format());
             CopyRows(target, part, 0, 0, visible.x() * scale, visible.y() * scale, part.width(),
                      part.height());
         }

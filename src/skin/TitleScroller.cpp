@@ -24,8 +24,8 @@ public:
           // The strip is held at the screen's picture scale, so the title's
           // text is drawn at the screen's resolution and each step moves
           // whole skin pixels.
-          image_(platform::NewScaledImage(QSize(std::max(p.clientWidth, 0), kStripHeight),
-                                          p.scale)),
+          image_(
+              platform::NewScaledImage(QSize(std::max(p.clientWidth, 0), kStripHeight), p.scale)),
           scale_(platform::ImageScale(image_)),
           imageWidth_(platform::LogicalRect(image_).width()) {
         if (p.titleFont.size > 120) {

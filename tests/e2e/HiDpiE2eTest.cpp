@@ -33,9 +33,11 @@ std::unique_ptr<e2e::XSession> BigSession() {
 // until its window stands there at its size for that scale.
 std::optional<std::string> StartAt(e2e::Jukebox& jukebox, int scale) {
     jukebox.SetEnv("QT_SCALE_FACTOR", std::to_string(scale));
-    if (!jukebox.Start()) return std::nullopt;
+    if (!jukebox.Start())
+        return std::nullopt;
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
-    if (!win) return std::nullopt;
+    if (!win)
+        return std::nullopt;
     const QRect expected(kPlace, skin::kMainClientSize * scale);
     if (!testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win) == expected; }, 5s)) {
         ADD_FAILURE() << "window not at " << expected.x() << "," << expected.y() << " "
@@ -52,7 +54,8 @@ int Differences(const QImage& shot, const QImage& picture, int scale) {
     for (const QRect& area : kFaceAreas)
         for (int y = area.top() * scale; y < (area.bottom() + 1) * scale; ++y)
             for (int x = area.left() * scale; x < (area.right() + 1) * scale; ++x)
-                if (shot.pixel(kPlace + QPoint(x, y)) != picture.pixel(x, y)) ++count;
+                if (shot.pixel(kPlace + QPoint(x, y)) != picture.pixel(x, y))
+                    ++count;
     return count;
 }
 
@@ -120,7 +123,8 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
     // a seam of the window's background.
     int outside = 0, wrongOutside = 0, band = 0, wrongBand = 0;
     QRegion inner = shape;
-    for (int d : {-6, 6}) inner = inner.intersected(shape.translated(d, 0)).intersected(shape.translated(0, d));
+    for (int d : {-6, 6})
+        inner = inner.intersected(shape.translated(d, 0)).intersected(shape.translated(0, d));
     const QRegion bandRegion = shape.subtracted(inner);
     for (int y = 0; y < skin::kMainClientSize.height() * 2; ++y) {
         for (int xx = 0; xx < skin::kMainClientSize.width() * 2; ++xx) {
@@ -128,8 +132,10 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
             const QRgb seen = shot.pixel(kPlace + QPoint(xx, y));
             if (!shape.contains(skinPixel)) {
                 ++outside;
-                if (seen != desktop) ++wrongOutside;
-            } else if (bandRegion.contains(skinPixel) && xx < native.width() && y < native.height()) {
+                if (seen != desktop)
+                    ++wrongOutside;
+            } else if (bandRegion.contains(skinPixel) && xx < native.width() &&
+                       y < native.height()) {
                 // The buttons of the arch stand on the band; their pixels
                 // are the buttons' own.
                 bool onControl = false;
@@ -137,10 +143,13 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
                      {&layout.previousButton, &layout.playButton, &layout.pauseButton,
                       &layout.stopButton, &layout.nextButton, &layout.helpButton,
                       &layout.closeButton, &layout.optionsButton, &layout.minimiseButton})
-                    if (QRect(e->x, e->y, e->width, e->height).contains(skinPixel)) onControl = true;
-                if (onControl) continue;
+                    if (QRect(e->x, e->y, e->width, e->height).contains(skinPixel))
+                        onControl = true;
+                if (onControl)
+                    continue;
                 ++band;
-                if (seen != native.pixel(xx, y)) ++wrongBand;
+                if (seen != native.pixel(xx, y))
+                    ++wrongBand;
             }
         }
     }
@@ -162,7 +171,8 @@ TEST(HiDpiE2e, AtScaleTwoAClickOnACardOpensThatCard) {
     for (const char* name : {"/m01", "/m02", "/m03"}) testsupport::MakeDirs(music.Path() + name);
     std::string folder = "C:" + music.Path() + "/";
     for (char& c : folder)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     e2e::Jukebox jukebox(*x);
     jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
     jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
@@ -206,8 +216,10 @@ TEST(HiDpiE2e, ASavedPlaceIsTheSameSpotOnTheScreenAtEveryScale) {
         }
         jukebox.Key(*win, "Escape");
         ASSERT_TRUE(jukebox.WaitForExit());
-        EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), std::to_string(expected.x())) << "scale " << scale;
-        EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), std::to_string(expected.y())) << "scale " << scale;
+        EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), std::to_string(expected.x()))
+            << "scale " << scale;
+        EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), std::to_string(expected.y()))
+            << "scale " << scale;
         jukebox.ForgetPresets();
     }
 }
@@ -236,7 +248,8 @@ TEST(HiDpiE2e, AtScaleTwoTheMiniBarIsDrawnAtThatScaleAndKeepsItsPlace) {
         int count = 0;
         for (int y = buttons.top() * 2; y < (buttons.bottom() + 1) * 2; ++y)
             for (int xx = buttons.left() * 2; xx < (buttons.right() + 1) * 2; ++xx)
-                if (shot.pixel(301 + xx, 701 + y) != picture.pixel(xx, y)) ++count;
+                if (shot.pixel(301 + xx, 701 + y) != picture.pixel(xx, y))
+                    ++count;
         return count;
     };
     QImage shot;
@@ -268,7 +281,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir));
         const QDir from(QString::fromStdString(shipped));
         for (const QString& name : from.entryList({"*.bmp"}, QDir::Files)) {
-            if (name.contains('@')) continue;
+            if (name.contains('@'))
+                continue;
             QImage image = QImage(from.filePath(name)).convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < image.height(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -277,11 +291,14 @@ protected:
                     row[i] = qRgb(cut(qRed(row[i])), cut(qGreen(row[i])), cut(qBlue(row[i])));
                 }
             }
-            for (int i = 0; i < image.width() * image.height(); ++i) colours.insert(image.pixel(i % image.width(), i / image.width()));
+            for (int i = 0; i < image.width() * image.height(); ++i)
+                colours.insert(image.pixel(i % image.width(), i / image.width()));
             ASSERT_TRUE(image.save(dir + "/" + name, "BMP"));
-            if (name == "face.bmp") face = image;
+            if (name == "face.bmp")
+                face = image;
         }
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(shipped + "/Classic.qsk"), dir + "/Pixel.qsk"));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(shipped + "/Classic.qsk"), dir + "/Pixel.qsk"));
         jukebox.SetEnv("QV_PROGRAM_DIR", program.Path());
     }
 
@@ -322,10 +339,13 @@ TEST_F(HiDpiSkin, AtScaleTwoItsBitmapsAreEnlargedByWholePixels) {
     for (int y = 0; y < 210 * 2; ++y)
         for (int xx = 0; xx < 450 * 2; ++xx) {
             const QPoint skinPixel(xx / 2, y / 2);
-            if (!shape.contains(skinPixel)) continue;
-            if (boxes[0].contains(skinPixel) || boxes[1].contains(skinPixel)) continue;
+            if (!shape.contains(skinPixel))
+                continue;
+            if (boxes[0].contains(skinPixel) || boxes[1].contains(skinPixel))
+                continue;
             ++checked;
-            if (!colours.count(shot.pixel(kPlace + QPoint(xx, y)))) ++foreign;
+            if (!colours.count(shot.pixel(kPlace + QPoint(xx, y))))
+                ++foreign;
         }
     EXPECT_GT(checked, 100000);
     EXPECT_EQ(foreign, 0) << "of " << checked;

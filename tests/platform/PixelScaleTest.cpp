@@ -11,9 +11,10 @@ namespace {
 
 TEST(PixelScale, RatiosGiveWholeScalesRoundingFractionsUp) {
     const std::pair<double, int> cases[] = {
-        {1.0, 1}, {1.0000001, 1}, {1.25, 2}, {1.5, 2}, {2.0, 2},  {2.0004, 2}, {2.5, 3},
+        {1.0, 1}, {1.0000001, 1}, {1.25, 2}, {1.5, 2}, {2.0, 2},  {2.0004, 2},      {2.5, 3},
         {3.0, 3}, {4.0, 3},       {0.5, 1},  {0.0, 1}, {-2.0, 1}, {std::nan(""), 1}};
-    for (const auto& [ratio, scale] : cases) EXPECT_EQ(platform::PictureScale(ratio), scale) << ratio;
+    for (const auto& [ratio, scale] : cases)
+        EXPECT_EQ(platform::PictureScale(ratio), scale) << ratio;
 }
 
 TEST(PixelScale, ImagesAreMeasuredInSkinPixels) {

@@ -39,7 +39,8 @@ TEST(ScaledDrawing, CopiesAreExactAndPlacedInSkinPixels) {
         ASSERT_EQ(seen.size(), QSize(40, 30) * scale);
         for (int y = 0; y < 5 * scale; ++y)
             for (int x = 0; x < 5 * scale; ++x)
-                ASSERT_EQ(seen.pixel(35 * scale + x, 25 * scale + y), source.pixel(10 * scale + x, y))
+                ASSERT_EQ(seen.pixel(35 * scale + x, 25 * scale + y),
+                          source.pixel(10 * scale + x, y))
                     << "scale " << scale << " at " << x << "," << y;
         // Nothing left of the element changed.
         EXPECT_EQ(seen.pixel(35 * scale - 1, 25 * scale), qRgb(0, 0, 0));
@@ -93,7 +94,8 @@ TEST(ScaledDrawing, TextIsDrawnAtTheSurfacesResolution) {
     for (int y = 0; y < fine.height(); ++y)
         for (int x = 0; x < fine.width(); ++x) {
             shades.insert(fine.pixel(x, y));
-            if (fine.pixel(x, y) != enlarged.pixel(x, y)) ++differing;
+            if (fine.pixel(x, y) != enlarged.pixel(x, y))
+                ++differing;
         }
     EXPECT_GT(differing, 50);
     EXPECT_GT(shades.size(), 4u);  // antialiased, not one colour
@@ -104,7 +106,8 @@ TEST(ScaledDrawing, TextIsDrawnAtTheSurfacesResolution) {
         for (int x = 0; x < image.width(); ++x)
             for (int y = 0; y < image.height(); ++y)
                 if (qGray(image.pixel(x, y)) > 128) {
-                    if (first < 0) first = x / scale;
+                    if (first < 0)
+                        first = x / scale;
                     last = x / scale;
                 }
         return std::pair(first, last);
@@ -123,7 +126,8 @@ protected:
         folder_ = dir_.File("Test");
         testsupport::MakeDirs(folder_);
         skintest::WriteBitmaps(folder_);
-        testsupport::WriteFile(folder_ + "/Test.qsk", skintest::JoinLines(skintest::BuiltInSkinLines()));
+        testsupport::WriteFile(folder_ + "/Test.qsk",
+                               skintest::JoinLines(skintest::BuiltInSkinLines()));
         settings::WriteSetting("Skin", "Test");
     }
     bool Apply(int scale) {

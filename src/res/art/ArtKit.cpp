@@ -133,7 +133,8 @@ void GlassSheen(QPainter& p, const QRectF& box, int alpha) {
 
 QImage Crop(const QImage& image, int x, int y, int width, int height) {
     const int s = ScaleOf(image);
-    QImage part = image.copy(x * s, y * s, width * s, height * s).convertToFormat(QImage::Format_RGB32);
+    QImage part =
+        image.copy(x * s, y * s, width * s, height * s).convertToFormat(QImage::Format_RGB32);
     part.setDevicePixelRatio(s);
     return part;
 }

@@ -44,8 +44,7 @@ void Assemble(SkinDesign& d, const QImage& base, const Theme& theme) {
     const QImage tube0 = Crop(bm[kBubbleTubes], 0, 0, d.bubbleFrameW, d.bubbleFrameH);
     Blit(face, tube0, d.bubbleX, d.bubbleY);
     if (d.bubbleMirror != 0)
-        Blit(face, Mirrored(tube0), d.bubbleX + d.bubbleMirror - d.bubbleFrameW,
-             d.bubbleY);
+        Blit(face, Mirrored(tube0), d.bubbleX + d.bubbleMirror - d.bubbleFrameW, d.bubbleY);
     Blit(face, Crop(bm[kRecordChanger], 0, 0, d.changerFrameW, d.changerFrameH), d.changerX,
          d.changerY);
     auto normal = [&](Slot slot, const Box& b) {
