@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 
 namespace drives {
 namespace {
@@ -403,11 +404,13 @@ Map& CurrentMap() {
         return *cached;
     cached.emplace();
     cached->configFolder = config;
-    std::ifstream conf(config + "/drives.conf");
+    const auto conf =
+        platform::ReadRegularFile(config + "/drives.conf", "the default drive map is used");
     if (conf) {
         cached->fromConfigFile = true;
+        std::istringstream lines(*conf);
         std::string line;
-        while (std::getline(conf, line)) ParseConfigLine(line, *cached);
+        while (std::getline(lines, line)) ParseConfigLine(line, *cached);
     } else {
         BuildDefaultMap(*cached);
     }

@@ -118,22 +118,28 @@ std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string&
     return songs;
 }
 
-std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList) {
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
+                      std::vector<std::string>* leftOut) {
     std::string out;
     for (const std::string& entry : entries) {
         const size_t k = entry.rfind('\\');
-        if (!pathInList && k != std::string::npos && k > 0)
-            out.append(entry, k + 1);
-        else
-            out += entry;
+        const std::string_view text = !pathInList && k != std::string::npos && k > 0
+                                          ? std::string_view(entry).substr(k + 1)
+                                          : std::string_view(entry);
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (leftOut)
+                leftOut->push_back(entry);
+            continue;
+        }
+        out += text;
         out += "\r\n";
     }
     return out;
 }
 
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList) {
-    return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList));
+              bool pathInList, std::vector<std::string>* leftOut) {
+    return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList, leftOut));
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& hostFile) {

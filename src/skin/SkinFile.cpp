@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/DriveMap.h"
 #include "platform/PixelScale.h"
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 #include "settings/Settings.h"
+#include "skin/BitmapFile.h"
 
 namespace skin {
 
@@ -86,20 +86,6 @@ const BitmapLine* BitmapForLine(int n) {
 
 constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
 
-bool LoadImageFile(const std::string& path, QImage& out) {
-    // Only regular files are opened: a FIFO or a device under a bitmap's
-    // name would block or never end.
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        return false;
-    QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull())
-        return false;
-    out = image.format() == QImage::Format_RGB32 ? std::move(image)
-                                                 : image.convertToFormat(QImage::Format_RGB32);
-    return !out.isNull();
-}
-
 // The name of a bitmap's finer twin: "face.bmp" -> "face@2x.bmp", beside it.
 std::string ScaledTwinPath(const std::string& path, int scale) {
     const size_t slash = path.find_last_of('/');
@@ -117,14 +103,14 @@ std::string ScaledTwinPath(const std::string& path, int scale) {
 // pixel art keeps its hard edges and its own colours.
 bool LoadBitmap(const std::string& path, int scale, QImage& out) {
     QImage base;
-    if (!LoadImageFile(path, base))
+    if (!LoadSkinBitmap(path, base))
         return false;
     if (scale <= 1) {
         out = std::move(base);
         return true;
     }
     QImage twin;
-    if (LoadImageFile(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
+    if (LoadSkinBitmap(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
         twin.setDevicePixelRatio(scale);
         out = std::move(twin);
         return true;
@@ -286,12 +272,9 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
         return false;
     };
 
-    const std::string path = skinFolder + "/" + name + ".qsk";
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, ec))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    const auto file = platform::ReadRegularFile(skinFolder + "/" + name + ".qsk",
+                                                "the skin cannot be opened");
+    if (!file) {
         say("Cannot open skin definition file");
         return fail();
     }
@@ -323,18 +306,8 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
     };
 
     SkinLexer lexer;
-    std::vector<char> chunk(64 * 1024);
-    bool reading = true;
-    while (reading && file) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<size_t>(file.gcount());
-        if (got == 0)
-            break;
-        reading = lexer.Feed(chunk.data(), got, onLine);
-    }
-    if (reading)
+    if (lexer.Feed(file->data(), file->size(), onLine))
         lexer.Finish(onLine);
-    file.close();
 
     if (!c.error.empty()) {
         say(c.error);

@@ -40,6 +40,14 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+// A real SQLite database at path holding what sql makes.
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 class RegistryHiveTest : public ::testing::Test {
 protected:
     ScopedConfigHome home;
@@ -144,6 +152,22 @@ TEST_F(RegistryHiveTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
              testsupport::WriteFile(p, bytes);
          }},
         {"a folder", [](const std::string& p) { testsupport::MakeDirs(p); }},
+        // Valid databases whose tables of our names are laid out otherwise.
+        {"other columns",
+         [](const std::string& p) { MakeDatabase(p, "CREATE TABLE key(a, b); CREATE TABLE value(x);"); }},
+        {"names compared with their case",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE key(path TEXT PRIMARY KEY);"
+                          "CREATE TABLE value(key TEXT, name TEXT, type INTEGER, data BLOB,"
+                          " PRIMARY KEY(key, name));");
+         }},
+        {"a view in place of a table",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE key(path TEXT PRIMARY KEY COLLATE NOCASE);"
+                          "CREATE VIEW value AS SELECT 1 AS key, 2 AS name, 3 AS type, 4 AS data;");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +194,36 @@ TEST_F(RegistryHiveTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
         ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "K", &reopened.key), ERROR_SUCCESS);
         EXPECT_EQ(Query(reopened.key, "v"), "after");
     }
+}
+
+TEST_F(RegistryHiveTest, DatabaseWithoutOurTablesGetsThemAndKeepsItsOwn) {
+    home.ProgramConfigFolder();
+    MakeDatabase(DatabasePath(), "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');");
+    testing::internal::CaptureStderr();
+    {
+        Handle key;
+        ASSERT_EQ(CreateKey(HKEY_CURRENT_USER, "K", &key.key), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key.key, "v", REG_SZ, "kept"), ERROR_SUCCESS);
+    }
+    CloseHive();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Handle reopened;
+    ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "k", &reopened.key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(reopened.key, "V"), "kept");
+    CloseHive();
+    // Same file, its own table untouched.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    std::string text;
+    sqlite3_exec(
+        db, "SELECT text FROM notes",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &text, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(text, "mine");
 }
 
 TEST_F(RegistryHiveTest, GarbageFileKeepsItsBytesWhenMovedAside) {

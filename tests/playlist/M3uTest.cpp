@@ -125,6 +125,27 @@ TEST(M3uFormat, EntriesWithAndWithoutPaths) {
     EXPECT_EQ(playlist::FormatM3u({}, false), "");
 }
 
+TEST(M3uFormat, EntriesWithALineBreakAreLeftOutAndNamed) {
+    // Such names come from drops of file:// URLs holding %0A or %0D.
+    const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\two\nlines.mp3",
+                           "C:\\Music\\cr\r.mp3", "C:\\Break\nHere\\b.mp3"};
+    for (bool pathInList : {true, false}) {
+        SCOPED_TRACE(pathInList ? "full paths" : "names only");
+        Lines leftOut;
+        const std::string bytes = playlist::FormatM3u(entries, pathInList, &leftOut);
+        if (pathInList) {
+            EXPECT_EQ(bytes, "C:\\Music\\a.mp3\r\n");
+            EXPECT_EQ(leftOut, (Lines{entries[1], entries[2], entries[3]}));
+        } else {
+            // Only the name is written, so a break in the folder does no harm.
+            EXPECT_EQ(bytes, "a.mp3\r\nb.mp3\r\n");
+            EXPECT_EQ(leftOut, (Lines{entries[1], entries[2]}));
+        }
+        // What was written reads back as exactly the entries that were kept.
+        EXPECT_EQ(playlist::ReadM3uLines(bytes).size(), entries.size() - leftOut.size());
+    }
+}
+
 // Files in a temporary folder that the drive map shows as C:\.
 class M3uFiles : public ::testing::Test {
 protected:
