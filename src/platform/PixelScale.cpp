@@ -41,6 +41,8 @@ QImage EnlargeNearest(const QImage& image, int scale) {
     scale = std::clamp(scale, 1, kLargestPictureScale);
     if (image.isNull() || ImageScale(image) == scale)
         return image;
+    if (qint64{image.width()} * scale * image.height() * scale * 4 > kLargestEnlargement)
+        return image;
     // Done by hand rather than with QImage::scaled, whose fast path samples
     // at fractional positions and may land a column early at some widths.
     const QImage source =

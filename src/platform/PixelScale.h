@@ -23,6 +23,7 @@
 namespace platform {
 
 inline constexpr int kLargestPictureScale = 3;
+inline constexpr qint64 kLargestEnlargement = qint64{256} << 20;
 
 // The whole-number scale the pictures are drawn at for a device pixel
 // ratio: 1, 2 or 3; a fractional ratio takes the next scale up.
@@ -40,7 +41,10 @@ QImage NewScaledImage(QSize size, int scale, QImage::Format format = QImage::For
 // The image enlarged by a whole number with nearest-neighbour sampling, so
 // that pixel art keeps its hard edges and every colour is one of the
 // image's own; the result carries scale as its device pixel ratio. An image
-// that already has that scale is returned as it is.
+// that already has that scale is returned as it is, and so is one whose
+// enlargement would need more than kLargestEnlargement bytes (a skin's
+// picture far larger than any screen): it is then drawn fitted by the
+// painter instead of copied.
 QImage EnlargeNearest(const QImage& image, int scale);
 
 // Window positions: from Qt's coordinates of a window's top-left to the

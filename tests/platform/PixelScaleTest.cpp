@@ -52,6 +52,17 @@ TEST(PixelScale, EnlargingRepeatsEachPixelAndAddsNoColour) {
     EXPECT_EQ(platform::EnlargeNearest(rgb888, 2).pixel(9, 5), art.pixel(4, 2));
 }
 
+TEST(PixelScale, APictureTooLargeToEnlargeIsLeftAsItIs) {
+    // 3000 x 3000 at scale 3 would take 324 MB.
+    QImage huge(3000, 3000, QImage::Format_RGB32);
+    ASSERT_FALSE(huge.isNull());
+    huge.fill(Qt::red);
+    const QImage out = platform::EnlargeNearest(huge, 3);
+    EXPECT_EQ(out.size(), huge.size());
+    EXPECT_EQ(platform::ImageScale(out), 1);
+    EXPECT_EQ(platform::EnlargeNearest(huge, 2).size(), QSize(6000, 6000));  // 144 MB
+}
+
 TEST(PixelScale, AtRatioOneDesktopAndQtPlacesAreTheSame) {
     for (QPoint p : {QPoint(0, 0), QPoint(463, 135), QPoint(-20, 7)}) {
         EXPECT_EQ(platform::ToDesktopPixels(p), p);
