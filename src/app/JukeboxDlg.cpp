@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QEnterEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
@@ -46,6 +47,9 @@ CJukeboxDlg::CJukeboxDlg()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowIcon(ProgramIcon());
+    // Every mouse move, not only those with a button held: the title strip
+    // must know whether the pointer is over it when nothing is pressed.
+    setMouseTracking(true);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CJukeboxDlg::OnTimer);
 }
@@ -60,6 +64,13 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // (minimised, on another desktop) and when it is back.
     if (event->type() == QEvent::Expose && watched == windowHandle() && workers_)
         workers_->SetWindowShown(windowHandle()->isExposed());
+    // A pointer that comes in straight onto the title strip brings no move
+    // of its own, only the entry. Its point is taken here, as the window
+    // system gives it: the widget's own enter event maps it from the screen
+    // with the window's place as Qt last heard it, which after the window
+    // manager has placed the window can still be the place asked for.
+    if (event->type() == QEvent::Enter && watched == windowHandle())
+        HoverAt(static_cast<QEnterEvent*>(event)->position().toPoint());
     return QDialog::eventFilter(watched, event);
 }
 
@@ -188,7 +199,9 @@ void CJukeboxDlg::OnInitDialog() {
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
-    if (x < 20000 && y < 20000) platform::PlaceWindowAt(*this, QPoint(x, y));
+    // A place no screen shows any more would leave the frameless window out
+    // of reach; it is brought onto the primary screen instead.
+    if (x < 20000 && y < 20000) platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
     WatchForDesktopChanges();
@@ -301,4 +314,5 @@ void CJukeboxDlg::StartRecordChanger() { workers_->StartRecordChanger(); }
 
 void CJukeboxDlg::ShowWarning(const std::string& text) {
     platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+    ForgetLostPress();
 }

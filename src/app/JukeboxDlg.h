@@ -126,11 +126,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,12 +148,16 @@ private:
     void RedrawPage();
     void DrawPage();
     void SetVolumeFromKnobX(int x);
+    // TitleHover from where the pointer is; wakes the scroller when inside.
+    void HoverAt(QPoint p);
     void CardClick(int card);
     void EnterEntryAndRedraw(const std::string& text);
     void GoUpAndRedraw();
     void LetterJump(char c);
     void PageBy(bool forward, bool ctrl);
     void DrawPressed(const ui::Hit& hit, int state);
+    // Draws the pressed element normal when its release went elsewhere.
+    void ForgetLostPress();
     void StartWindowDrag(QMouseEvent* event);
     void ShowOptions();
     void ShowPlaylistEditor();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/PixelScale.h"
+#include "platform/ScreenPlacement.h"
 
 namespace platform {
 
@@ -29,6 +30,15 @@ void PlaceWindowAt(QWidget& window, QPoint desktop) {
                                static_cast<uint32_t>(desktop.y())};
     xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(connection);
+}
+
+void PlaceWindowAtStored(QWidget& window, QPoint desktop, QSize size) {
+    const QPoint logical = FromDesktopPixels(desktop);
+    const QPoint reachable = ReachablePlace(logical, size);
+    if (reachable == logical)
+        PlaceWindowAt(window, desktop);
+    else
+        window.move(reachable);
 }
 
 QPoint WindowPlaceOnDesktop(const QWidget& window) {

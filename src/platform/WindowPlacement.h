@@ -9,6 +9,7 @@
 // nearest point Qt can name is used.
 
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -16,6 +17,11 @@ namespace platform {
 
 // Moves the top-level window so that its top-left stands at `desktop`.
 void PlaceWindowAt(QWidget& window, QPoint desktop);
+
+// Moves the top-level window of `size` (skin pixels) to a stored place in
+// desktop pixels; a place from which no screen would show any of it is
+// brought onto the primary screen instead (platform/ScreenPlacement.h).
+void PlaceWindowAtStored(QWidget& window, QPoint desktop, QSize size);
 
 // Where the shown top-level window's top-left stands, in desktop pixels.
 QPoint WindowPlaceOnDesktop(const QWidget& window);

@@ -114,13 +114,31 @@ private:
 TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
                              std::shared_ptr<Surface> screen)
     : shared_(std::make_shared<Shared>()) {
-    shared_->gate = std::make_shared<WorkerGate>(1);
+    // A wake-up that arrives while the scroller is busy (a title handed over
+    // just as it finishes showing the one before) is kept for its next sleep.
+    shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
     shared_->title = std::move(title);
     shared_->screen = std::move(screen);
     shared_->params = params;
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
+
+bool TitleScroller::SleepUntilWanted(WorkerGate& gate, TitleShared& title) {
+    // A kept wake-up may be stale by the time it is used: its title already
+    // taken at a later step, or the pointer that sent it gone from the strip.
+    // Only a title still waiting or the pointer over the strip now is a
+    // reason to run; without one the scroller goes back to sleep, so that
+    // leaving the strip stops the title at the end of the cycle under way.
+    while (gate.SuspendSelf()) {
+        if (StopFlag().load() != 0 || title.titleHover.load())
+            return true;
+        std::lock_guard guard(title.lock);
+        if (title.titleChanged)
+            return true;
+    }
+    return false;
+}
 
 bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
 
@@ -160,7 +178,7 @@ void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
         if (i >= strip.Steps()) {
             i = 1;
             if (!title.titleHover.load()) {
-                gate.SuspendSelf();
+                SleepUntilWanted(gate, title);
                 continue;
             }
         }

@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
@@ -121,31 +120,13 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (x >= kUnplaced || y >= kUnplaced)
         return;
 
+    if (options::MinibarOnTop())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).
-    QPoint place = platform::FromDesktopPixels(QPoint(x, y));
     // A place that no screen shows any more (a monitor was unplugged) would
     // leave the bar out of reach: it comes back on the primary screen. A
     // place partly off screen is the user's choice and stays.
-    const QRect bar(place, QSize(kWidth, kHeight));
-    bool visible = false;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(bar))
-            visible = true;
-    if (!visible) {
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect area = primary->availableGeometry();
-            place.setX(std::clamp(place.x(), area.left(),
-                                  std::max(area.left(), area.right() + 1 - kWidth)));
-            place.setY(std::clamp(place.y(), area.top(),
-                                  std::max(area.top(), area.bottom() + 1 - kHeight)));
-        }
-    }
-    if (options::MinibarOnTop())
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (visible)
-        platform::PlaceWindowAt(*this, QPoint(x, y));
-    else
-        move(place);
+    platform::PlaceWindowAtStored(*this, QPoint(x, y), QSize(kWidth, kHeight));
     positionApplied_ = true;
 }
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <random>
+#include <thread>
 
 #include "WorkerTestSupport.h"
 #include "skin/Fonts.h"
 #include "skin/WorkerGate.h"
 
 using namespace workertest;
+using namespace std::chrono_literals;
 using skin::DrawingWorkers;
 
 namespace {
@@ -169,9 +172,13 @@ TEST(WorkerTitle, HoverKeepsItScrollingUntilTheCycleEnds) {
         return rig.log.Count() >= static_cast<size_t>(n + 5);
     }));
     rig.workers.SetTitleHover(false);
+    const size_t whenLeft = rig.log.Count();
     ASSERT_TRUE(rig.WaitAsleep());
     const auto shows = rig.log.Updates();
     EXPECT_EQ(shows.size() % (n - 1), 0u) << shows.size() << " shows, " << n << " steps";
+    // Only the cycle under way is finished: the wake-ups the moves sent
+    // while it scrolled do not buy another one once the mouse has gone.
+    EXPECT_LE(shows.size() - whenLeft, static_cast<size_t>(n - 1));
     for (size_t k = 1; k < shows.size(); ++k)
         ASSERT_TRUE(MovedLeftBy(shows[k - 1].pixels, shows[k].pixels, 1)) << "show " << k;
 }
@@ -183,4 +190,36 @@ TEST(WorkerTitle, NoStripWidthDrawsNothing) {
         ASSERT_TRUE(rig.WaitAsleep());
     }
     EXPECT_EQ(rig.log.Count(), 0u);
+}
+
+// A title handed over while the scroller finishes showing the one before is
+// never left unshown: however close two hand-overs come, the strip ends up
+// showing the second. The gaps are those at which a forgotten wake-up once
+// left the second title waiting for ever.
+TEST(WorkerTitle, TheLastOfManyRapidHandOversIsWhatTheStripShows) {
+    options::SetAnimations(1);
+    // The two pictures, each from a scroller that was given only that title.
+    const std::string titles[2] = {"Ox", "Lily"};
+    QImage alone[2];
+    for (int t = 0; t < 2; ++t) {
+        TitleRig rig(Strip(200, 100));
+        rig.Show(titles[t]);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return rig.log.Count() == 1; }));
+        alone[t] = rig.log.Updates().back().pixels;
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    TitleRig rig(Strip(200, 100));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> gapMicros(50, 550);
+    for (int round = 0; round < 200; ++round) {
+        const int last = round % 2;
+        rig.Show(titles[1 - last]);
+        std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random)));
+        rig.Show(titles[last]);
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const auto updates = rig.log.Updates();
+            return !updates.empty() && updates.back().pixels == alone[last];
+        }, 3000ms)) << "round " << round << ": the strip kept \"" << titles[1 - last] << "\"";
+    }
 }
