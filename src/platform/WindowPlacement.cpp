@@ -1,8 +1,10 @@
 #include "platform/WindowPlacement.h"
 
-#include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QWidget>
+#include <cstdlib>
+// The window system's own interface, for exact places on X11.
+#include <xcb/xcb.h>
 
 #include "platform/PixelScale.h"
 #include "platform/ScreenPlacement.h"
@@ -52,13 +54,13 @@ QPoint WindowPlaceOnDesktop(const QWidget& window) {
     if (!geometry)
         return fallback;
     const xcb_window_t root = geometry->root;
-    free(geometry);
+    std::free(geometry);
     xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
     if (!at)
         return fallback;
     const QPoint place(at->dst_x, at->dst_y);
-    free(at);
+    std::free(at);
     // A window manager's frame stands around the window; the frameless
     // windows of this program have none, so the two agree. Qt's frame
     // position is used when they are further apart than a scale's rounding.
