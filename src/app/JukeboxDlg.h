@@ -128,6 +128,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -206,6 +207,7 @@ private:
     mutable int trackSerial_ = 0;
     mutable std::string trackKey_;
     ui::WheelNotches wheel_;
+    ui::KeyRepeats keyRepeats_;
     bool wheelOverSlider_ = false;
     QObject* toolTips_ = nullptr;  // a child of the window
 };

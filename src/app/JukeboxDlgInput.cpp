@@ -277,6 +277,11 @@ void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
+    QDialog::keyReleaseEvent(event);
+}
+
 void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
     res::FillContextMenu(menu, false);

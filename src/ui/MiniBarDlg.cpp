@@ -283,9 +283,17 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
         accept();
         return;
     }
+    // A held transport key acts once, as on the jukebox.
+    if (keyRepeats_.IsRepeat(*event) && ui::TransportKeyFor(event->key()) != ui::TransportKey::None)
+        return;
     if (RunKey(event->key()))
         return;
     QDialog::keyPressEvent(event);
+}
+
+void CMiniBarDlg::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
+    QDialog::keyReleaseEvent(event);
 }
 
 bool CMiniBarDlg::RunKey(int qtKey) {

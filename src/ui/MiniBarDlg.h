@@ -20,6 +20,7 @@
 
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
+#include "ui/TransportKeys.h"
 
 namespace ui {
 class JukeboxHost;
@@ -76,6 +77,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -97,6 +99,7 @@ private:
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
+    ui::KeyRepeats keyRepeats_;
     int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
