@@ -76,6 +76,9 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CJukeboxDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Before the window is mapped, on whatever native window it has now.
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     if (windowHandle() && !watchingExposure_) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;
@@ -122,7 +125,14 @@ void CJukeboxDlg::OnInitDialog() {
     setFixedSize(skin::kMainClientSize);
     backBuffer_->Resize(skin::kMainClientSize, layout.scale);
     screen_->Resize(skin::kMainClientSize, layout.scale);
-    setMask(skin::BuildWindowShape(layout));
+    // On a screen of whole ratio above 1 the outline is cut at the screen's
+    // resolution where the window system allows it (a mask through Qt would
+    // round it to whole skin pixels); it is given as the window is shown.
+    if (layout.scale > 1 && devicePixelRatioF() == layout.scale &&
+        platform::CanShapeInDevicePixels())
+        deviceShape_ = skin::BuildWindowShape(layout, layout.scale);
+    else
+        setMask(skin::BuildWindowShape(layout));
     // Workers ask for repaints from their own threads. Their rectangles are
     // gathered and repainted together from the event loop (see
     // ScreenUpdates); the guard makes a delivery that arrives after the

@@ -4,7 +4,9 @@
 #include <QWidget>
 #include <cstdlib>
 // The window system's own interface, for exact places on X11.
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <vector>
 
 #include "platform/PixelScale.h"
 #include "platform/ScreenPlacement.h"
@@ -67,6 +69,31 @@ QPoint WindowPlaceOnDesktop(const QWidget& window) {
     if ((place - fallback).manhattanLength() > 2 * kLargestPictureScale)
         return fallback;
     return place;
+}
+
+bool CanShapeInDevicePixels() {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+bool ShapeWindowInDevicePixels(QWidget& window, const QRegion& shape) {
+    if (!CanShapeInDevicePixels())
+        return false;
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(static_cast<size_t>(shape.rectCount()));
+    for (const QRect& r : shape)
+        rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                         static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    xcb_connection_t* connection = X11Connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, static_cast<uint32_t>(rects.size()),
+                         rects.data());
+    xcb_flush(connection);
+    return true;
 }
 
 }  // namespace platform

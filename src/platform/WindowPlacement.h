@@ -1,6 +1,7 @@
 #pragma once
 // Placing top-level windows at a point of the desktop, in the desktop's own
-// pixels, and reading where they stand.
+// pixels, reading where they stand, and cutting their outline at the
+// screen's resolution.
 //
 // Qt's coordinates are divided by the screen's scale and are whole numbers,
 // so at a scale of 2 or 3 they can only name every second or third pixel of
@@ -9,6 +10,7 @@
 // nearest point Qt can name is used.
 
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 
 class QWidget;
@@ -25,5 +27,15 @@ void PlaceWindowAtStored(QWidget& window, QPoint desktop, QSize size);
 
 // Where the shown top-level window's top-left stands, in desktop pixels.
 QPoint WindowPlaceOnDesktop(const QWidget& window);
+
+// Whether the window system takes a window's outline in its own pixels (X11
+// with the shape extension). Qt's masks are in its scaled coordinates, so at
+// a scale of 2 an ellipse would come out in steps of two screen pixels.
+bool CanShapeInDevicePixels();
+
+// Gives the top-level window the outline `shape`, in the window's device
+// pixels. Called before the window is shown (and again whenever its native
+// window may have been made anew); false when the window system cannot.
+bool ShapeWindowInDevicePixels(QWidget& window, const QRegion& shape);
 
 }  // namespace platform

@@ -79,7 +79,12 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
         [this](const QRect& r) { QMetaObject::invokeMethod(this, [this, r] { update(r); }); });
 
     LoadElements();
-    setMask(MiniBarShape());
+    // As the jukebox's: at a whole ratio above 1 the outline is cut at the
+    // screen's resolution when the bar is shown.
+    if (scale_ > 1 && devicePixelRatioF() == scale_ && platform::CanShapeInDevicePixels())
+        deviceShape_ = MiniBarShape(scale_);
+    else
+        setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
     ui::SetOpenMiniBar(this);
@@ -109,9 +114,16 @@ void CMiniBarDlg::LoadElements() {
 }
 
 QRegion CMiniBarDlg::MiniBarShape() {
-    QRegion shape(QRect(0, 0, 31, 31), QRegion::Ellipse);
-    shape = shape.united(QRect(15, 0, 262 - 15, 31));
-    return shape.united(QRegion(QRect(246, 0, 277 - 246, 31), QRegion::Ellipse));
+    return MiniBarShape(1);
+}
+
+QRegion CMiniBarDlg::MiniBarShape(int scale) {
+    const auto box = [scale](int x, int y, int w, int h) {
+        return QRect(x * scale, y * scale, w * scale, h * scale);
+    };
+    QRegion shape(box(0, 0, 31, 31), QRegion::Ellipse);
+    shape = shape.united(box(15, 0, 262 - 15, 31));
+    return shape.united(QRegion(box(246, 0, 277 - 246, 31), QRegion::Ellipse));
 }
 
 void CMiniBarDlg::ApplyStoredPosition() {
@@ -227,6 +239,8 @@ void CMiniBarDlg::paintEvent(QPaintEvent* event) {
 
 void CMiniBarDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     PaintFace();
 }
 

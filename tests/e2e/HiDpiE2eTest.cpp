@@ -115,26 +115,31 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
     skin::SkinLayout layout;
     skin::InitBuiltInSkin(layout);
     skin::FinishGeometry(layout);
-    const QRegion shape = skin::BuildWindowShape(layout);
+    // The outline at the screen's resolution: an ellipse rounded in single
+    // screen pixels, not in steps of two.
+    const QRegion shape = skin::BuildWindowShape(layout, 2);
+    const QRegion coarse = skin::BuildWindowShape(layout);
     const QRgb desktop = shot.pixel(2500, 2000);
     // Every screen pixel of the window's rectangle outside the outline is
     // the desktop's; inside, along the outline's band of chrome, it is the
     // face's own pixel, so the outline neither eats into the face nor shows
     // a seam of the window's background.
-    int outside = 0, wrongOutside = 0, band = 0, wrongBand = 0;
+    int outside = 0, wrongOutside = 0, band = 0, wrongBand = 0, finer = 0;
     QRegion inner = shape;
-    for (int d : {-6, 6})
+    for (int d : {-12, 12})
         inner = inner.intersected(shape.translated(d, 0)).intersected(shape.translated(0, d));
     const QRegion bandRegion = shape.subtracted(inner);
     for (int y = 0; y < skin::kMainClientSize.height() * 2; ++y) {
         for (int xx = 0; xx < skin::kMainClientSize.width() * 2; ++xx) {
-            const QPoint skinPixel(xx / 2, y / 2);
-            const QRgb seen = shot.pixel(kPlace + QPoint(xx, y));
-            if (!shape.contains(skinPixel)) {
+            const QPoint screenPixel(xx, y);
+            const QRgb seen = shot.pixel(kPlace + screenPixel);
+            if (shape.contains(screenPixel) != coarse.contains(QPoint(xx / 2, y / 2)))
+                ++finer;
+            if (!shape.contains(screenPixel)) {
                 ++outside;
                 if (seen != desktop)
                     ++wrongOutside;
-            } else if (bandRegion.contains(skinPixel) && xx < native.width() &&
+            } else if (bandRegion.contains(screenPixel) && xx < native.width() &&
                        y < native.height()) {
                 // The buttons of the arch stand on the band; their pixels
                 // are the buttons' own.
@@ -143,7 +148,8 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
                      {&layout.previousButton, &layout.playButton, &layout.pauseButton,
                       &layout.stopButton, &layout.nextButton, &layout.helpButton,
                       &layout.closeButton, &layout.optionsButton, &layout.minimiseButton})
-                    if (QRect(e->x, e->y, e->width, e->height).contains(skinPixel))
+                    if (QRect(e->x * 2, e->y * 2, e->width * 2, e->height * 2)
+                            .contains(screenPixel))
                         onControl = true;
                 if (onControl)
                     continue;
@@ -153,6 +159,8 @@ TEST(HiDpiE2e, AtScaleTwoTheOutlineIsExactAndTheDesktopShowsAroundIt) {
             }
         }
     }
+    // Along the curves the outline differs from the skin-pixel one enlarged.
+    EXPECT_GT(finer, 100);
     EXPECT_GT(outside, 10000);
     EXPECT_EQ(wrongOutside, 0) << "of " << outside << " pixels outside the outline";
     EXPECT_GT(band, 10000);
@@ -261,6 +269,14 @@ TEST(HiDpiE2e, AtScaleTwoTheMiniBarIsDrawnAtThatScaleAndKeepsItsPlace) {
         10s))
         << differences(shot, native) << " pixels differ from the bar drawn at scale 2";
     EXPECT_GT(differences(shot, enlarged), 500);
+    // The capsule's ends are round at the screen's resolution: the corners
+    // of its rectangle are the desktop, the middle of each end the bar.
+    const QRgb desktop = shot.pixel(2500, 2000);
+    for (QPoint corner : {QPoint(0, 0), QPoint(2, 2), QPoint(553, 61), QPoint(551, 0)})
+        EXPECT_EQ(shot.pixel(QPoint(301, 701) + corner), desktop)
+            << corner.x() << "," << corner.y();
+    for (QPoint end : {QPoint(1, 31), QPoint(552, 31)})
+        EXPECT_NE(shot.pixel(QPoint(301, 701) + end), desktop) << end.x() << "," << end.y();
 
     // Its close button (the middle of it, in screen pixels) ends the program,
     // and the bar's place is saved as it stood on the screen.
@@ -333,13 +349,13 @@ TEST_F(HiDpiSkin, AtScaleTwoItsBitmapsAreEnlargedByWholePixels) {
     skin::SkinLayout layout;
     skin::InitBuiltInSkin(layout);
     skin::FinishGeometry(layout);
-    const QRegion shape = skin::BuildWindowShape(layout);
+    const QRegion shape = skin::BuildWindowShape(layout, 2);
     const QRect boxes[] = {QRect(328, 157, 49, 20), QRect(83, 157, 30, 20)};
     int checked = 0, foreign = 0;
     for (int y = 0; y < 210 * 2; ++y)
         for (int xx = 0; xx < 450 * 2; ++xx) {
             const QPoint skinPixel(xx / 2, y / 2);
-            if (!shape.contains(skinPixel))
+            if (!shape.contains(QPoint(xx, y)))
                 continue;
             if (boxes[0].contains(skinPixel) || boxes[1].contains(skinPixel))
                 continue;

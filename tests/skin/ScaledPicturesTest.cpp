@@ -12,6 +12,7 @@
 #include "skin/Drawing.h"
 #include "skin/SkinFile.h"
 #include "skin/TextBoxes.h"
+#include "skin/WindowShape.h"
 #include "skin/Workers.h"
 
 namespace {
@@ -116,6 +117,37 @@ TEST(ScaledDrawing, TextIsDrawnAtTheSurfacesResolution) {
     const auto [b0, b1] = inkColumns(fine, 2);
     EXPECT_NEAR(a0, b0, 1);
     EXPECT_NEAR(a1, b1, 1);
+}
+
+TEST(ScaledDrawing, TheOutlineIsRoundedAtThePictureScale) {
+    skin::SkinLayout layout;
+    skin::InitBuiltInSkin(layout);
+    skin::FinishGeometry(layout);
+    const QRegion coarse = skin::BuildWindowShape(layout);
+    EXPECT_EQ(skin::BuildWindowShape(layout, 1), coarse);
+    for (int scale : {2, 3}) {
+        const QRegion fine = skin::BuildWindowShape(layout, scale);
+        const QRect box = coarse.boundingRect();
+        // The same box, give or take the rounding of an ellipse's extreme
+        // rows at the finer resolution.
+        const QRect scaled(box.topLeft() * scale, box.size() * scale);
+        EXPECT_TRUE(scaled.contains(fine.boundingRect()));
+        EXPECT_LE(scaled.height() - fine.boundingRect().height(), scale);
+        EXPECT_LE(scaled.width() - fine.boundingRect().width(), scale);
+        // Where the coarse outline steps by whole skin pixels, the fine one
+        // steps by image pixels: more, smaller steps, but the same figure.
+        EXPECT_GT(fine.rectCount(), coarse.rectCount());
+        int differing = 0, total = 0;
+        // The top of the arch, where the outline is curved.
+        for (int y = 0; y < (box.top() + 80) * scale; ++y)
+            for (int x = 0; x < box.right() * scale; ++x) {
+                ++total;
+                if (fine.contains(QPoint(x, y)) != coarse.contains(QPoint(x / scale, y / scale)))
+                    ++differing;
+            }
+        EXPECT_GT(differing, 0);
+        EXPECT_LT(differing, total / 50);
+    }
 }
 
 // A skin folder whose face has a finer twin beside it (and a play button
