@@ -13,8 +13,9 @@
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
-#include "platform/ScreenPlacement.h"
+#include "platform/PixelScale.h"
 #include "platform/ScreenUpdates.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
 #include "settings/SettingsTable.h"
@@ -74,6 +75,9 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CJukeboxDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Before the window is mapped, on whatever native window it has now.
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     if (windowHandle() && !watchingExposure_) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;
@@ -100,6 +104,9 @@ void CJukeboxDlg::OnInitDialog() {
 
     pressed_.reset();
     skin::SkinLayout& layout = *layout_;
+    // The pictures are drawn at the scale of the screen the window opens on;
+    // every number of the layout stays in skin pixels.
+    layout.scale = platform::PictureScale(devicePixelRatioF());
     skin::InitBuiltInSkin(layout);
 
     std::string skinName = settings::Read(settings::kSkin);
@@ -114,9 +121,16 @@ void CJukeboxDlg::OnInitDialog() {
     // The window is frameless: its client area is the whole window, and the
     // outline is cut from it with the client-coordinate figures.
     setFixedSize(skin::kMainClientSize);
-    backBuffer_->Resize(skin::kMainClientSize);
-    screen_->Resize(skin::kMainClientSize);
-    setMask(skin::BuildWindowShape(layout));
+    backBuffer_->Resize(skin::kMainClientSize, layout.scale);
+    screen_->Resize(skin::kMainClientSize, layout.scale);
+    // On a screen of whole ratio above 1 the outline is cut at the screen's
+    // resolution where the window system allows it (a mask through Qt would
+    // round it to whole skin pixels); it is given as the window is shown.
+    if (layout.scale > 1 && devicePixelRatioF() == layout.scale &&
+        platform::CanShapeInDevicePixels())
+        deviceShape_ = skin::BuildWindowShape(layout, layout.scale);
+    else
+        setMask(skin::BuildWindowShape(layout));
     // Workers ask for repaints from their own threads. Their rectangles are
     // gathered and repainted together from the event loop (see
     // ScreenUpdates); the guard makes a delivery that arrives after the
@@ -189,11 +203,12 @@ void CJukeboxDlg::OnInitDialog() {
     skin::DrawTimeText(*backBuffer_, layout, playback_->ElapsedText());
     InvalidateRect(QRect(QPoint(0, 0), skin::kMainClientSize));
 
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
     // A place no screen shows any more would leave the frameless window out
     // of reach; it is brought onto the primary screen instead.
-    if (x < 20000 && y < 20000) move(platform::ReachablePlace(QPoint(x, y), size()));
+    if (x < 20000 && y < 20000) platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
     WatchForDesktopChanges();
@@ -226,7 +241,9 @@ void CJukeboxDlg::Shutdown() {
     player_->Stop();
     playList_.Clear();
     // The normal position: a minimised window saves where it will come back.
-    QPoint where = (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos();
+    QPoint where = (isMinimized() && !normalGeometry().isEmpty())
+                       ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                       : platform::WindowPlaceOnDesktop(*this);
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
     screen_->SetUpdateCallback(nullptr);
@@ -241,9 +258,18 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     // Each rectangle is drawn under a clip of its own: under the clip of a
     // whole region of several rectangles the raster engine blends line by
     // line on a thread pool instead of copying.
+    // The surface is held at the picture scale: each rectangle of the window
+    // is the same rectangle of the surface's finer pixels. On a screen whose
+    // ratio is that scale this is a copy of pixels; on a fractional one the
+    // finer picture is drawn down smoothly.
+    const qreal scale = image.devicePixelRatio();
+    if (scale != painter.device()->devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawImage(r.topLeft(), image, r);
+        painter.drawImage(
+            QRectF(r), image,
+            QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
 }
 

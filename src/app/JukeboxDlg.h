@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -197,6 +198,9 @@ private:
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;
+    // The outline in device pixels, when the window system takes it so;
+    // empty when the outline is the window's mask.
+    QRegion deviceShape_;
 
     // The desktop's view: the listener, what it was last told, and the
     // serial that gives each song made current a track id of its own.

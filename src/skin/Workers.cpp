@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/PixelScale.h"
 #include "settings/OptionFlags.h"
 #include "skin/BubbleAnimator.h"
 #include "skin/Drawing.h"
@@ -31,19 +32,24 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
     const QImage& source = bitmap->image;
     // Only the frames that start inside the bitmap can show anything; a
     // skin's frame count is not trusted to size the list.
-    const int64_t inside = (int64_t{source.width()} + frameWidth - 1) / frameWidth;
+    const QRect whole = platform::LogicalRect(source);
+    const int scale = platform::ImageScale(source);
+    const int64_t inside = (int64_t{whole.width()} + frameWidth - 1) / frameWidth;
     const int count = static_cast<int>(std::min<int64_t>(frameCount, inside));
     for (int f = 0; f < count; ++f) {
         const QRect frame(f * frameWidth, 0, frameWidth, frameHeight);
-        const QRect clipped = frame & source.rect();
+        const QRect clipped = frame & whole;
         StripFrame cut;
         if (!clipped.isEmpty()) {
-            cut.image = source.copy(clipped);
+            // Cut at the picture's own resolution; the copy keeps its scale.
+            cut.image = source.copy(clipped.x() * scale, clipped.y() * scale,
+                                    clipped.width() * scale, clipped.height() * scale);
             cut.offset = clipped.topLeft() - frame.topLeft();
             if (mirrored) {
                 cut.image = cut.image.mirrored(true, false);
-                cut.offset.setX(frameWidth - cut.offset.x() - cut.image.width());
+                cut.offset.setX(frameWidth - cut.offset.x() - clipped.width());
             }
+            cut.image.setDevicePixelRatio(scale);
         }
         frames.push_back(std::move(cut));
     }
@@ -53,7 +59,8 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
 void CopyToScreen(Surface& screen, const StripFrame& frame, const QRect& target) {
     if (frame.image.isNull() || target.isEmpty())
         return;
-    CopyToScreen(screen, frame.image, frame.image.rect(), target.topLeft() + frame.offset);
+    CopyToScreen(screen, frame.image, platform::LogicalRect(frame.image),
+                 target.topLeft() + frame.offset);
 }
 
 void CopyToScreen(Surface& screen, const QImage& source, const QRect& sourceRect, QPoint at) {
@@ -75,6 +82,7 @@ TitleScrollerParams TitleScrollerParams::FromLayout(const SkinLayout& layout, in
     p.background =
         QColor(layout.titleBgRed & 0xff, layout.titleBgGreen & 0xff, layout.titleBgBlue & 0xff);
     p.clientWidth = clientWidth;
+    p.scale = layout.scale;
     return p;
 }
 

@@ -92,6 +92,7 @@ struct TitleScrollerParams {
     SkinFont titleFont;
     QColor background = Qt::black;
     int clientWidth = 0;  // width of the strip image
+    int scale = 1;        // picture scale of the strip, the screen surface's
 
     static TitleScrollerParams FromLayout(const SkinLayout& layout, int clientWidth);
 };

@@ -66,6 +66,8 @@ public:
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
     // the ellipse (246,0)-(277,31), right and bottom edges exclusive.
     static QRegion MiniBarShape();
+    // The same outline in the image pixels of a picture scale.
+    static QRegion MiniBarShape(int scale);
 
     const skin::SkinElement& ElementAt(Element e) const { return elements_[static_cast<int>(e)]; }
     // The first element with x + 1 < px < x + w - 1 and y + 1 < py < y + h - 1.
@@ -75,6 +77,9 @@ public:
     bool PositionApplied() const { return positionApplied_; }
     // What the bar shows.
     QImage Picture() { return screen_.Snapshot(); }
+
+public slots:
+    void done(int result) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +101,8 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Where the bar stands on the desktop, in its pixels.
+    QPoint DesktopPlace() const;
     // Space and the media keys; false for every other key.
     bool RunKey(int qtKey);
 
@@ -105,8 +112,15 @@ private:
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
     ui::KeyRepeats keyRepeats_;
+    int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
+    // The place taken as the modal run ends, while the bar still has its
+    // native window to ask.
+    std::optional<QPoint> placeAtEnd_;
+    // The outline in device pixels, when the window system takes it so;
+    // empty when the outline is the window's mask.
+    QRegion deviceShape_;
     // Moving the bar by hand, for window systems that cannot move it.
     bool draggingByHand_ = false;
     QPoint dragOffset_;

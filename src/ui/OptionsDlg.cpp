@@ -52,7 +52,7 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 COptionsDlg::COptionsDlg(JukeboxHost& host)
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_OPTIONS), res::BuiltInBitmap),
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_OPTIONS), res::BuiltInBitmapForScreens),
       host_(host),
       links_{services::OpenHyperlink, services::ReportHyperlinkError,
              [] { QApplication::beep(); }} {

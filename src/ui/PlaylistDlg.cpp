@@ -46,7 +46,7 @@ const char* const CPlaylistDlg::kM3uFilter = "m3u Playlist (*.m3u)";
 const char* const CPlaylistDlg::kM3u8Filter = "m3u8 Playlist for other players (*.m3u8)";
 
 CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmap), host_(host) {
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmapForScreens), host_(host) {
     setWindowTitle(QStringLiteral("Edit Playlist"));
     MoveByDialogOffset(*this, host_);
 

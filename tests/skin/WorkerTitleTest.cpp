@@ -58,7 +58,8 @@ bool HasText(const QImage& img) {
 }
 
 struct TitleRig {
-    explicit TitleRig(const skin::TitleScrollerParams& p) : workers(log.screen) {
+    explicit TitleRig(const skin::TitleScrollerParams& p)
+        : log({kClientWidth, 200}, p.scale), workers(log.screen) {
         workers.StartWorkers({}, {}, {});
         workers.StartTitleScroller(p);
         gate = workers.Gate(DrawingWorkers::Worker::Title);
@@ -70,7 +71,7 @@ struct TitleRig {
     bool WaitAsleep() {
         return testsupport::WaitFor([&] { return gate->Asleep(); });
     }
-    ScreenLog log{{kClientWidth, 200}};
+    ScreenLog log;
     DrawingWorkers workers;
     const skin::WorkerGate* gate = nullptr;
 };
@@ -131,6 +132,29 @@ TEST(WorkerTitle, LongTitleScrollsOneCycleThenStops) {
         EXPECT_GE(mean, c.stepTime - 2);
         EXPECT_LE(mean, c.stepTime * 4);
     }
+}
+
+// On a screen of twice the density the strip is drawn at twice the
+// resolution, and each step moves it by whole skin pixels: two image pixels.
+TEST(WorkerTitle, AtScaleTwoTheTitleMovesByWholeSkinPixels) {
+    options::SetAnimations(1);
+    skin::TitleScrollerParams p = Strip(20, 100);
+    p.scale = 2;
+    TitleRig rig(p);
+    ASSERT_TRUE(rig.WaitAsleep());
+    const std::string title = "Wide";
+    const int n = StepsPerCycle(title, 100, 1);
+    rig.Show(title);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig.log.Count() >= 1u; }));
+    ASSERT_TRUE(rig.WaitAsleep());
+    const auto shows = rig.log.Updates();
+    ASSERT_EQ(shows.size(), static_cast<size_t>(n - 1));
+    const int lineHeight = QFontMetrics(skin::MakeSkinFont("Arial", 100)).height() + 2;
+    EXPECT_EQ(shows[0].rect, QRect(10, 150, 20, lineHeight));
+    EXPECT_EQ(shows[0].pixels.size(), QSize(40, 2 * lineHeight));
+    EXPECT_TRUE(HasText(shows[0].pixels));
+    for (size_t k = 1; k < shows.size(); ++k)
+        ASSERT_TRUE(MovedLeftBy(shows[k - 1].pixels, shows[k].pixels, 2)) << "show " << k;
 }
 
 // While the mouse is over the strip the title scrolls on, cycle after cycle;
