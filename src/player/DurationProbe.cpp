@@ -34,6 +34,8 @@ struct DurationProbeCallbacks {
             probe->Finish(true);
         else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             probe->Finish(false);
+        // Dropped here, so released here: a message keeps its element alive.
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 };

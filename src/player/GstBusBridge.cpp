@@ -17,6 +17,8 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
             return BusNote::Kind::DurationChanged;
         case GST_MESSAGE_ASYNC_DONE:
             return BusNote::Kind::AsyncDone;
+        case GST_MESSAGE_STREAM_START:
+            return BusNote::Kind::StreamStarted;
         default:
             return std::nullopt;
     }
@@ -25,19 +27,22 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
     if (auto kind = KindOf(message))
         static_cast<GstBusBridge*>(bridge)->Post(*kind);
+    // A sync handler that drops a message owns it and must release it.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
 }  // namespace
 
-GstBusBridge::GstBusBridge(GstBus* bus, QObject* receiver, Handler handler)
-    : bus_(GST_BUS(gst_object_ref(bus))), receiver_(receiver), handler_(std::move(handler)) {
-    gst_bus_set_sync_handler(bus_, &OnSyncMessage, this, nullptr);
+GstBusBridge::GstBusBridge(QObject* receiver, Handler handler)
+    : receiver_(receiver), handler_(std::move(handler)) {}
+
+void GstBusBridge::Attach(GstBus* bus) {
+    gst_bus_set_sync_handler(bus, &OnSyncMessage, this, nullptr);
 }
 
-GstBusBridge::~GstBusBridge() {
-    gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
-    gst_object_unref(bus_);
+void GstBusBridge::Detach(GstBus* bus) {
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
 }
 
 uint64_t GstBusBridge::Advance() {
@@ -45,7 +50,11 @@ uint64_t GstBusBridge::Advance() {
 }
 
 void GstBusBridge::Post(BusNote::Kind kind) {
-    const BusNote note{kind, generation_.load()};
+    PostFor(kind, generation_.load());
+}
+
+void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation) {
+    const BusNote note{kind, generation};
     // The receiver owns the bridge, so a queued call that runs finds the
     // bridge alive; Qt discards the calls still queued when the receiver goes.
     QMetaObject::invokeMethod(

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,13 @@ constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
 // How long a hand-over waits for the duration probe. It normally finishes in
 // milliseconds; a very long file finishes later and DurationChanged follows.
 constexpr std::chrono::milliseconds kProbeBound{500};
+// How long a song may take to load before it counts as unplayable. A local
+// file loads in milliseconds, a drive that has to spin up in a few seconds.
+constexpr std::chrono::milliseconds kPrerollBound{5000};
+// How often, and for how long, a playing song may stand still at one
+// position before it counts as broken off.
+constexpr std::chrono::milliseconds kStallCheck{500};
+constexpr std::chrono::milliseconds kStallBound{8000};
 
 // The General MIDI sound font of Debian's fluid-soundfont-gm, with the
 // system's default link to a sound font as the second choice.
@@ -51,12 +59,16 @@ void KeepAudioOnly(GstElement* playbin) {
     g_type_class_unref(flagsClass);
 }
 
+bool FactoryIs(GstElement* element, const char* name) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && g_strcmp0(GST_OBJECT_NAME(factory), name) == 0;
+}
+
 // Runs on a streaming thread for every element playbin creates. The MIDI
 // synthesiser needs a sound font to make any sound; it is given one here,
 // before it first opens.
 void OnElementSetup(GstElement*, GstElement* element, gpointer) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") != 0)
+    if (!FactoryIs(element, "fluiddec"))
         return;
     for (const char* font : kSoundFonts) {
         if (g_file_test(font, G_FILE_TEST_IS_REGULAR)) {
@@ -82,38 +94,86 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     : QObject(parent) {
     if (!player::InitGStreamer())
         return;
+    bridge_ = std::make_unique<player::GstBusBridge>(
+        this, [this](const player::BusNote& note) { OnBusNote(note); });
+    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    prerollWatch_.setSingleShot(true);
+    connect(&prerollWatch_, &QTimer::timeout, this, [this] {
+        if (loaded_ && !prerolled_)
+            Fail();
+    });
+    stallWatch_.setInterval(kStallCheck);
+    connect(&stallWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckForStall);
+    playbin_ = NewPipeline();
+}
+
+CMediaPlayer2::~CMediaPlayer2() {
+    // The probe reports through the bridge, so it goes first.
+    probe_.reset();
+    DropPipeline();
+    if (audioSink_)
+        gst_object_unref(audioSink_);
+}
+
+GstElement* CMediaPlayer2::NewPipeline() {
     // playbin3 rather than the older playbin: reused from song to song, the
     // older one now and then loses the first buffer of an AIFF file (its
     // parser's pad is not linked in time) and then never prerolls, and it
     // crashed on a picture handed over as a song.
-    playbin_ = gst_element_factory_make("playbin3", "quaverly-player");
-    if (!playbin_)
-        return;
-    gst_object_ref_sink(playbin_);
-    KeepAudioOnly(playbin_);
-    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    GstElement* playbin = gst_element_factory_make("playbin3", "quaverly-player");
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    KeepAudioOnly(playbin);
     if (audioSink_)
-        g_object_set(playbin_, "audio-sink", audioSink_, nullptr);
-    g_signal_connect(playbin_, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
-    GstBus* bus = gst_element_get_bus(playbin_);
-    bridge_ = std::make_unique<player::GstBusBridge>(
-        bus, this, [this](const player::BusNote& note) { OnBusNote(note); });
+        g_object_set(playbin, "audio-sink", audioSink_, nullptr);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
+    GstBus* bus = gst_element_get_bus(playbin);
+    bridge_->Attach(bus);
     gst_object_unref(bus);
-    SetVolume(volume_);
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_DB,
+                                 static_cast<double>(volume_) / 100.0);
+    return playbin;
 }
 
-CMediaPlayer2::~CMediaPlayer2() {
+void CMediaPlayer2::DropPipeline() {
     if (!playbin_)
         return;
-    // The probe reports through the bridge, so it goes first. NULL stops
-    // every streaming thread, so the bridge's sync handler cannot run any
-    // more when the bridge goes.
-    probe_.reset();
+    // NULL joins every streaming thread, so nothing of this song can be
+    // posted once it returns and the bus can be let go.
     gst_element_set_state(playbin_, GST_STATE_NULL);
-    bridge_.reset();
-    if (audioSink_)
-        gst_object_unref(audioSink_);
+    GstBus* bus = gst_element_get_bus(playbin_);
+    bridge_->Detach(bus);
+    gst_object_unref(bus);
     gst_object_unref(playbin_);
+    playbin_ = nullptr;
+}
+
+size_t CMediaPlayer2::PipelineElementCount() const {
+    if (!playbin_)
+        return 0;
+    size_t count = 0;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK:
+                ++count;
+                g_value_reset(&item);
+                break;
+            case GST_ITERATOR_RESYNC:
+                count = 0;
+                gst_iterator_resync(it);
+                break;
+            default:
+                done = true;
+                break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return count;
 }
 
 int CMediaPlayer2::Preroll() {
@@ -142,16 +202,53 @@ bool CMediaPlayer2::ChangeState(int gstState) {
            GST_STATE_CHANGE_FAILURE;
 }
 
+void CMediaPlayer2::RemoveLeftovers() {
+    // decodebin3 (GStreamer 1.22) puts an identity element in front of each
+    // new input and never takes the one of the previous song out again: a
+    // pipeline reused for ten thousand songs would hold ten thousand of
+    // them, each state change would walk through all of them, and their
+    // memory would never come back. In READY no input is linked, so every
+    // identity of decodebin3 whose input is unlinked is such a leftover.
+    std::vector<GstElement*> leftovers;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        auto* parent = GST_ELEMENT_PARENT(element);
+        if (FactoryIs(element, "identity") && parent && FactoryIs(parent, "decodebin3")) {
+            GstPad* input = gst_element_get_static_pad(element, "sink");
+            if (input && !gst_pad_is_linked(input))
+                leftovers.push_back(GST_ELEMENT(gst_object_ref(element)));
+            if (input)
+                gst_object_unref(input);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    for (GstElement* element : leftovers) {
+        gst_element_set_state(element, GST_STATE_NULL);
+        if (GstObject* parent = gst_object_get_parent(GST_OBJECT(element))) {
+            gst_bin_remove(GST_BIN(parent), element);
+            gst_object_unref(parent);
+        }
+        gst_object_unref(element);
+    }
+}
+
 void CMediaPlayer2::SetFileName(const std::string& programPath) {
     fileName_ = programPath;
     probe_.reset();
     durationExact_ = false;
     state_ = State::Stopped;
     loaded_ = false;
+    prerolled_ = false;
     ended_ = false;
     endReported_ = false;
     duration_.reset();
     lastPosition_ = 0.0;
+    prerollWatch_.stop();
+    stallWatch_.stop();
     if (!playbin_) {
         QMetaObject::invokeMethod(
             this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);
@@ -160,6 +257,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     // READY joins the previous song's streaming threads; only after that can
     // no more of its messages be posted, and the new generation begin.
     gst_element_set_state(playbin_, GST_STATE_READY);
+    RemoveLeftovers();
     bridge_->Advance();
 
     const std::optional<std::string> host = drives::ToHostPath(programPath);
@@ -188,10 +286,44 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
         return;
     }
     loaded_ = true;
+    prerolled_ = preroll == GST_STATE_CHANGE_SUCCESS || preroll == GST_STATE_CHANGE_NO_PREROLL;
+    // A song still loading may be on a slow drive; one that never finishes
+    // loading (a WAV header without any samples) ends as unplayable.
+    if (!prerolled_)
+        prerollWatch_.start(kPrerollBound);
     if (!RefreshDuration())
         StartProbe(*host);
     if (autoStart_)
         Play();
+}
+
+void CMediaPlayer2::Fail() {
+    if (playbin_)
+        gst_element_set_state(playbin_, GST_STATE_READY);
+    state_ = State::Stopped;
+    loaded_ = false;
+    stallWatch_.stop();
+    prerollWatch_.stop();
+    ReportEnd(kCannotPlay);
+}
+
+void CMediaPlayer2::CheckForStall() {
+    if (state_ != State::Playing || !prerolled_) {
+        stalledFor_ = std::chrono::milliseconds{0};
+        return;
+    }
+    gint64 position = -1;
+    gst_element_query_position(playbin_, GST_FORMAT_TIME, &position);
+    if (position != stallPosition_) {
+        stallPosition_ = position;
+        stalledFor_ = std::chrono::milliseconds{0};
+        return;
+    }
+    stalledFor_ += kStallCheck;
+    // Playing without moving on for this long, the song will not end by
+    // itself; it ends as one that could not be played.
+    if (stalledFor_ >= kStallBound)
+        Fail();
 }
 
 void CMediaPlayer2::Play() {
@@ -207,16 +339,21 @@ void CMediaPlayer2::Play() {
     }
     gst_element_set_state(playbin_, GST_STATE_PLAYING);
     state_ = State::Playing;
+    stallPosition_ = -1;
+    stalledFor_ = std::chrono::milliseconds{0};
+    stallWatch_.start();
 }
 
 void CMediaPlayer2::Pause() {
     if (!playbin_ || state_ != State::Playing)
         return;
+    stallWatch_.stop();
     gst_element_set_state(playbin_, GST_STATE_PAUSED);
     state_ = State::Paused;
 }
 
 void CMediaPlayer2::Stop() {
+    stallWatch_.stop();
     if (!playbin_ || !loaded_) {
         state_ = State::Stopped;
         return;
@@ -318,6 +455,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
         case Kind::EndOfStream:
+            stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
             ReportEnd(kReachedEnd);
@@ -325,15 +463,26 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
         case Kind::Error:
             // Whatever broke, this song is over; the pipeline is kept
             // quiet until the next one is handed over.
-            gst_element_set_state(playbin_, GST_STATE_READY);
-            state_ = State::Stopped;
-            loaded_ = false;
-            ReportEnd(kCannotPlay);
+            Fail();
             break;
-        case Kind::DurationChanged:
         case Kind::AsyncDone:
+            if (loaded_ && !prerolled_) {
+                prerollWatch_.stop();
+                prerolled_ = true;
+                if (!SinkHasAudio()) {
+                    Fail();
+                    break;
+                }
+            }
             if (loaded_ && RefreshDuration())
                 emit DurationChanged();
+            break;
+        case Kind::DurationChanged:
+            if (loaded_ && RefreshDuration())
+                emit DurationChanged();
+            break;
+        case Kind::Prerolled:
+        case Kind::StreamStarted:
             break;
         case Kind::DurationProbed:
             if (loaded_ && TakeProbeResult())

@@ -1,5 +1,5 @@
 #pragma once
-// CMediaPlayer2: the jukebox's media player, one GStreamer playbin for the
+// CMediaPlayer2: the jukebox's media player, one GStreamer playbin3 for the
 // whole life of the main window, audio only.
 //
 // It lives on the user-interface thread: every member is called there and
@@ -17,6 +17,11 @@
 #include "player/MediaPlayerApi.h"
 
 #include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <optional>
@@ -68,6 +73,11 @@ public:
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
 
+    // The pipeline, for diagnostics.
+    GstElement* Pipeline() const { return playbin_; }
+    // How many elements the pipeline holds, all levels counted.
+    size_t PipelineElementCount() const;
+
 signals:
     // The current song is over: kReachedEnd when it played to its end,
     // kCannotPlay when it could not be played at all or broke off.
@@ -84,6 +94,16 @@ signals:
 private:
     enum class State { Stopped, Paused, Playing };
 
+    // A new pipeline on the audio sink, attached to the bridge.
+    GstElement* NewPipeline();
+    // Sets the pipeline to NULL and releases it.
+    void DropPipeline();
+    // Takes out what decodebin3 left behind of earlier songs; in READY.
+    void RemoveLeftovers();
+    // Ends the current song as one that could not be played.
+    void Fail();
+    // Runs while playing: a song that stands still too long is broken off.
+    void CheckForStall();
     void OnBusNote(const player::BusNote& note);
     void ReportEnd(long reason);
     // Asks the pipeline for the length; true when it is new or different.
@@ -107,6 +127,11 @@ private:
     bool autoStart_ = true;
     State state_ = State::Stopped;
     bool loaded_ = false;       // the current song prerolled (or is still prerolling)
+    bool prerolled_ = false;    // it finished loading
+    QTimer prerollWatch_;       // bounds the loading of a song
+    QTimer stallWatch_;         // looks for a playing song that stands still
+    int64_t stallPosition_ = -1;
+    std::chrono::milliseconds stalledFor_{0};
     bool ended_ = false;        // it played to its end; Play starts it again
     bool endReported_ = false;  // EndOfStream was sent in this generation
     std::optional<double> duration_;

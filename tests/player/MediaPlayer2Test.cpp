@@ -7,6 +7,7 @@
 #include "player/MediaPlayer2.h"
 #include "support/TestSupport.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QImage>
@@ -353,6 +354,68 @@ TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
     }));
     EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
     EXPECT_GT(furthest, 0.1);
+}
+
+// A WAV file whose header promises PCM samples and whose data chunk is
+// empty: GStreamer reads the header and then waits for ever.
+std::string HeaderOnlyWav() {
+    return std::string("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
+                       "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
+                       "\x02\x00\x10\x00" "data" "\x00\x00\x00\x00",
+                       44);
+}
+
+TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
+    testsupport::WriteFile(dir_.File("header.wav"), HeaderOnlyWav());
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetFileName(Program(dir_.File("header.wav")));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+    EXPECT_EQ(player.PlayState(), 0);
+
+    // The player is fit for the next song straight away.
+    heard.ends.clear();
+    player.SetFileName(Tone("after.wav", 0.3));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+}
+
+TEST_F(MediaPlayer2Test, ThePipelineDoesNotGrowFromSongToSong) {
+    const std::vector<std::string> songs = {Tone("1.wav", 0.05), Tone("2.mp3", 0.05),
+                                            Tone("3.wav", 0.05)};
+    CMediaPlayer2 player;
+    player.SetAutoStart(false);
+    size_t afterTen = 0;
+    // 10 and 202 both end on the mp3, whose decoder makes one element more.
+    for (int i = 1; i <= 202; ++i) {
+        player.SetFileName(songs[i % songs.size()]);
+        if (i == 10)
+            afterTen = player.PipelineElementCount();
+    }
+    EXPECT_GT(afterTen, 0u);
+    EXPECT_EQ(player.PipelineElementCount(), afterTen);
+}
+
+TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
+    // Every bus message holds a reference to the element that posted it, so
+    // messages that are never released pile up as references to the
+    // pipeline, which posts a few of its own for every song.
+    const std::vector<std::string> songs = {Tone("a.mp3", 0.1), Tone("b.wav", 0.1)};
+    CMediaPlayer2 player;
+    Heard heard(player);
+    auto playTo = [&](size_t count) {
+        while (heard.ends.size() < count) {
+            player.SetFileName(songs[heard.ends.size() % songs.size()]);
+            const size_t before = heard.ends.size();
+            ASSERT_TRUE(WaitFor([&] { return heard.ends.size() > before; }));
+        }
+    };
+    playTo(4);
+    const int afterFour = GST_OBJECT_REFCOUNT_VALUE(player.Pipeline());
+    playTo(24);
+    EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(player.Pipeline()), afterFour);
+    EXPECT_EQ(heard.ends, std::vector<long>(24, CMediaPlayer2::kReachedEnd));
 }
 
 }  // namespace
