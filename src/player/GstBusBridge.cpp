@@ -50,11 +50,11 @@ uint64_t GstBusBridge::Advance() {
 }
 
 void GstBusBridge::Post(BusNote::Kind kind) {
-    PostFor(kind, generation_.load());
+    PostFor(kind, stamp_.load());
 }
 
-void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation) {
-    const BusNote note{kind, generation};
+void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
+    const BusNote note{kind, generation, value};
     // The receiver owns the bridge, so a queued call that runs finds the
     // bridge alive; Qt discards the calls still queued when the receiver goes.
     QMetaObject::invokeMethod(

@@ -5,6 +5,7 @@
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
 #include "player/PlayerCheck.h"
+#include "player/PlayerWorker.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
@@ -17,13 +18,8 @@
 
 namespace {
 
-// How long a hand-over or a rewind may wait for the pipeline to settle. A
-// local file prerolls in milliseconds; a slow drive may take longer, and the
-// song then simply goes on loading in the background.
+// How long the worker lets a preroll or a rewind settle before it goes on.
 constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
-// How long a hand-over waits for the duration probe. It normally finishes in
-// milliseconds; a very long file finishes later and DurationChanged follows.
-constexpr std::chrono::milliseconds kProbeBound{500};
 // How long a song may take to load before it counts as unplayable. A local
 // file loads in milliseconds, a drive that has to spin up in a few seconds.
 constexpr std::chrono::milliseconds kPrerollBound{5000};
@@ -92,25 +88,41 @@ CMediaPlayer2::CMediaPlayer2(QObject* parent)
 
 CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent)
     : QObject(parent) {
-    if (!player::InitGStreamer())
-        return;
-    bridge_ = std::make_unique<player::GstBusBridge>(
-        this, [this](const player::BusNote& note) { OnBusNote(note); });
-    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
     prerollWatch_.setSingleShot(true);
     connect(&prerollWatch_, &QTimer::timeout, this, [this] {
+        // A song still loading may be on a slow drive; one that never
+        // finishes loading (a WAV header without any samples, a hung file
+        // system) ends as unplayable.
         if (loaded_ && !prerolled_)
             Fail();
     });
     stallWatch_.setInterval(kStallCheck);
     connect(&stallWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckForStall);
+    if (!player::InitGStreamer())
+        return;
+    bridge_ = std::make_unique<player::GstBusBridge>(
+        this, [this](const player::BusNote& note) { OnBusNote(note); });
+    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
     playbin_ = NewPipeline();
+    if (playbin_)
+        worker_ = std::make_unique<player::PlayerWorker>();
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
-    // The probe reports through the bridge, so it goes first.
-    probe_.reset();
-    DropPipeline();
+    if (worker_) {
+        // The probe reports through the bridge, so it goes first; NULL then
+        // stops every streaming thread, so no sync handler runs any more.
+        worker_->Post([this] {
+            probe_.reset();
+            gst_element_set_state(playbin_, GST_STATE_NULL);
+            GstBus* bus = gst_element_get_bus(playbin_);
+            bridge_->Detach(bus);
+            gst_object_unref(bus);
+        });
+        worker_.reset();
+    }
+    if (playbin_)
+        gst_object_unref(playbin_);
     if (audioSink_)
         gst_object_unref(audioSink_);
 }
@@ -136,17 +148,13 @@ GstElement* CMediaPlayer2::NewPipeline() {
     return playbin;
 }
 
-void CMediaPlayer2::DropPipeline() {
-    if (!playbin_)
-        return;
-    // NULL joins every streaming thread, so nothing of this song can be
-    // posted once it returns and the bus can be let go.
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(playbin_);
-    bridge_->Detach(bus);
-    gst_object_unref(bus);
-    gst_object_unref(playbin_);
-    playbin_ = nullptr;
+void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
+    openHook_ = std::move(hook);
+}
+
+void CMediaPlayer2::WaitForWorker() {
+    if (worker_)
+        worker_->Drain();
 }
 
 size_t CMediaPlayer2::PipelineElementCount() const {
@@ -174,32 +182,6 @@ size_t CMediaPlayer2::PipelineElementCount() const {
     g_value_unset(&item);
     gst_iterator_free(it);
     return count;
-}
-
-int CMediaPlayer2::Preroll() {
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return GST_STATE_CHANGE_FAILURE;
-    return gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound);
-}
-
-bool CMediaPlayer2::SinkHasAudio() const {
-    GstPad* pad = audioSink_ ? gst_element_get_static_pad(audioSink_, "sink") : nullptr;
-    if (!pad)
-        return true;  // a sink we cannot look into is trusted
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    gst_object_unref(pad);
-    if (!caps)
-        return false;
-    gst_caps_unref(caps);
-    return true;
-}
-
-bool CMediaPlayer2::ChangeState(int gstState) {
-    if (gst_element_set_state(playbin_, static_cast<GstState>(gstState)) ==
-        GST_STATE_CHANGE_FAILURE)
-        return false;
-    return gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound) !=
-           GST_STATE_CHANGE_FAILURE;
 }
 
 void CMediaPlayer2::RemoveLeftovers() {
@@ -236,70 +218,166 @@ void CMediaPlayer2::RemoveLeftovers() {
     }
 }
 
+bool CMediaPlayer2::SinkHasAudio() const {
+    GstPad* pad = audioSink_ ? gst_element_get_static_pad(audioSink_, "sink") : nullptr;
+    if (!pad)
+        return true;  // a sink we cannot look into is trusted
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    gst_object_unref(pad);
+    if (!caps)
+        return false;
+    gst_caps_unref(caps);
+    return true;
+}
+
+void CMediaPlayer2::SetStateOnWorker(int gstState) {
+    worker_->Post([this, gstState] {
+        gst_element_set_state(playbin_, static_cast<GstState>(gstState));
+    });
+}
+
 void CMediaPlayer2::SetFileName(const std::string& programPath) {
     fileName_ = programPath;
-    probe_.reset();
+    hostPath_.clear();
     durationExact_ = false;
     state_ = State::Stopped;
     loaded_ = false;
     prerolled_ = false;
+    probing_ = false;
     ended_ = false;
     endReported_ = false;
     duration_.reset();
     lastPosition_ = 0.0;
     prerollWatch_.stop();
     stallWatch_.stop();
-    if (!playbin_) {
+    if (!worker_) {
         QMetaObject::invokeMethod(
             this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);
         return;
     }
-    // READY joins the previous song's streaming threads; only after that can
-    // no more of its messages be posted, and the new generation begin.
-    gst_element_set_state(playbin_, GST_STATE_READY);
-    RemoveLeftovers();
-    bridge_->Advance();
-
+    const uint64_t generation = bridge_->Advance();
     const std::optional<std::string> host = drives::ToHostPath(programPath);
-    if (!host || !IsRegularFile(*host)) {
-        bridge_->Post(player::BusNote::Kind::Error);
+    if (!host) {
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
         return;
     }
-    gchar* uri = gst_filename_to_uri(host->c_str(), nullptr);
-    if (!uri) {
-        bridge_->Post(player::BusNote::Kind::Error);
-        return;
-    }
-    g_object_set(playbin_, "uri", uri, nullptr);
-    g_free(uri);
-
-    const int preroll = Preroll();
-    // A file with no sound in it (a picture, a video without an audio
-    // track) prerolls without any audio reaching the sink, and would then
-    // "play" for ever without an end.
-    if (preroll == GST_STATE_CHANGE_FAILURE ||
-        (preroll == GST_STATE_CHANGE_SUCCESS && !SinkHasAudio())) {
-        // When GStreamer has posted an error as well, whichever note comes
-        // first ends the song and the other finds it reported.
-        gst_element_set_state(playbin_, GST_STATE_READY);
-        bridge_->Post(player::BusNote::Kind::Error);
-        return;
-    }
+    hostPath_ = *host;
     loaded_ = true;
-    prerolled_ = preroll == GST_STATE_CHANGE_SUCCESS || preroll == GST_STATE_CHANGE_NO_PREROLL;
-    // A song still loading may be on a slow drive; one that never finishes
-    // loading (a WAV header without any samples) ends as unplayable.
-    if (!prerolled_)
-        prerollWatch_.start(kPrerollBound);
-    if (!RefreshDuration())
-        StartProbe(*host);
+    prerollWatch_.start(kPrerollBound);
+    worker_->Post([this, generation, path = *host] { LoadOnWorker(generation, path); });
     if (autoStart_)
         Play();
 }
 
-void CMediaPlayer2::Fail() {
-    if (playbin_)
+void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPath) {
+    // READY joins the previous song's streaming threads; only after that can
+    // no more of its messages be posted, and the new generation begin. A
+    // preroll still going on is let finish first, within the bound: playbin3
+    // can deadlock when it is sent to READY in the middle of one.
+    probe_.reset();
+    Settle();
+    gst_element_set_state(playbin_, GST_STATE_READY);
+    RemoveLeftovers();
+    bridge_->StampFrom(generation);
+    if (openHook_)
+        openHook_(hostPath);
+    gchar* uri = IsRegularFile(hostPath) ? gst_filename_to_uri(hostPath.c_str(), nullptr) : nullptr;
+    if (!uri) {
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
+        return;
+    }
+    g_object_set(playbin_, "uri", uri, nullptr);
+    g_free(uri);
+    // The user-interface thread learns of the end of the preroll from
+    // ASYNC_DONE. The worker still waits for it here, within a bound:
+    // playbin3 can deadlock when it is sent to READY while it is still
+    // finding out the type of a file. When GStreamer posts an error as well,
+    // whichever note comes first ends the song and the other finds it
+    // reported.
+    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound) ==
+            GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(playbin_, GST_STATE_READY);
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
+    }
+}
+
+void CMediaPlayer2::Settle() {
+    gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound);
+}
+
+void CMediaPlayer2::RewindOnWorker(uint64_t generation, bool settle) {
+    if (settle) {
+        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+        Settle();
+    }
+    // The flushing seek throws away whatever the old position had queued,
+    // an end of stream included; once it returns, nothing posted can be
+    // news of the run before.
+    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
+    bridge_->StampFrom(generation);
+    Settle();
+    // A probe that finished just before had its news dropped with the old
+    // generation; tell it again.
+    if (probe_ && probe_->Finished())
+        bridge_->PostFor(player::BusNote::Kind::DurationProbed, generation,
+                         probe_->Result().value_or(0.0));
+}
+
+void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
+    player::GstBusBridge* bridge = bridge_.get();
+    probe_.reset();
+    // The news goes out under the stamp of the moment it is found, which is
+    // always a generation of this song: a new hand-over ends the probe
+    // before it moves the stamp on.
+    probe_ = std::make_unique<player::DurationProbe>(hostPath, [bridge](std::optional<double> length) {
+        bridge->PostFor(player::BusNote::Kind::DurationProbed, bridge->Stamp(), length.value_or(0.0));
+    });
+}
+
+void CMediaPlayer2::Play() {
+    if (!worker_ || !loaded_ || state_ == State::Playing)
+        return;
+    if (ended_) {
+        // Playing again is a new run of the song, and its end is news again.
+        const uint64_t generation = bridge_->Advance();
+        worker_->Post([this, generation] { RewindOnWorker(generation, false); });
+        endReported_ = false;
+        ended_ = false;
+    }
+    SetStateOnWorker(GST_STATE_PLAYING);
+    state_ = State::Playing;
+    stallPosition_ = -1;
+    stalledFor_ = std::chrono::milliseconds{0};
+    stallWatch_.start();
+}
+
+void CMediaPlayer2::Pause() {
+    if (!worker_ || state_ != State::Playing)
+        return;
+    stallWatch_.stop();
+    SetStateOnWorker(GST_STATE_PAUSED);
+    state_ = State::Paused;
+}
+
+void CMediaPlayer2::Stop() {
+    stallWatch_.stop();
+    if (!worker_ || !loaded_) {
+        state_ = State::Stopped;
+        return;
+    }
+    const uint64_t generation = bridge_->Advance();
+    worker_->Post([this, generation] { RewindOnWorker(generation, true); });
+    endReported_ = false;
+    ended_ = false;
+    state_ = State::Stopped;
+    lastPosition_ = 0.0;
+}
+
+void CMediaPlayer2::Fail() {
+    if (worker_)
+        SetStateOnWorker(GST_STATE_READY);
     state_ = State::Stopped;
     loaded_ = false;
     stallWatch_.stop();
@@ -326,56 +404,6 @@ void CMediaPlayer2::CheckForStall() {
         Fail();
 }
 
-void CMediaPlayer2::Play() {
-    if (!playbin_ || !loaded_ || state_ == State::Playing)
-        return;
-    if (ended_) {
-        // Playing again is a new run of the song, and its end is news again.
-        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
-                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
-        bridge_->Advance();
-        endReported_ = false;
-        ended_ = false;
-    }
-    gst_element_set_state(playbin_, GST_STATE_PLAYING);
-    state_ = State::Playing;
-    stallPosition_ = -1;
-    stalledFor_ = std::chrono::milliseconds{0};
-    stallWatch_.start();
-}
-
-void CMediaPlayer2::Pause() {
-    if (!playbin_ || state_ != State::Playing)
-        return;
-    stallWatch_.stop();
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    state_ = State::Paused;
-}
-
-void CMediaPlayer2::Stop() {
-    stallWatch_.stop();
-    if (!playbin_ || !loaded_) {
-        state_ = State::Stopped;
-        return;
-    }
-    ChangeState(GST_STATE_PAUSED);
-    // The flushing seek throws away whatever the old position had queued,
-    // an end of stream included; once it returns, a new generation makes
-    // sure that no message posted before it is taken as news of the song.
-    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
-    bridge_->Advance();
-    endReported_ = false;
-    ended_ = false;
-    state_ = State::Stopped;
-    lastPosition_ = 0.0;
-    RefreshDuration();
-    // A probe that finished just before the new generation began had its
-    // news dropped with the old generation; ask it again.
-    if (probe_)
-        bridge_->Post(player::BusNote::Kind::DurationProbed);
-}
-
 long CMediaPlayer2::PlayState() const {
     switch (state_) {
         case State::Playing:
@@ -389,8 +417,12 @@ long CMediaPlayer2::PlayState() const {
 }
 
 double CMediaPlayer2::CurrentPosition() const {
-    if (!playbin_ || !loaded_)
+    // A stopped song is at its beginning, even while the worker is still
+    // rewinding it; one that ended stays at its end.
+    if (state_ == State::Stopped && !ended_)
         return 0.0;
+    if (!playbin_ || !loaded_)
+        return lastPosition_;
     gint64 position = 0;
     if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) && position >= 0)
         lastPosition_ = static_cast<double>(position) / GST_SECOND;
@@ -413,7 +445,8 @@ double CMediaPlayer2::StreamVolume() const {
 }
 
 bool CMediaPlayer2::RefreshDuration() {
-    if (durationExact_)
+    // While the probe measures the song, playbin's estimates are not taken.
+    if (durationExact_ || probing_)
         return false;
     gint64 length = 0;
     if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &length) || length <= 0)
@@ -422,25 +455,6 @@ bool CMediaPlayer2::RefreshDuration() {
     if (duration_ && std::abs(*duration_ - seconds) < 0.001)
         return false;
     duration_ = seconds;
-    return true;
-}
-
-void CMediaPlayer2::StartProbe(const std::string& hostPath) {
-    player::GstBusBridge* bridge = bridge_.get();
-    probe_ = std::make_unique<player::DurationProbe>(
-        hostPath, [bridge] { bridge->Post(player::BusNote::Kind::DurationProbed); });
-    probe_->Wait(kProbeBound);
-    TakeProbeResult();
-}
-
-bool CMediaPlayer2::TakeProbeResult() {
-    if (!probe_ || durationExact_)
-        return false;
-    const std::optional<double> length = probe_->Result();
-    if (!length)
-        return false;
-    duration_ = *length;
-    durationExact_ = true;
     return true;
 }
 
@@ -469,10 +483,22 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
             if (loaded_ && !prerolled_) {
                 prerollWatch_.stop();
                 prerolled_ = true;
+                // A file with no sound in it (a picture, a video without an
+                // audio track) prerolls without any audio reaching the sink,
+                // and would then "play" for ever without an end.
                 if (!SinkHasAudio()) {
                     Fail();
                     break;
                 }
+                // Streams without a length in their header (most mp3 files)
+                // are measured; the length follows with DurationChanged.
+                if (!RefreshDuration()) {
+                    probing_ = true;
+                    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+                    break;
+                }
+                emit DurationChanged();
+                break;
             }
             if (loaded_ && RefreshDuration())
                 emit DurationChanged();
@@ -481,12 +507,20 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
             if (loaded_ && RefreshDuration())
                 emit DurationChanged();
             break;
+        case Kind::DurationProbed:
+            if (!loaded_ || durationExact_ || !probing_)
+                break;
+            probing_ = false;
+            if (note.value > 0) {
+                duration_ = note.value;
+                durationExact_ = true;
+                emit DurationChanged();
+            } else if (RefreshDuration()) {
+                emit DurationChanged();  // the probe failed; playbin's estimate will do
+            }
+            break;
         case Kind::Prerolled:
         case Kind::StreamStarted:
-            break;
-        case Kind::DurationProbed:
-            if (loaded_ && TakeProbeResult())
-                emit DurationChanged();
             break;
     }
 }

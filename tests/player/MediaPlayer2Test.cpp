@@ -12,9 +12,14 @@
 #include <sys/stat.h>
 #include <QImage>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <random>
 #include <thread>
@@ -40,6 +45,47 @@ struct Heard {
 void HoldEvents(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
+
+// Stands for a file system that does not answer: the player's worker waits
+// in the open hook until the test lets it go.
+class HeldFileSystem {
+public:
+    ~HeldFileSystem() { Release(); }
+    std::function<void(const std::string&)> Hook() {
+        return [this](const std::string&) {
+            std::unique_lock lock(mutex_);
+            ++waiting_;
+            released_.wait(lock, [this] { return free_; });
+        };
+    }
+    int Waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            free_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    int waiting_ = 0;
+    bool free_ = false;
+};
+
+// Counts how often the event loop ran a 10 ms timer.
+struct LoopTicks {
+    QTimer timer;
+    int ticks = 0;
+    LoopTicks() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+        timer.start(10);
+    }
+};
 
 class MediaPlayer2Test : public ::testing::Test {
 protected:
@@ -96,10 +142,9 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
             c.name.find(".mid") != std::string::npos || c.name.find(".rmi") != std::string::npos;
         const std::string path = midi ? Program(dir_.File(c.name)) : Tone(c.name, c.seconds);
         heard.ends.clear();
+        heard.durationChanges = 0;
         player.SetFileName(path);
         EXPECT_EQ(player.FileName(), path);
-        ASSERT_TRUE(player.IsDurationValid());
-        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
         EXPECT_EQ(player.PlayState(), 2);
 
         double furthest = 0;
@@ -107,21 +152,26 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
             furthest = std::max(furthest, player.CurrentPosition());
             return !heard.ends.empty();
         }));
+        // The length came from the bus while the song played.
+        EXPECT_GE(heard.durationChanges, 1);
+        ASSERT_TRUE(player.IsDurationValid());
+        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
         EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
         EXPECT_GT(furthest, c.seconds / 2);
         EXPECT_EQ(player.PlayState(), 0);
     }
 }
 
-TEST_F(MediaPlayer2Test, KnowsTheLengthOfAnMp3WhenTheHandOverReturns) {
+TEST_F(MediaPlayer2Test, KnowsTheExactLengthOfAnMp3BeforeItPlays) {
     // An mp3 without a Xing frame tells playbin nothing about its length
-    // before it plays; the length must still be there, and exact.
+    // before it plays; the length must still come, and be exact.
     const std::string path = Tone("long.mp3", 3.0);
     CMediaPlayer2 player;
     Heard heard(player);
     player.SetAutoStart(false);
     player.SetFileName(path);
-    ASSERT_TRUE(player.IsDurationValid());
+    ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
+    EXPECT_EQ(heard.durationChanges, 1);
     EXPECT_NEAR(player.Duration(), 3.0, 0.06);
     const double length = player.Duration();
 
@@ -129,7 +179,7 @@ TEST_F(MediaPlayer2Test, KnowsTheLengthOfAnMp3WhenTheHandOverReturns) {
     player.Play();
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.3; }));
     EXPECT_EQ(player.Duration(), length);
-    EXPECT_EQ(heard.durationChanges, 0);
+    EXPECT_EQ(heard.durationChanges, 1);
 }
 
 TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
@@ -140,7 +190,7 @@ TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
     EXPECT_FALSE(player.AutoStart());
     player.SetFileName(path);
     EXPECT_EQ(player.PlayState(), 0);
-    EXPECT_TRUE(player.IsDurationValid());
+    EXPECT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
     EXPECT_FALSE(
         WaitFor([&] { return player.CurrentPosition() > 0 || !heard.ends.empty(); }, 400ms));
 
@@ -390,9 +440,12 @@ TEST_F(MediaPlayer2Test, ThePipelineDoesNotGrowFromSongToSong) {
     // 10 and 202 both end on the mp3, whose decoder makes one element more.
     for (int i = 1; i <= 202; ++i) {
         player.SetFileName(songs[i % songs.size()]);
-        if (i == 10)
+        if (i == 10) {
+            player.WaitForWorker();
             afterTen = player.PipelineElementCount();
+        }
     }
+    player.WaitForWorker();
     EXPECT_GT(afterTen, 0u);
     EXPECT_EQ(player.PipelineElementCount(), afterTen);
 }
@@ -416,6 +469,58 @@ TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
     playTo(24);
     EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(player.Pipeline()), afterFour);
     EXPECT_EQ(heard.ends, std::vector<long>(24, CMediaPlayer2::kReachedEnd));
+}
+
+TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
+    const std::string path = Tone("slow.wav", 0.4);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    HeldFileSystem files;
+    player.SetOpenHook(files.Hook());
+    player.SetFileName(path);
+    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_FALSE(player.IsDurationValid());
+
+    // While the file system holds the song, the event loop goes on and the
+    // transport answers.
+    LoopTicks loop;
+    ASSERT_TRUE(WaitFor([&] { return files.Waiting() == 1 && loop.ticks >= 20; }));
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), 1);
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_TRUE(heard.ends.empty());
+    EXPECT_FALSE(player.Loaded());
+    EXPECT_FALSE(player.IsDurationValid());
+
+    // Once the file answers, the length follows and the song plays through.
+    files.Release();
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_GE(heard.durationChanges, 1);
+    EXPECT_NEAR(player.Duration(), 0.4, 0.05);
+}
+
+TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
+    const std::string hung = Tone("hung.wav", 0.3);
+    const std::string next = Tone("next.wav", 0.3);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    HeldFileSystem files;
+    player.SetOpenHook(files.Hook());
+    player.SetFileName(hung);
+    LoopTicks loop;
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+    EXPECT_EQ(files.Waiting(), 1) << "it ended while the file system still held it";
+    EXPECT_GT(loop.ticks, 50);
+
+    // When the file system answers again, the next song plays.
+    files.Release();
+    heard.ends.clear();
+    player.SetFileName(next);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
 }
 
 }  // namespace

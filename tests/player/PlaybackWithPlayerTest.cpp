@@ -1,5 +1,6 @@
 // The sequencing with the real GStreamer player: songs that cannot be played,
-// or that never finish loading, are passed over and the jukebox goes on.
+// or that never finish loading, are passed over and the jukebox goes on;
+// the length of a song follows the hand-over when it is known.
 
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,34 @@ TEST_F(PlaybackWithPlayer, ASongThatNeverLoadsIsPassedOver) {
               (std::vector<std::string>{"Quaverly! - first.wav", "Quaverly! - header.wav",
                                         "Quaverly! - last.wav", "Quaverly! (idle)"}));
     EXPECT_EQ(display_.trackNumbers, (std::vector<int>{1, 2, 3, 2, 1, 3}));
+}
+
+TEST_F(PlaybackWithPlayer, TheLengthFollowsTheHandOver) {
+    Tone("slow.mp3", 2.0);
+    // The file system keeps the song back until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    player_.SetOpenHook([&](const std::string&) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return free; });
+    });
+    playback_.OpenEntry("slow.mp3", "C:\\");
+    EXPECT_TRUE(playback_.SongActive());
+    EXPECT_EQ(display_.titles.back(), "Quaverly! - slow.mp3");
+    EXPECT_EQ(playback_.SongSeconds(), 0);
+    playback_.OnTimer();
+    EXPECT_EQ(playback_.RemainingText(), "00:00");
+    {
+        std::lock_guard lock(mutex);
+        free = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(WaitFor([&] { return playback_.SongSeconds() == 2; }));
+    playback_.OnTimer();
+    EXPECT_EQ(playback_.RemainingText().substr(0, 4), "00:0");
+    EXPECT_NE(playback_.RemainingText(), "00:00");
+    playback_.StopAction();
 }
 
 }  // namespace
