@@ -115,6 +115,21 @@ int main(int argc, char** argv) {
         }
         playback.SongEnded(reason);
     });
+    // A song taken up without a gap is a song change as well.
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
+        ++changes;
+        if (changes == 100)
+            rssAfterHundred = StatusField("VmRSS:");
+        if (changes >= target) {
+            report();
+            const long rss = StatusField("VmRSS:");
+            std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n",
+                        rssAfterHundred, changes, rss, rss - rssAfterHundred);
+            app.quit();
+            return;
+        }
+        playback.NextSongStarted();
+    });
     QObject::connect(&player, &CMediaPlayer2::DurationChanged,
                      [&] { playback.DurationChanged(); });
     QTimer ticker;

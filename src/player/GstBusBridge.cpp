@@ -25,8 +25,13 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
 }
 
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
-    if (auto kind = KindOf(message))
-        static_cast<GstBusBridge*>(bridge)->Post(*kind);
+    if (auto kind = KindOf(message)) {
+        double value = 0.0;
+        guint group = 0;
+        if (*kind == BusNote::Kind::StreamStarted && gst_message_parse_group_id(message, &group))
+            value = group;
+        static_cast<GstBusBridge*>(bridge)->Post(*kind, value);
+    }
     // A sync handler that drops a message owns it and must release it.
     gst_message_unref(message);
     return GST_BUS_DROP;
@@ -49,8 +54,8 @@ uint64_t GstBusBridge::Advance() {
     return ++generation_;
 }
 
-void GstBusBridge::Post(BusNote::Kind kind) {
-    PostFor(kind, stamp_.load());
+void GstBusBridge::Post(BusNote::Kind kind, double value) {
+    PostFor(kind, stamp_.load(), value);
 }
 
 void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {

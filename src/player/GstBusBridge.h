@@ -45,21 +45,21 @@ namespace player {
 
 struct BusNote {
     // DurationProbed is the player's own: its duration probe has finished.
-    // Prerolled is the player's own as well: a hand-over finished loading.
-    // StreamStarted: a stream began to flow (the next song of a gapless
-    // hand-over, or the first one).
+    // StreamStarted: a stream began to play (the song handed over, or the
+    // next one taken up without a gap); value holds its group id.
     enum class Kind {
         EndOfStream,
         Error,
         DurationChanged,
         AsyncDone,
         DurationProbed,
-        Prerolled,
         StreamStarted,
     };
     Kind kind;
     uint64_t generation;
-    double value = 0.0;  // DurationProbed: the length in seconds, 0 when unknown
+    // DurationProbed: the length in seconds, 0 when unknown; StreamStarted:
+    // the stream's group id.
+    double value = 0.0;
 };
 
 class GstBusBridge {
@@ -89,7 +89,7 @@ public:
 
     // Queues a note stamped as the pipeline's messages are now; safe from
     // any thread. The sync handler uses it for GStreamer's messages.
-    void Post(BusNote::Kind kind);
+    void Post(BusNote::Kind kind, double value = 0.0);
     // Queues a note of the given generation, for the player's own news, so
     // that those too arrive asynchronously and obey the same rule.
     void PostFor(BusNote::Kind kind, uint64_t generation, double value = 0.0);

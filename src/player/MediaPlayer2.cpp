@@ -8,12 +8,14 @@
 #include "player/PlayerWorker.h"
 
 #include <gst/audio/streamvolume.h>
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/gst.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -72,6 +74,48 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer) {
             return;
         }
     }
+}
+
+// Whether playbin's decodebin3 has put out a decoded stream yet.
+bool HasOutput(GstElement* playbin) {
+    bool found = false;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (FactoryIs(element, "decodebin3")) {
+            GST_OBJECT_LOCK(element);
+            found = element->numsrcpads > 0;
+            GST_OBJECT_UNLOCK(element);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+// Whether the first bytes of a file are those of a kind of sound GStreamer
+// knows. playbin3 (1.22) does not always survive a switch to a next song
+// that then fails, so only a file that looks playable is taken up without a
+// gap; any other is handed over at the end as always, and fails there.
+bool LooksLikeSound(const std::string& hostPath) {
+    std::ifstream file(hostPath, std::ios::binary);
+    std::string head(4096, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const auto size = static_cast<gsize>(file.gcount());
+    if (size == 0)
+        return false;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    GstCaps* caps = gst_type_find_helper_for_data(
+        nullptr, reinterpret_cast<const guint8*>(head.data()), size, &probability);
+    if (!caps)
+        return false;
+    const char* kind = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const bool sound = probability >= GST_TYPE_FIND_LIKELY &&
+                       (g_str_has_prefix(kind, "audio/") || g_strcmp0(kind, "video/x-ms-asf") == 0);
+    gst_caps_unref(caps);
+    return sound;
 }
 
 // Only regular files go to GStreamer: opening a FIFO blocks until someone
@@ -140,6 +184,7 @@ GstElement* CMediaPlayer2::NewPipeline() {
     if (audioSink_)
         g_object_set(playbin, "audio-sink", audioSink_, nullptr);
     g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
+    g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&CMediaPlayer2::OnAboutToFinish), this);
     GstBus* bus = gst_element_get_bus(playbin);
     bridge_->Attach(bus);
     gst_object_unref(bus);
@@ -236,9 +281,96 @@ void CMediaPlayer2::SetStateOnWorker(int gstState) {
     });
 }
 
+void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
+    const std::optional<std::string> host =
+        programPath.empty() ? std::nullopt : drives::ToHostPath(programPath);
+    std::lock_guard lock(nextMutex_);
+    // Once about-to-finish has taken one up, that one comes next; the
+    // sequencing finds out when it starts.
+    if (next_.taken)
+        return;
+    next_ = NextSong{programPath, host.value_or(""), false};
+}
+
+bool CMediaPlayer2::NextTaken() {
+    std::lock_guard lock(nextMutex_);
+    return next_.taken;
+}
+
+void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
+    auto* player = static_cast<CMediaPlayer2*>(self);
+    std::lock_guard lock(player->nextMutex_);
+    NextSong& next = player->next_;
+    // Without a next song (or with one that is not a file at all) nothing
+    // is set: the current song ends as always, and the sequencing goes on.
+    if (next.taken || next.hostPath.empty() || !IsRegularFile(next.hostPath))
+        return;
+    // While the current song is still being set up, playbin3 (1.22) does
+    // not survive a switch to a next song that then fails; that song is
+    // handed over at the end as always.
+    if (!HasOutput(playbin) || !LooksLikeSound(next.hostPath))
+        return;
+    gchar* uri = gst_filename_to_uri(next.hostPath.c_str(), nullptr);
+    if (!uri)
+        return;
+    g_object_set(playbin, "uri", uri, nullptr);
+    g_free(uri);
+    next.taken = true;
+}
+
+void CMediaPlayer2::OnStreamStarted(uint32_t group) {
+    if (!group_ || !NextTaken()) {
+        group_ = group;
+        return;
+    }
+    if (group == *group_)
+        return;
+    group_ = group;
+    {
+        std::lock_guard lock(nextMutex_);
+        fileName_ = next_.programPath;
+        hostPath_ = next_.hostPath;
+        next_ = NextSong{};
+    }
+    // playbin either starts the position again at the new song or counts
+    // on from the song before; in the second case the next song starts
+    // where the one before ended.
+    const double raw = RawPosition().value_or(0.0);
+    const double previous = duration_.value_or(0.0);
+    if (previous > 0 && raw - positionBase_ >= previous / 2)
+        positionBase_ += previous;
+    else if (raw < positionBase_)
+        positionBase_ = 0.0;
+    switched_ = true;
+    duration_.reset();
+    durationExact_ = false;
+    ended_ = false;
+    endReported_ = false;
+    lastPosition_ = 0.0;
+    // playbin may still answer with the length of the song before; the
+    // probe measures the new one.
+    probing_ = true;
+    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+    emit NextSongStarted();
+}
+
+std::optional<double> CMediaPlayer2::RawPosition() const {
+    gint64 position = 0;
+    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) || position < 0)
+        return std::nullopt;
+    return static_cast<double>(position) / GST_SECOND;
+}
+
 void CMediaPlayer2::SetFileName(const std::string& programPath) {
     fileName_ = programPath;
     hostPath_.clear();
+    group_.reset();
+    positionBase_ = 0.0;
+    switched_ = false;
+    {
+        std::lock_guard lock(nextMutex_);
+        next_ = NextSong{};
+    }
     durationExact_ = false;
     state_ = State::Stopped;
     loaded_ = false;
@@ -342,7 +474,16 @@ void CMediaPlayer2::Play() {
     if (ended_) {
         // Playing again is a new run of the song, and its end is news again.
         const uint64_t generation = bridge_->Advance();
-        worker_->Post([this, generation] { RewindOnWorker(generation, false); });
+        if (switched_) {
+            group_.reset();
+            positionBase_ = 0.0;
+            switched_ = false;
+            prerolled_ = false;
+            prerollWatch_.start(kPrerollBound);
+            worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+        } else {
+            worker_->Post([this, generation] { RewindOnWorker(generation, false); });
+        }
         endReported_ = false;
         ended_ = false;
     }
@@ -368,7 +509,24 @@ void CMediaPlayer2::Stop() {
         return;
     }
     const uint64_t generation = bridge_->Advance();
-    worker_->Post([this, generation] { RewindOnWorker(generation, true); });
+    // When about-to-finish has already set the next song's uri, or the song
+    // was taken up without a gap, rewinding is not enough: the song is
+    // loaded afresh.
+    const bool reload = NextTaken() || switched_;
+    {
+        std::lock_guard lock(nextMutex_);
+        next_ = NextSong{};
+    }
+    if (reload) {
+        group_.reset();
+        positionBase_ = 0.0;
+        switched_ = false;
+        prerolled_ = false;
+        prerollWatch_.start(kPrerollBound);
+        worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+    } else {
+        worker_->Post([this, generation] { RewindOnWorker(generation, true); });
+    }
     endReported_ = false;
     ended_ = false;
     state_ = State::Stopped;
@@ -423,9 +581,8 @@ double CMediaPlayer2::CurrentPosition() const {
         return 0.0;
     if (!playbin_ || !loaded_)
         return lastPosition_;
-    gint64 position = 0;
-    if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) && position >= 0)
-        lastPosition_ = static_cast<double>(position) / GST_SECOND;
+    if (const std::optional<double> raw = RawPosition())
+        lastPosition_ = std::max(0.0, *raw - positionBase_);
     return lastPosition_;
 }
 
@@ -469,12 +626,34 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
         case Kind::EndOfStream:
+            {
+                std::lock_guard lock(nextMutex_);
+                next_ = NextSong{};
+            }
             stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
             ReportEnd(kReachedEnd);
             break;
         case Kind::Error:
+            if (NextTaken()) {
+                // The current song was read to its end, and the next one,
+                // taken up without a gap, broke: the current one ends as
+                // always, and the next is handed over again, and fails, in
+                // its own turn.
+                {
+                    std::lock_guard lock(nextMutex_);
+                    next_ = NextSong{};
+                }
+                // playbin3 is not fit for another song after a failed
+                // switch until it went all the way down.
+                SetStateOnWorker(GST_STATE_NULL);
+                stallWatch_.stop();
+                state_ = State::Stopped;
+                loaded_ = false;
+                ReportEnd(kReachedEnd);
+                break;
+            }
             // Whatever broke, this song is over; the pipeline is kept
             // quiet until the next one is handed over.
             Fail();
@@ -519,8 +698,9 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 emit DurationChanged();  // the probe failed; playbin's estimate will do
             }
             break;
-        case Kind::Prerolled:
         case Kind::StreamStarted:
+            if (loaded_)
+                OnStreamStarted(static_cast<uint32_t>(note.value));
             break;
     }
 }

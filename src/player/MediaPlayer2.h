@@ -17,8 +17,11 @@
 //
 // What is shared: playbin_ and audioSink_ are set in the constructor and
 // never change (GStreamer objects are thread-safe); probe_ and openHook_
-// are the worker's (openHook_ is set before the first hand-over). Every
-// other member belongs to the user-interface thread.
+// are the worker's (openHook_ is set before the first hand-over); the next
+// song (next_) is shared with the streaming thread that runs playbin's
+// about-to-finish, under nextMutex_, which is never held while calling into
+// GStreamer except for setting the uri there. Every other member belongs to
+// the user-interface thread.
 //
 // Songs that cannot be played (missing, not a regular file, empty, corrupt,
 // of no known type, or that never finish loading) end like any other song,
@@ -36,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -84,6 +88,9 @@ public:
     // as 0 and values below -10000 as -10000.
     void SetVolume(long hundredthsOfDb) override;
     long Volume() const { return volume_; }
+    // Kept ready for playbin's about-to-finish, which asks for it on a
+    // streaming thread; NextSongStarted follows when it starts to play.
+    void SetNextFileName(const std::string& programPath) override;
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
     // Whether the current song has finished loading.
@@ -113,6 +120,10 @@ signals:
     // The length of the current song became known, or changed, after
     // SetFileName returned.
     void DurationChanged();
+    // The song set with SetNextFileName started to play straight after the
+    // one before, which ended without an EndOfStream; FileName() is now its
+    // path.
+    void NextSongStarted();
 
 private:
     enum class State { Stopped, Paused, Playing };
@@ -138,6 +149,12 @@ private:
     bool SinkHasAudio() const;
     // Queues a state change on the worker.
     void SetStateOnWorker(int gstState);
+    // Streaming thread: playbin has read the current song and asks for more.
+    static void OnAboutToFinish(GstElement* playbin, void* self);
+    // The stream with the given group id started.
+    void OnStreamStarted(uint32_t group);
+    // Whether about-to-finish has already taken up the next song.
+    bool NextTaken();
 
     GstElement* playbin_ = nullptr;    // owned; immutable; the one pipeline
     GstElement* audioSink_ = nullptr;  // a reference of our own; immutable; inside playbin_
@@ -161,6 +178,18 @@ private:
     QTimer stallWatch_;    // looks for a playing song that stands still
     int64_t stallPosition_ = -1;
     std::chrono::milliseconds stalledFor_{0};
+    struct NextSong {
+        std::string programPath;
+        std::string hostPath;
+        bool taken = false;  // about-to-finish set it as the uri
+    };
+    std::mutex nextMutex_;
+    NextSong next_;                  // protected by nextMutex_
+    std::optional<uint32_t> group_;  // the group id of the current song's stream
+    bool switched_ = false;          // the current song was taken up without a gap
+    double positionBase_ = 0.0;      // playbin's position where the current song began
+    // playbin's position, counted from the first song of a gapless run.
+    std::optional<double> RawPosition() const;
     // Declared last: destroyed first, so that its thread has finished every
     // task before anything a task uses goes away.
     std::unique_ptr<player::PlayerWorker> worker_;

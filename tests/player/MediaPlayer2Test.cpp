@@ -523,4 +523,48 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
 }
 
+TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
+    const std::string a = Tone("a.wav", 2.0);
+    const std::string b = Tone("b.mp3", 1.0);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    std::vector<std::string> started;
+    std::vector<double> positionsAfter;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
+        started.push_back(player.FileName());
+        EXPECT_TRUE(heard.ends.empty()) << "the first song sent no end";
+    });
+    player.SetFileName(a);
+    player.SetNextFileName(b);
+    ASSERT_TRUE(WaitFor([&] {
+        if (!started.empty())
+            positionsAfter.push_back(player.CurrentPosition());
+        return !heard.ends.empty();
+    }));
+    EXPECT_EQ(started, std::vector<std::string>{b});
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(player.FileName(), b);
+    ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
+    EXPECT_NEAR(player.Duration(), 1.0, 0.06);
+    ASSERT_FALSE(positionsAfter.empty());
+    EXPECT_LT(positionsAfter.front(), 0.5) << "the position counts from the next song's start";
+    EXPECT_GT(*std::max_element(positionsAfter.begin(), positionsAfter.end()), 0.7);
+}
+
+TEST_F(MediaPlayer2Test, AnUnplayableNextSongIsNotTakenUp) {
+    const std::string a = Tone("a.wav", 2.0);
+    testsupport::WriteFile(dir_.File("notes.mp3"), "These are my notes, not a song.\n");
+    CMediaPlayer2 player;
+    Heard heard(player);
+    int started = 0;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    player.SetFileName(a);
+    player.SetNextFileName(Program(dir_.File("notes.mp3")));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    // The song ends as always, and the sequencing hands the next one over.
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(player.FileName(), a);
+}
+
 }  // namespace
