@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     const long target = std::atol(argv[1]);
     const int reportSeconds = std::max(1, std::atoi(argv[2]));
     bench::UseRootDriveMap();
-    options::SetRepeatPlay(true);
+    // SOAK_REPEAT=0 plays the list once (gap.sh plays three songs through).
+    const char* repeat = std::getenv("SOAK_REPEAT");
+    options::SetRepeatPlay(!repeat || std::string(repeat) != "0");
     options::SetAutoplay(true);
 
     CMediaPlayer2 player;
@@ -110,7 +112,10 @@ int main(int argc, char** argv) {
             const long rss = StatusField("VmRSS:");
             std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n",
                         rssAfterHundred, changes, rss, rss - rssAfterHundred);
-            app.quit();
+            // A real sound server is still playing the last part; the
+            // process waits for it before it goes (SOAK_LINGER_MS).
+            const char* linger = std::getenv("SOAK_LINGER_MS");
+            QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
             return;
         }
         playback.SongEnded(reason);
@@ -125,7 +130,10 @@ int main(int argc, char** argv) {
             const long rss = StatusField("VmRSS:");
             std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n",
                         rssAfterHundred, changes, rss, rss - rssAfterHundred);
-            app.quit();
+            // A real sound server is still playing the last part; the
+            // process waits for it before it goes (SOAK_LINGER_MS).
+            const char* linger = std::getenv("SOAK_LINGER_MS");
+            QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
             return;
         }
         playback.NextSongStarted();

@@ -332,15 +332,12 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
         hostPath_ = next_.hostPath;
         next_ = NextSong{};
     }
-    // playbin either starts the position again at the new song or counts
-    // on from the song before; in the second case the next song starts
-    // where the one before ended.
-    const double raw = RawPosition().value_or(0.0);
-    const double previous = duration_.value_or(0.0);
-    if (previous > 0 && raw - positionBase_ >= previous / 2)
-        positionBase_ += previous;
-    else if (raw < positionBase_)
-        positionBase_ = 0.0;
+    // playbin starts the position again at the new song, but for a moment
+    // after the stream start it still answers with the end of the song
+    // before; until it moves below that, the new song is at its beginning.
+    staleEnd_ = RawPosition();
+    if (staleEnd_ && *staleEnd_ < duration_.value_or(0.0) / 2)
+        staleEnd_.reset();  // it has already started again
     switched_ = true;
     duration_.reset();
     durationExact_ = false;
@@ -365,7 +362,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     fileName_ = programPath;
     hostPath_.clear();
     group_.reset();
-    positionBase_ = 0.0;
+    staleEnd_.reset();
     switched_ = false;
     {
         std::lock_guard lock(nextMutex_);
@@ -476,7 +473,7 @@ void CMediaPlayer2::Play() {
         const uint64_t generation = bridge_->Advance();
         if (switched_) {
             group_.reset();
-            positionBase_ = 0.0;
+            staleEnd_.reset();
             switched_ = false;
             prerolled_ = false;
             prerollWatch_.start(kPrerollBound);
@@ -519,7 +516,7 @@ void CMediaPlayer2::Stop() {
     }
     if (reload) {
         group_.reset();
-        positionBase_ = 0.0;
+        staleEnd_.reset();
         switched_ = false;
         prerolled_ = false;
         prerollWatch_.start(kPrerollBound);
@@ -581,8 +578,12 @@ double CMediaPlayer2::CurrentPosition() const {
         return 0.0;
     if (!playbin_ || !loaded_)
         return lastPosition_;
-    if (const std::optional<double> raw = RawPosition())
-        lastPosition_ = std::max(0.0, *raw - positionBase_);
+    if (const std::optional<double> raw = RawPosition()) {
+        if (staleEnd_ && *raw >= *staleEnd_ - 0.001)
+            return lastPosition_ = 0.0;
+        staleEnd_.reset();
+        lastPosition_ = *raw;
+    }
     return lastPosition_;
 }
 

@@ -187,8 +187,9 @@ private:
     NextSong next_;                  // protected by nextMutex_
     std::optional<uint32_t> group_;  // the group id of the current song's stream
     bool switched_ = false;          // the current song was taken up without a gap
-    double positionBase_ = 0.0;      // playbin's position where the current song began
-    // playbin's position, counted from the first song of a gapless run.
+    // After a switch, the position playbin still gives for the song before.
+    mutable std::optional<double> staleEnd_;
+    // playbin's answer to a position query.
     std::optional<double> RawPosition() const;
     // Declared last: destroyed first, so that its thread has finished every
     // task before anything a task uses goes away.
