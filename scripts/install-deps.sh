@@ -9,6 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsqlite3-dev
+  # windows placed at exact desktop pixels and outlined at the screen's
+  # resolution on X11 at every screen scale
+  libxcb1-dev libxcb-shape0-dev
   # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI
   # soundfont), mp3 and wma (libav, ugly)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
@@ -18,12 +21,17 @@ PACKAGES=(
   fonts-liberation
   # opening web pages and sending the notification mail use the desktop's tools
   xdg-utils
+  # checking the desktop entry and the AppStream metainfo that are installed
+  desktop-file-utils appstream
   # tests: GoogleTest, Google Benchmark, a virtual display, a small window
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox xdotool imagemagick sox
   # bench/gap.sh: a PulseAudio null sink and parec to record its monitor
   pulseaudio pulseaudio-utils
+  # the media player service is tested on a session bus of its own
+  # (dbus-run-session, gdbus, dbus-monitor)
+  dbus libglib2.0-bin
 )
 
 missing=()

@@ -6,15 +6,23 @@
 // seen through poll() on /proc/self/mounts), or after ReloadDriveMap().
 //
 // Threads: the user-interface thread asks most, but the player converts paths
-// too, so every entry point takes `mapLock` for its whole duration. Serial
-// numbers are worked out lazily under the same lock.
+// too, so every entry point takes `mapLock` for its whole duration.
 //
 // Serial numbers: a volume's UUID as /dev/disk/by-uuid names it is read as
 // hexadecimal digits (other characters skipped), cut from the right into
 // groups of eight digits, and the groups are XORed together. A FAT volume's
 // UUID such as 1A2B-3C4D thus gives 0x1a2b3c4d, the number Windows shows for
 // the same stick. A volume without a UUID gets the two halves of statfs's
-// f_fsid XORed.
+// f_fsid XORed, or its device number when that gives 0.
+//
+// An "auto" serial is worked out each time it is asked for, from what is
+// mounted at the drive's folder at that moment: discs are changed while the
+// program runs, and each must get its own number, so that the pages
+// remembered for one do not overwrite those of the other. Nothing mounted
+// there means no medium, and no serial. When the mount shows a folder inside
+// a file system rather than the whole of it (a bind mount), that folder's
+// path is folded in too: two folders bound to the drive one after the other
+// are two different media to the user.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +44,7 @@
 #include <vector>
 
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 
 namespace drives {
 namespace {
@@ -43,21 +53,23 @@ namespace fs = std::filesystem;
 
 struct Drive {
     DriveType type = DriveType::Unknown;
-    std::string folder;      // host folder, no trailing slash; empty: no medium
-    bool autoSerial = true;  // work the serial out from the folder's volume
-    std::optional<uint32_t> serial;
-    bool serialKnown = false;  // serial holds the answer (possibly "unreadable")
+    std::string folder;              // host folder, no trailing slash; empty: no medium
+    bool autoSerial = true;          // work the serial out from what is mounted at folder
+    std::optional<uint32_t> serial;  // the serial given in drives.conf
 };
 
 struct Map {
     std::array<std::optional<Drive>, 26> drives;
     std::string configFolder;  // where drives.conf was looked for
+    std::optional<std::string> xdgConfigHome, home;  // the environment that gave configFolder
     bool fromConfigFile = false;
 };
 
 std::mutex mapLock;
 std::optional<Map> cached;  // protected by mapLock
 int mountsFd = -1;          // protected by mapLock
+std::chrono::steady_clock::time_point lastMountCheck;  // protected by mapLock
+constexpr auto kMountCheckInterval = std::chrono::milliseconds(250);
 
 constexpr const char* kKernelMountTable = "/proc/self/mounts";
 
@@ -74,24 +86,48 @@ int LetterIndex(char c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
 }
 
-// Lexically normalised absolute host path: no ".", no "..", no doubled or
-// trailing slashes. ".." at the top stays at "/".
-std::string NormaliseHost(const std::string& path) {
-    std::vector<std::string> parts;
-    std::stringstream in(path);
-    std::string part;
-    while (std::getline(in, part, '/')) {
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
+// Appends one part of a path to out ("/" + part), or takes the last part
+// off again for "..", never below the first `floor` characters. Empty parts
+// and "." change nothing.
+void AppendPart(std::string& out, size_t floor, std::string_view part) {
+    if (part.empty() || part == ".")
+        return;
+    if (part == "..") {
+        if (out.size() > floor) {
+            const size_t cut = out.rfind('/');
+            out.resize(cut == std::string::npos || cut < floor ? floor : cut);
         }
-        parts.push_back(part);
+        return;
     }
+    out += '/';
+    out.append(part);
+}
+
+// Lexically normalised absolute host path: no ".", no "..", no doubled or
+// trailing slashes. ".." at the top stays at "/". Paths in a playlist are
+// almost always normal already; they are checked and returned as they are,
+// so reading a long playlist costs no splitting.
+std::string NormaliseHost(std::string path) {
+    bool normal = !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
+    for (size_t i = 1; normal && i < path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string_view part(path.data() + i, end - i);
+        normal = !part.empty() && part != "." && part != "..";
+        i = end + 1;
+    }
+    if (normal)
+        return path;
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    out.reserve(path.size());
+    for (size_t i = 0; i <= path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        AppendPart(out, 0, std::string_view(path.data() + i, end - i));
+        i = end + 1;
+    }
     return out.empty() ? "/" : out;
 }
 
@@ -127,7 +163,20 @@ std::optional<uint32_t> SerialOfFolder(const std::string& folder) {
     int halves[2];
     static_assert(sizeof halves == sizeof sf.f_fsid);
     std::memcpy(halves, &sf.f_fsid, sizeof halves);
-    return static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+    const uint32_t fsid = static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+    if (fsid != 0)
+        return fsid;
+    // Some file systems (older tmpfs among them) report no identity at all;
+    // the device number still tells one mounted file system from another.
+    const auto dev = static_cast<uint64_t>(st.st_dev);
+    return static_cast<uint32_t>(dev) ^ static_cast<uint32_t>(dev >> 32);
+}
+
+// 32-bit FNV-1a: a fixed, well-spread number for a path.
+uint32_t HashText(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
 }
 
 std::optional<DriveType> ParseType(const std::string& word) {
@@ -170,7 +219,6 @@ bool ParseConfigLine(std::string line, Map& map) {
             return false;
         drive.autoSerial = false;
         drive.serial = static_cast<uint32_t>(std::stoul(serialWord, nullptr, 16));
-        drive.serialKnown = true;
     }
     std::string folder;
     std::getline(in, folder);
@@ -203,6 +251,48 @@ std::string UnescapeMountField(const std::string& field) {
         out += field[i];
     }
     return out;
+}
+
+// What is mounted at a host folder: the folder of its file system that the
+// mount shows ("/" for the whole file system, another folder for a bind
+// mount), or nullopt when nothing is mounted at exactly that folder. The
+// kernel's table is read from /proc/self/mountinfo, which names that folder;
+// a table given by QV_MOUNT_TABLE is in the format of /proc/self/mounts and
+// shows whole file systems. Of several mounts on one folder the last, the
+// one on top, counts.
+std::optional<std::string> MountedRootAt(const std::string& folder) {
+    std::string wanted = folder;
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        wanted = real;  // the table names mount points by their real paths
+        std::free(real);
+    }
+    wanted = NormaliseHost(wanted);
+    const bool kernel = MountTablePath() == kKernelMountTable;
+    std::ifstream table(kernel ? "/proc/self/mountinfo" : MountTablePath());
+    std::optional<std::string> root;
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream in(line);
+        std::string id, parent, device, mountRoot = "/", mountPoint;
+        const bool read =
+            kernel ? static_cast<bool>(in >> id >> parent >> device >> mountRoot >> mountPoint)
+                   : static_cast<bool>(in >> device >> mountPoint);
+        if (read && NormaliseHost(UnescapeMountField(mountPoint)) == wanted)
+            root = UnescapeMountField(mountRoot);
+    }
+    return root;
+}
+
+// The serial of whatever is mounted at folder right now; nullopt when
+// nothing is, or its volume cannot be read.
+std::optional<uint32_t> SerialOfMountAt(const std::string& folder) {
+    const auto root = MountedRootAt(folder);
+    if (!root)
+        return std::nullopt;
+    auto serial = SerialOfFolder(folder);
+    if (serial && *root != "/")
+        *serial ^= HashText(*root);
+    return serial;
 }
 
 // Media mounts as desktops and users make them: /media/<name>,
@@ -251,7 +341,7 @@ bool IsRemovableDevice(const std::string& device) {
 }
 
 void BuildDefaultMap(Map& map) {
-    map.drives[2] = Drive{DriveType::Fixed, "/", true, std::nullopt, false};
+    map.drives[2] = Drive{DriveType::Fixed, "/", true, std::nullopt};
 
     struct Medium {
         bool optical;
@@ -300,7 +390,7 @@ void BuildDefaultMap(Map& map) {
         std::string dev = it->path().string();
         if (mountedOptical.count(dev))
             continue;
-        media.push_back({true, dev, Drive{DriveType::CdRom, "", true, std::nullopt, false}});
+        media.push_back({true, dev, Drive{DriveType::CdRom, "", true, std::nullopt}});
     }
     // CD drives come first, in device order, so that a drive keeps its letter
     // whether or not a disc is in it; other media follow by mount point.
@@ -320,6 +410,14 @@ void BuildDefaultMap(Map& map) {
 // True when the mount table changed since the last look. A table given by
 // QV_MOUNT_TABLE is a plain file and is not watched.
 bool MountsChanged() {
+    // Converting the paths of a long playlist asks for the map on every
+    // line; a look at the kernel's table a few times a second is as good
+    // for noticing a disc and costs no system call per line. A change stays
+    // reported until the table is opened again, so none is missed.
+    const auto now = std::chrono::steady_clock::now();
+    if (mountsFd >= 0 && now - lastMountCheck < kMountCheckInterval)
+        return false;
+    lastMountCheck = now;
     if (MountTablePath() != kKernelMountTable)
         return false;
     if (mountsFd < 0) {
@@ -335,18 +433,38 @@ bool MountsChanged() {
     return true;
 }
 
+// The configuration folder follows from these two variables alone; while
+// they hold what they held when the map was made, so does the folder, and
+// no string need be built to know it.
+bool SameEnvironment(const Map& map) {
+    auto same = [](const char* name, const std::optional<std::string>& was) {
+        const char* now = std::getenv(name);
+        return now ? was && *was == now : !was;
+    };
+    return same("XDG_CONFIG_HOME", map.xdgConfigHome) && same("HOME", map.home);
+}
+
+std::optional<std::string> Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
 Map& CurrentMap() {
-    std::string config = program::ConfigFolder();
     bool changed = MountsChanged();
-    if (cached && cached->configFolder == config && !(changed && !cached->fromConfigFile))
+    if (cached && SameEnvironment(*cached) && !(changed && !cached->fromConfigFile))
         return *cached;
+    std::string config = program::ConfigFolder();
     cached.emplace();
     cached->configFolder = config;
-    std::ifstream conf(config + "/drives.conf");
+    cached->xdgConfigHome = Env("XDG_CONFIG_HOME");
+    cached->home = Env("HOME");
+    const auto conf =
+        platform::ReadRegularFile(config + "/drives.conf", "the default drive map is used");
     if (conf) {
         cached->fromConfigFile = true;
+        std::istringstream lines(*conf);
         std::string line;
-        while (std::getline(conf, line)) ParseConfigLine(line, *cached);
+        while (std::getline(lines, line)) ParseConfigLine(line, *cached);
     } else {
         BuildDefaultMap(*cached);
     }
@@ -389,11 +507,9 @@ std::optional<uint32_t> GetVolumeSerial(const std::string& root) {
     Drive* drive = DriveOf(CurrentMap(), root);
     if (!drive || drive->folder.empty())
         return std::nullopt;
-    if (!drive->serialKnown) {
-        drive->serial = SerialOfFolder(drive->folder);
-        drive->serialKnown = true;
-    }
-    return drive->serial;
+    if (!drive->autoSerial)
+        return drive->serial;
+    return SerialOfMountAt(drive->folder);
 }
 
 std::optional<std::string> ToHostPath(const std::string& programPath) {
@@ -402,23 +518,15 @@ std::optional<std::string> ToHostPath(const std::string& programPath) {
     if (!drive || drive->folder.empty())
         return std::nullopt;
     // Parts are taken one by one so that ".." stops at the drive's folder.
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 2; i <= programPath.size(); ++i) {
-        if (i == programPath.size() || IsSeparator(programPath[i])) {
-            if (part == "..") {
-                if (!parts.empty())
-                    parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            part.clear();
-        } else {
-            part += programPath[i];
-        }
-    }
     std::string host = drive->folder == "/" ? "" : drive->folder;
-    for (const auto& p : parts) host += "/" + p;
+    const size_t floor = host.size();
+    host.reserve(floor + programPath.size());
+    for (size_t i = 2; i <= programPath.size();) {
+        size_t end = i;
+        while (end < programPath.size() && !IsSeparator(programPath[end])) ++end;
+        AppendPart(host, floor, std::string_view(programPath.data() + i, end - i));
+        i = end + 1;
+    }
     return host.empty() ? "/" : host;
 }
 
@@ -432,7 +540,7 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
         if (ec)
             return std::nullopt;
     }
-    std::string path = NormaliseHost(absolute);
+    std::string path = NormaliseHost(std::move(absolute));
     std::lock_guard lock(mapLock);
     Map& map = CurrentMap();
     int best = -1;
@@ -452,11 +560,14 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
     }
     if (best < 0)
         return std::nullopt;
-    std::string rest = path.substr(bestLength);
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    if (rest.empty())
-        rest.push_back('\\');
-    return std::string(1, static_cast<char>('A' + best)) + ":" + rest;
+    std::string out;
+    out.reserve(3 + path.size() - bestLength);
+    out += static_cast<char>('A' + best);
+    out += ':';
+    for (size_t i = bestLength; i < path.size(); ++i) out += path[i] == '/' ? '\\' : path[i];
+    if (out.size() == 2)
+        out += '\\';
+    return out;
 }
 
 void ReloadDriveMap() {

@@ -31,6 +31,8 @@ GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
         if (*kind == BusNote::Kind::StreamStarted && gst_message_parse_group_id(message, &group))
             value = group;
         static_cast<GstBusBridge*>(bridge)->Post(*kind, value);
+    } else if (auto tags = TagsOfMessage(message)) {
+        static_cast<GstBusBridge*>(bridge)->PostTags(*tags);
     }
     // A sync handler that drops a message owns it and must release it.
     gst_message_unref(message);
@@ -64,6 +66,17 @@ void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value
     // bridge alive; Qt discards the calls still queued when the receiver goes.
     QMetaObject::invokeMethod(
         receiver_, [this, note] { Deliver(note); }, Qt::QueuedConnection);
+}
+
+void GstBusBridge::PostTags(const SongTags& tags) {
+    const uint64_t generation = stamp_.load();
+    QMetaObject::invokeMethod(
+        receiver_,
+        [this, tags, generation] {
+            if (generation == generation_.load() && tagHandler_)
+                tagHandler_(tags);
+        },
+        Qt::QueuedConnection);
 }
 
 void GstBusBridge::Deliver(const BusNote& note) const {

@@ -38,6 +38,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "player/SongTags.h"
+
 typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
 
@@ -65,6 +67,7 @@ struct BusNote {
 class GstBusBridge {
 public:
     using Handler = std::function<void(const BusNote&)>;
+    using TagHandler = std::function<void(const SongTags&)>;
 
     // handler runs on receiver's thread.
     GstBusBridge(QObject* receiver, Handler handler);
@@ -94,11 +97,18 @@ public:
     // that those too arrive asynchronously and obey the same rule.
     void PostFor(BusNote::Kind kind, uint64_t generation, double value = 0.0);
 
+    // Tag messages go to a handler of their own, under the same generation
+    // rule. Set it on the receiver's thread before the pipeline first plays.
+    void SetTagHandler(TagHandler handler) { tagHandler_ = std::move(handler); }
+    // Queues the tags of a tag message; safe from any thread.
+    void PostTags(const SongTags& tags);
+
 private:
     void Deliver(const BusNote& note) const;
 
     QObject* const receiver_;  // immutable; owns this bridge
     const Handler handler_;    // immutable
+    TagHandler tagHandler_;    // set once before playing; used on the receiver's thread
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> stamp_{0};
 };

@@ -146,6 +146,10 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
         return;
     bridge_ = std::make_unique<player::GstBusBridge>(
         this, [this](const player::BusNote& note) { OnBusNote(note); });
+    bridge_->SetTagHandler([this](const player::SongTags& tags) {
+        if (tags_.Merge(tags))
+            emit TagsChanged();
+    });
     audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
     playbin_ = NewPipeline();
     if (playbin_)
@@ -339,6 +343,7 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
     if (staleEnd_ && *staleEnd_ < duration_.value_or(0.0) / 2)
         staleEnd_.reset();  // it has already started again
     switched_ = true;
+    tags_ = {};
     duration_.reset();
     durationExact_ = false;
     ended_ = false;
@@ -377,6 +382,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     endReported_ = false;
     duration_.reset();
     lastPosition_ = 0.0;
+    tags_ = {};
     prerollWatch_.stop();
     stallWatch_.stop();
     if (!worker_) {

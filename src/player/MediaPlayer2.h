@@ -30,6 +30,7 @@
 // recursing.
 
 #include "player/MediaPlayerApi.h"
+#include "player/SongTags.h"
 
 #include <QObject>
 #include <QTimer>
@@ -93,6 +94,8 @@ public:
     void SetNextFileName(const std::string& programPath) override;
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
+    // What the current song's tags said so far; empty right after SetFileName.
+    const player::SongTags& Tags() const { return tags_; }
     // Whether the current song has finished loading.
     bool Loaded() const { return prerolled_; }
 
@@ -124,6 +127,8 @@ signals:
     // one before, which ended without an EndOfStream; FileName() is now its
     // path.
     void NextSongStarted();
+    // The current song's tags told something new (see Tags()).
+    void TagsChanged();
 
 private:
     enum class State { Stopped, Paused, Playing };
@@ -174,6 +179,7 @@ private:
     bool durationExact_ = false;  // measured by the probe; playbin's estimates are ignored
     mutable double lastPosition_ = 0.0;
     long volume_ = 0;
+    player::SongTags tags_;
     QTimer prerollWatch_;  // bounds the loading of a song
     QTimer stallWatch_;    // looks for a playing song that stands still
     int64_t stallPosition_ = -1;

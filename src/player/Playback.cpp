@@ -8,6 +8,7 @@
 #include "platform/DriveMap.h"
 #include "playlist/M3u.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlaylistFormat.h"
 #include "settings/OptionFlags.h"
 
 namespace player {
@@ -299,27 +300,33 @@ void CPlayback::DurationChanged() {
 
 void CPlayback::OpenEntry(const std::string& path, const std::string& browseFolder) {
     std::string r = path;
+    lastOpenedPath_ = r;
+    if (r.size() < 2 || r[1] != ':')
+        r = browseFolder + r;
+    const auto format = playlist::PlaylistFormatOf(r);
+    std::vector<std::string> songs;
+    if (format != playlist::PlaylistFormat::None) {
+        // The file is read before the queue is touched: a playlist that
+        // cannot be opened leaves the queue, and the counter showing it, as
+        // they were.
+        const auto host = drives::ToHostPath(r);
+        const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
+        if (!bytes) {
+            display_.ShowWarning(playlist::CannotOpenMessage(format));
+            return;
+        }
+        songs = playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
+                                            playlist::CachedProgramPathExists());
+    } else {
+        songs.push_back(r);
+    }
     if (!songActive_) {
         playList_.Clear();
         songsLeft_ = 0;
     }
-    lastOpenedPath_ = r;
-    if (r.size() < 2 || r[1] != ':')
-        r = browseFolder + r;
-    if (LastFourLower(r) == ".m3u") {
-        const auto host = drives::ToHostPath(r);
-        const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
-        if (!bytes) {
-            display_.ShowWarning("Cannot open m3u file");
-            return;
-        }
-        for (const std::string& song :
-             playlist::ReadM3uSongs(*bytes, browseFolder, playlist::CachedProgramPathExists())) {
-            if (playList_.Add(song))
-                ++songsLeft_;
-        }
-    } else if (playList_.Add(r)) {
-        ++songsLeft_;
+    for (const std::string& song : songs) {
+        if (playList_.Add(song))
+            ++songsLeft_;
     }
     display_.ShowTrackNumber(songsLeft_);
     if (songActive_) {

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/DriveMap.h"
+#include "playlist/FileReplace.h"
 
 namespace playlist {
 namespace {
@@ -39,10 +38,10 @@ int HexValue(char c) {
     return -1;
 }
 
-// The program path a line names before any lookup: URLs and absolute host
-// paths through the drive map, everything else as the line says, completed
-// with the browse folder unless it starts with a drive letter and colon.
-std::string CompletedPath(const std::string& line, const std::string& browseFolder) {
+// The program path a line names by itself: URLs and absolute host paths
+// through the drive map, a line that starts with a drive letter and colon as
+// it is. nullopt for a line that is relative to some folder.
+std::optional<std::string> AbsoluteEntry(const std::string& line) {
     std::optional<std::string> host;
     if (StartsWithNoCase(line, "file://"))
         host = HostPathFromFileUrl(line);
@@ -50,38 +49,11 @@ std::string CompletedPath(const std::string& line, const std::string& browseFold
         host = line;
     if (host) {
         if (auto program = drives::ToProgramPath(*host))
-            return *program;
+            return program;
     }
     if (line.size() < 2 || line[1] != ':')
-        return browseFolder + line;
+        return std::nullopt;
     return line;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// A new, empty file next to target that nobody else uses; -1 on failure.
-int CreateSiblingTemp(const std::string& folder, const std::string& name, std::string& tempPath) {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(serial.fetch_add(1)) + ".tmp";
-        // 0666 lets the umask decide, as for any file the user creates.
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -103,11 +75,26 @@ std::vector<std::string> ReadM3uLines(std::string_view bytes) {
     return lines;
 }
 
-std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::string& browseFolder,
+std::optional<std::string> ResolveM3uEntry(const std::string& line,
+                                           const std::string& playlistFolder,
+                                           const std::string& browseFolder,
                                            const ExistsFn& exists) {
     if (line.empty())
         return std::nullopt;
-    std::string r = CompletedPath(line, browseFolder);
+    std::string r;
+    if (auto absolute = AbsoluteEntry(line)) {
+        r = std::move(*absolute);
+    } else {
+        // A relative name belongs to the playlist's own folder first: a
+        // playlist dropped from elsewhere names the songs beside it, not
+        // those of whatever folder the jukebox happens to show.
+        if (!playlistFolder.empty() && playlistFolder != browseFolder) {
+            std::string own = playlistFolder + line;
+            if (exists(own))
+                return own;
+        }
+        r = browseFolder + line;
+    }
     if (exists(r))
         return r;
     // An entry that no longer exists where it says is looked for by its
@@ -121,74 +108,38 @@ std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::s
     return std::nullopt;
 }
 
-std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& browseFolder,
-                                      const ExistsFn& exists) {
+std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
+                                      const std::string& browseFolder, const ExistsFn& exists) {
     std::vector<std::string> songs;
     for (const std::string& line : ReadM3uLines(bytes)) {
-        if (auto song = ResolveM3uEntry(line, browseFolder, exists))
+        if (auto song = ResolveM3uEntry(line, playlistFolder, browseFolder, exists))
             songs.push_back(std::move(*song));
     }
     return songs;
 }
 
-std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList) {
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
+                      std::vector<std::string>* leftOut) {
     std::string out;
     for (const std::string& entry : entries) {
         const size_t k = entry.rfind('\\');
-        if (!pathInList && k != std::string::npos && k > 0)
-            out.append(entry, k + 1);
-        else
-            out += entry;
+        const std::string_view text = !pathInList && k != std::string::npos && k > 0
+                                          ? std::string_view(entry).substr(k + 1)
+                                          : std::string_view(entry);
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (leftOut)
+                leftOut->push_back(entry);
+            continue;
+        }
+        out += text;
         out += "\r\n";
     }
     return out;
 }
 
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList) {
-    // Saving over a link writes the file it points to, not a new file in
-    // the link's place.
-    std::string target = hostFile;
-    struct stat st {};
-    if (::lstat(hostFile.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(hostFile.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const size_t slash = target.rfind('/');
-    std::string folder = ".";
-    if (slash == 0)
-        folder = "/";
-    else if (slash != std::string::npos)
-        folder = target.substr(0, slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty())
-        return false;
-
-    std::string tempPath;
-    const int fd = CreateSiblingTemp(folder, name, tempPath);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, FormatM3u(entries, pathInList));
-    // An existing playlist keeps its permissions.
-    struct stat old {};
-    if (ok && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here cannot undo the save.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+              bool pathInList, std::vector<std::string>* leftOut) {
+    return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList, leftOut));
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& hostFile) {

@@ -4,18 +4,23 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/PixelScale.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 
 namespace skin {
 
-CardContent ClassifyEntry(const std::string& name, bool driveView) {
+CardContent ClassifyEntry(const std::string& name, bool driveView, library::OnDisk onDisk) {
+    if (!driveView && onDisk == library::OnDisk::Folder)
+        return {CardKind::Folder, name};
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         const bool playlist = name.size() >= 3 && name.compare(name.size() - 3, 3, "m3u") == 0;
         return {playlist ? CardKind::Playlist : CardKind::File, name.substr(0, dot)};
     }
-    return {driveView ? CardKind::Drive : CardKind::Folder, name};
+    if (driveView)
+        return {CardKind::Drive, name};
+    return {onDisk == library::OnDisk::File ? CardKind::File : CardKind::Folder, name};
 }
 
 CardContent CardContentFor(const library::BrowseState& state, int k, bool replaceUnderscores) {
@@ -25,8 +30,11 @@ CardContent CardContentFor(const library::BrowseState& state, int k, bool replac
     // that was never grown to the count.
     if (i < 0 || i >= state.entryCount || i >= static_cast<int64_t>(state.browseList.size()))
         return {};
+    const auto index = static_cast<size_t>(i);
+    const library::OnDisk onDisk =
+        index < state.onDisk.size() ? state.onDisk[index] : library::OnDisk::Unknown;
     CardContent content =
-        ClassifyEntry(state.browseList[static_cast<size_t>(i)], state.browseFolder.empty());
+        ClassifyEntry(state.browseList[index], state.browseFolder.empty(), onDisk);
     if (replaceUnderscores)
         std::replace(content.caption.begin(), content.caption.end(), '_', ' ');
     return content;
@@ -99,14 +107,14 @@ QRect DrawCardInto(QImage& target, const SkinLayout& layout, const library::Brow
                    card.topLeft());
     }
     if (content.kind == CardKind::Blank || target.isNull())
-        return card & target.rect();
+        return card & platform::LogicalRect(target);
 
     const QFont font = MakeSkinFont(layout.cardFont);
     const QFontMetrics metrics(font, &target);
     const CaptionLayout caption =
         LayOutCaption(card, cardState, ToDisplayText(content.caption), metrics);
     if (caption.clip.isEmpty())
-        return card & target.rect();
+        return card & platform::LogicalRect(target);
 
     QPainter painter(&target);
     painter.setFont(font);
@@ -120,7 +128,7 @@ QRect DrawCardInto(QImage& target, const SkinLayout& layout, const library::Brow
         painter.drawText(QPoint(caption.lineLeft[i], static_cast<int>(lineTop) + ascent),
                          caption.lines[i]);
     }
-    return card & target.rect();
+    return card & platform::LogicalRect(target);
 }
 
 void DrawCard(Surface& target, const SkinLayout& layout, const library::BrowseState& state, int k,

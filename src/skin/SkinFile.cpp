@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 #include "settings/Settings.h"
+#include "skin/BitmapFile.h"
 
 namespace skin {
 
@@ -85,17 +86,36 @@ const BitmapLine* BitmapForLine(int n) {
 
 constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
 
-bool LoadBitmap(const std::string& path, QImage& out) {
-    // Only regular files are opened: a FIFO or a device under a bitmap's
-    // name would block or never end.
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+// The name of a bitmap's finer twin: "face.bmp" -> "face@2x.bmp", beside it.
+std::string ScaledTwinPath(const std::string& path, int scale) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const std::string suffix = "@" + std::to_string(scale) + "x";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// A skin's bitmap at the layout's picture scale. The file itself is the
+// picture at scale 1 and must exist; at a finer scale a twin named with
+// "@2x" (or "@3x") beside it is used when it has exactly that many times the
+// file's size, else the file is enlarged by whole pixels, so that the skin's
+// pixel art keeps its hard edges and its own colours.
+bool LoadBitmap(const std::string& path, int scale, QImage& out) {
+    QImage base;
+    if (!LoadSkinBitmap(path, base))
         return false;
-    QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull())
-        return false;
-    out = image.format() == QImage::Format_RGB32 ? std::move(image)
-                                                 : image.convertToFormat(QImage::Format_RGB32);
+    if (scale <= 1) {
+        out = std::move(base);
+        return true;
+    }
+    QImage twin;
+    if (LoadSkinBitmap(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
+        twin.setDevicePixelRatio(scale);
+        out = std::move(twin);
+        return true;
+    }
+    out = platform::EnlargeNearest(base, scale);
     return !out.isNull();
 }
 
@@ -252,12 +272,9 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
         return false;
     };
 
-    const std::string path = skinFolder + "/" + name + ".qsk";
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, ec))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    const auto file = platform::ReadRegularFile(skinFolder + "/" + name + ".qsk",
+                                                "the skin cannot be opened");
+    if (!file) {
         say("Cannot open skin definition file");
         return fail();
     }
@@ -269,7 +286,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
             c.versionOk = text == "V1.00";
         } else if (const BitmapLine* b = BitmapForLine(n)) {
             const std::string host = ResolveSkinPath(skinFolder, text);
-            if (!LoadBitmap(host, layout.SkinSlot(b->bitmap).image)) {
+            if (!LoadBitmap(host, layout.scale, layout.SkinSlot(b->bitmap).image)) {
                 c.error = "Cannot open file - " + text;
                 return false;
             }
@@ -289,18 +306,8 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
     };
 
     SkinLexer lexer;
-    std::vector<char> chunk(64 * 1024);
-    bool reading = true;
-    while (reading && file) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<size_t>(file.gcount());
-        if (got == 0)
-            break;
-        reading = lexer.Feed(chunk.data(), got, onLine);
-    }
-    if (reading)
+    if (lexer.Feed(file->data(), file->size(), onLine))
         lexer.Finish(onLine);
-    file.close();
 
     if (!c.error.empty()) {
         say(c.error);
@@ -317,7 +324,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
 }
 
 bool ApplySkinFile(SkinLayout& layout, const std::string& name, const MessageSink& messages) {
-    return ApplySkinFileIn(layout, program::ProgramFolder() + "/Skins/" + name, name, messages);
+    return ApplySkinFileIn(layout, program::SkinFolder(name), name, messages);
 }
 
 }  // namespace skin

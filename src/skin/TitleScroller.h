@@ -9,6 +9,8 @@
 // (TitleText and TitleChanged, behind their own small lock, which is a leaf
 // and never held while drawing), TitleHover and TitleLineHeight (atomics),
 // plus its gate and the screen surface, whose lock it takes for each copy.
+// Its gate keeps a wake-up that arrives while it runs, as the page drawer's
+// does, so a title handed over just as a pass ends is never left waiting.
 
 #include <QColor>
 #include <QFont>
@@ -58,6 +60,9 @@ private:
         TitleScrollerParams params;  // immutable
     };
     static void Run(const std::shared_ptr<Shared>& shared);
+    // Sleeps until woken with a title waiting or the pointer over the strip
+    // (or the program ending). False once the gate is stopping.
+    static bool SleepUntilWanted(WorkerGate& gate, TitleShared& title);
 
     std::shared_ptr<Shared> shared_;
     WorkerThread thread_;  // last: it stops and waits for the thread first

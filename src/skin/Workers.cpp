@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/PixelScale.h"
 #include "settings/OptionFlags.h"
 #include "skin/BubbleAnimator.h"
 #include "skin/Drawing.h"
@@ -38,19 +39,24 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
     const QImage& source = bitmap->image;
     // Only the frames that start inside the bitmap can show anything; a
     // skin's frame count is not trusted to size the list.
-    const int64_t inside = (int64_t{source.width()} + frameWidth - 1) / frameWidth;
+    const QRect whole = platform::LogicalRect(source);
+    const int scale = platform::ImageScale(source);
+    const int64_t inside = (int64_t{whole.width()} + frameWidth - 1) / frameWidth;
     const int count = static_cast<int>(std::min<int64_t>(frameCount, inside));
     for (int f = 0; f < count; ++f) {
         const QRect frame(f * frameWidth, 0, frameWidth, frameHeight);
-        const QRect clipped = frame & source.rect();
+        const QRect clipped = frame & whole;
         StripFrame cut;
         if (!clipped.isEmpty()) {
-            cut.image = source.copy(clipped);
+            // Cut at the picture's own resolution; the copy keeps its scale.
+            cut.image = source.copy(clipped.x() * scale, clipped.y() * scale,
+                                    clipped.width() * scale, clipped.height() * scale);
             cut.offset = clipped.topLeft() - frame.topLeft();
             if (mirrored) {
                 cut.image = cut.image.mirrored(true, false);
-                cut.offset.setX(frameWidth - cut.offset.x() - cut.image.width());
+                cut.offset.setX(frameWidth - cut.offset.x() - clipped.width());
             }
+            cut.image.setDevicePixelRatio(scale);
         }
         frames.push_back(std::move(cut));
     }
@@ -60,7 +66,8 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
 void CopyToScreen(Surface& screen, const StripFrame& frame, const QRect& target) {
     if (frame.image.isNull() || target.isEmpty())
         return;
-    CopyToScreen(screen, frame.image, frame.image.rect(), target.topLeft() + frame.offset);
+    CopyToScreen(screen, frame.image, platform::LogicalRect(frame.image),
+                 target.topLeft() + frame.offset);
 }
 
 void CopyToScreen(Surface& screen, const QImage& source, const QRect& sourceRect, QPoint at) {
@@ -82,6 +89,7 @@ TitleScrollerParams TitleScrollerParams::FromLayout(const SkinLayout& layout, in
     p.background =
         QColor(layout.titleBgRed & 0xff, layout.titleBgGreen & 0xff, layout.titleBgBlue & 0xff);
     p.clientWidth = clientWidth;
+    p.scale = layout.scale;
     return p;
 }
 
@@ -91,6 +99,7 @@ DrawingWorkers::DrawingWorkers(std::shared_ptr<Surface> screen)
 DrawingWorkers::~DrawingWorkers() {
     // The workers' own destructors stop them at their next safe point and
     // wait; one that was given up earlier is no longer ours.
+    recordChanger_.reset();
     scroller_.reset();
     page_.reset();
     bubbles_.reset();
@@ -103,7 +112,7 @@ void DrawingWorkers::StartWorkers(const BubbleParams& bubbles,
     bubbles_->Gate().Resume();
     bubblesPausedBySwitch_ = false;
     page_ = std::make_unique<PageDrawer>(std::move(page));
-    recordChanger_ = RecordChangerFrames::Cut(recordChanger);
+    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_);
 }
 
 void DrawingWorkers::StartTitleScroller(const TitleScrollerParams& params) {
@@ -129,7 +138,7 @@ void DrawingWorkers::ApplyAnimationSwitch() {
 
 void DrawingWorkers::StartRecordChanger() {
     if (recordChanger_)
-        RecordChangerAnimator::StartRun(recordChanger_, screen_);
+        recordChanger_->StartRun();
 }
 
 void DrawingWorkers::RedrawPage() {
@@ -170,6 +179,18 @@ void DrawingWorkers::ResumeAfterMiniBar() {
         page_->Gate().Resume();
 }
 
+void DrawingWorkers::SetWindowShown(bool shown) {
+    if (!bubbles_)
+        return;
+    if (!shown && !bubblesPausedWhileHidden_) {
+        bubbles_->Gate().Suspend();
+        bubblesPausedWhileHidden_ = true;
+    } else if (shown && bubblesPausedWhileHidden_) {
+        bubbles_->Gate().Resume();
+        bubblesPausedWhileHidden_ = false;
+    }
+}
+
 void DrawingWorkers::WakeForStop() {
     StopFlag().store(1);
     // One resumption each, as the stopping protocol has it; Stop then
@@ -184,6 +205,8 @@ void DrawingWorkers::WakeForStop() {
         gate->Resume();
         gate->Stop();
     }
+    if (recordChanger_)
+        recordChanger_->StopRuns();
 }
 
 int DrawingWorkers::WaitForWorkers() {
@@ -194,6 +217,8 @@ int DrawingWorkers::WaitForWorkers() {
         ++givenUp;
     if (scroller_ && !scroller_->WaitForEnd(kStopWait))
         ++givenUp;
+    if (recordChanger_)
+        givenUp += recordChanger_->WaitForRuns(kStopWait);
     return givenUp;
 }
 

@@ -10,7 +10,7 @@
 namespace ui {
 
 CAboutDlg::CAboutDlg()
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmap) {
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmapForScreens) {
     setWindowTitle(QStringLiteral("About Quaverly!"));
     MoveByDialogOffset(*this);
 }

@@ -9,14 +9,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
@@ -27,6 +26,7 @@
 #include "skin/Workers.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarState.h"
+#include "ui/TransportKeys.h"
 
 namespace {
 
@@ -71,11 +71,20 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
     setWindowTitle("Quaverly!");
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar's pictures are drawn at its screen's scale; its numbers stay
+    // in the bar's own pixels.
+    scale_ = platform::PictureScale(devicePixelRatioF());
+    screen_.Resize(QSize(kWidth, kHeight), scale_);
     screen_.SetUpdateCallback(
         [this](const QRect& r) { QMetaObject::invokeMethod(this, [this, r] { update(r); }); });
 
     LoadElements();
-    setMask(MiniBarShape());
+    // As the jukebox's: at a whole ratio above 1 the outline is cut at the
+    // screen's resolution when the bar is shown.
+    if (scale_ > 1 && devicePixelRatioF() == scale_ && platform::CanShapeInDevicePixels())
+        deviceShape_ = MiniBarShape(scale_);
+    else
+        setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
     ui::SetOpenMiniBar(this);
@@ -83,7 +92,6 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
-    ui::WaitWhileMiniBarBusy();
     SavePosition();
     if (ui::OpenMiniBar() == this)
         ui::SetOpenMiniBar(nullptr);
@@ -94,7 +102,7 @@ void CMiniBarDlg::LoadElements() {
     for (int id = kFaceBitmap; id <= 229; ++id) {
         // A picture that cannot be had leaves its element without a look;
         // clicks on it still work.
-        QImage image = res::BuiltInBitmap(id);
+        QImage image = res::BuiltInBitmapAt(id, scale_);
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
         bitmaps_[SlotOf(id)].image = image;
@@ -106,9 +114,16 @@ void CMiniBarDlg::LoadElements() {
 }
 
 QRegion CMiniBarDlg::MiniBarShape() {
-    QRegion shape(QRect(0, 0, 31, 31), QRegion::Ellipse);
-    shape = shape.united(QRect(15, 0, 262 - 15, 31));
-    return shape.united(QRegion(QRect(246, 0, 277 - 246, 31), QRegion::Ellipse));
+    return MiniBarShape(1);
+}
+
+QRegion CMiniBarDlg::MiniBarShape(int scale) {
+    const auto box = [scale](int x, int y, int w, int h) {
+        return QRect(x * scale, y * scale, w * scale, h * scale);
+    };
+    QRegion shape(box(0, 0, 31, 31), QRegion::Ellipse);
+    shape = shape.united(box(15, 0, 262 - 15, 31));
+    return shape.united(QRegion(box(246, 0, 277 - 246, 31), QRegion::Ellipse));
 }
 
 void CMiniBarDlg::ApplyStoredPosition() {
@@ -117,33 +132,29 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (x >= kUnplaced || y >= kUnplaced)
         return;
 
-    QPoint place(x, y);
+    if (options::MinibarOnTop())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     // A place that no screen shows any more (a monitor was unplugged) would
     // leave the bar out of reach: it comes back on the primary screen. A
     // place partly off screen is the user's choice and stays.
-    const QRect bar(place, QSize(kWidth, kHeight));
-    bool visible = false;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(bar))
-            visible = true;
-    if (!visible) {
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect area = primary->availableGeometry();
-            place.setX(
-                std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - kWidth)));
-            place.setY(
-                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - kHeight)));
-        }
-    }
-    if (options::MinibarOnTop())
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    move(place);
+    platform::PlaceWindowAtStored(*this, QPoint(x, y), QSize(kWidth, kHeight));
     positionApplied_ = true;
 }
 
-void CMiniBarDlg::SavePosition() {
+QPoint CMiniBarDlg::DesktopPlace() const {
     // The restored place: a minimised bar reports where it would come back.
-    const QPoint place = isMinimized() ? normalGeometry().topLeft() : frameGeometry().topLeft();
+    return isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                         : platform::WindowPlaceOnDesktop(*this);
+}
+
+void CMiniBarDlg::done(int result) {
+    placeAtEnd_ = DesktopPlace();
+    QDialog::done(result);
+}
+
+void CMiniBarDlg::SavePosition() {
+    const QPoint place = placeAtEnd_.value_or(DesktopPlace());
     settings::WritePosition("Minibar Xpos", place.x());
     settings::WritePosition("Minibar Ypos", place.y());
 }
@@ -154,9 +165,7 @@ void CMiniBarDlg::PaintFace() {
     ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
     const std::string time =
         host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ui::MiniBarBusy().store(true);
     ShowMiniTime(time);
-    ui::MiniBarBusy().store(false);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -170,7 +179,6 @@ void CMiniBarDlg::ShowMiniTrackNumber(int n) {
 }
 
 void CMiniBarDlg::EndLikeRestoreButton() {
-    ui::WaitWhileMiniBarBusy();
     accept();
 }
 
@@ -208,7 +216,6 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             accept();
             break;
@@ -220,11 +227,20 @@ void CMiniBarDlg::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect r = event->rect();
     auto lock = screen_.Lock();
-    painter.drawImage(r.topLeft(), screen_.Image(), r);
+    // The same rectangle of the surface's finer pixels (see the jukebox's
+    // paint): a copy on a screen of whole ratio, drawn down on a fractional.
+    const QImage& image = screen_.Image();
+    const qreal scale = image.devicePixelRatio();
+    if (scale != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(r), image,
+                      QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
 }
 
 void CMiniBarDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     PaintFace();
 }
 
@@ -281,7 +297,28 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
         accept();
         return;
     }
+    // A held transport key acts once, as on the jukebox.
+    if (keyRepeats_.IsRepeat(*event) && ui::TransportKeyFor(event->key()) != ui::TransportKey::None)
+        return;
+    if (RunKey(event->key()))
+        return;
     QDialog::keyPressEvent(event);
+}
+
+void CMiniBarDlg::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
+    QDialog::keyReleaseEvent(event);
+}
+
+bool CMiniBarDlg::RunKey(int qtKey) {
+    // The same keys as the jukebox's transport, without the record changer,
+    // as the bar's buttons.
+    const ui::TransportKey key = ui::TransportKeyFor(qtKey);
+    ui::JukeboxHost* host = ui::Host();
+    if (key == ui::TransportKey::None || !host)
+        return false;
+    ui::RunTransportKey(*host, key, false);
+    return true;
 }
 
 void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -320,10 +357,6 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 }
 
 namespace ui {
-
-void WaitWhileMiniBarBusy() {
-    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-}
 
 void ToggleMiniBar(JukeboxHost& host) {
     if (CMiniBarDlg* open = OpenMiniBar()) {

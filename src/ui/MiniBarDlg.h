@@ -20,6 +20,7 @@
 
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
+#include "ui/TransportKeys.h"
 
 namespace ui {
 class JukeboxHost;
@@ -50,13 +51,14 @@ public:
     void ShowMiniTime(const std::string& text);
     void ShowMiniTrackNumber(int n);
 
-    // Ends the bar as its restore button does: waits while ui::MiniBarBusy()
-    // is set, then ends the modal loop with OK.
+    // Ends the bar as its restore button does: ends the modal loop with OK.
     void EndLikeRestoreButton();
 
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
     // the ellipse (246,0)-(277,31), right and bottom edges exclusive.
     static QRegion MiniBarShape();
+    // The same outline in the image pixels of a picture scale.
+    static QRegion MiniBarShape(int scale);
 
     const skin::SkinElement& ElementAt(Element e) const { return elements_[static_cast<int>(e)]; }
     // The first element with x + 1 < px < x + w - 1 and y + 1 < py < y + h - 1.
@@ -67,6 +69,9 @@ public:
     // What the bar shows.
     QImage Picture() { return screen_.Snapshot(); }
 
+public slots:
+    void done(int result) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -74,6 +79,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -86,13 +92,25 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Where the bar stands on the desktop, in its pixels.
+    QPoint DesktopPlace() const;
+    // Space and the media keys; false for every other key.
+    bool RunKey(int qtKey);
 
     // Resources 222 (face) to 229; see the element table in the source.
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
+    ui::KeyRepeats keyRepeats_;
+    int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
+    // The place taken as the modal run ends, while the bar still has its
+    // native window to ask.
+    std::optional<QPoint> placeAtEnd_;
+    // The outline in device pixels, when the window system takes it so;
+    // empty when the outline is the window's mask.
+    QRegion deviceShape_;
     // Moving the bar by hand, for window systems that cannot move it.
     bool draggingByHand_ = false;
     QPoint dragOffset_;
@@ -106,8 +124,5 @@ namespace ui {
 // resumes the workers and then either ends the main window as its close
 // button does (the MiniBar's close button was used) or shows it again.
 void ToggleMiniBar(JukeboxHost& host);
-
-// Sleeps in steps of 40 ms while the main window draws into the MiniBar.
-void WaitWhileMiniBarBusy();
 
 }  // namespace ui

@@ -28,18 +28,31 @@ std::string ProgramPath() {
     return std::string(dir ? dir : ".") + "/quaverly";
 }
 
+struct SpawnOptions {
+    std::vector<std::string> unset;
+    std::string workingFolder;
+    std::string stderrFile;
+};
+
 // fork + exec with an argument vector; no shell in between.
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          int keepFd = -1) {
+          int keepFd = -1, const SpawnOptions& options = {}) {
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         setpgid(0, 0);
+        for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         if (!std::getenv("QV_E2E_VERBOSE")) {
             dup2(devnull, 1);
+        }
+        if (!options.stderrFile.empty()) {
+            int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0) dup2(err, 2);
+            if (err > 2) close(err);
         }
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keepFd && fd != devnull) close(fd);
@@ -75,10 +88,10 @@ std::string ShellQuote(const std::string& s) {
 
 }  // namespace
 
-XSession::XSession(bool withWindowManager) {
+XSession::XSession(bool withWindowManager, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                       "-nolisten", "tcp", "-noreset"},
                      {}, fds[1]);
     close(fds[1]);
@@ -151,7 +164,9 @@ Jukebox::~Jukebox() {
 
 std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
 
-bool Jukebox::Start() {
+std::string Jukebox::Stderr() const { return testsupport::ReadFile(config_.File("stderr.log")); }
+
+bool Jukebox::Start(const std::vector<std::string>& args) {
     // Preset the registry through the program's own settings code, pointed at
     // the fresh configuration home for the duration.
     {
@@ -172,9 +187,27 @@ bool Jukebox::Start() {
         {"QUAVERLY_AUDIO_SINK", "fakesink sync=true"},
         {"QUAVERLY_MESSAGE_LOG", MessageLog()},
         {"QUAVERLY_MESSAGE_AUTOCLOSE", "1"},
+        {"XDG_RUNTIME_DIR", runtime_.Path()},
+        {"XDG_DATA_HOME", data_.Path()},
     };
+    if (!sessionBus_) {
+        // Never the bus of the desktop the tests run on.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+    }
     for (const auto& [k, v] : env_) env[k] = v;
-    pid_ = Spawn({ProgramPath()}, env);
+    std::vector<std::string> argv{program_.empty() ? ProgramPath() : program_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (sessionBus_) {
+        // The bus's address is written where the test can read it, then the
+        // shell becomes the program; the bus ends when the program does.
+        argv.insert(argv.begin() + 1, config_.File("bus-address"));
+        argv.insert(argv.begin(),
+                    {"dbus-run-session", "--", "sh", "-c",
+                     "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
+                     "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
+    }
+    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
+    pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
 }
 
@@ -248,6 +281,24 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
     x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
            " sleep 0.05 click 1");
     return true;
+}
+
+std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout) const {
+    std::string address;
+    bool found = testsupport::WaitFor(
+        [&] {
+            address = testsupport::ReadFile(config_.File("bus-address"));
+            return !address.empty();
+        },
+        timeout);
+    if (!found) return std::nullopt;
+    return address;
+}
+
+std::string Jukebox::OnBus(const std::string& command) const {
+    auto address = BusAddress();
+    if (!address) return {};
+    return x_.Capture("export DBUS_SESSION_BUS_ADDRESS=" + ShellQuote(*address) + "; " + command);
 }
 
 bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }

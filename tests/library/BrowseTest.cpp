@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "library/Browse.h"
 #include "library/FolderMemory.h"
@@ -66,6 +67,16 @@ TEST_F(Browse, WhichNamesAreListed) {
     EXPECT_EQ(Valid(state_), (Names{".hidden.mp3", ".secret", "a.AIFC", "Album.2000", "b.aiff",
                                     "c.Aif", "d.SND", "e.rmi", "f.M3U", "g.wav", "link.mp3",
                                     "Linked", "sound.au", "x.midi", "xmidi"}));
+    // Beside each name, what it is on disk, whatever the name suggests.
+    using library::OnDisk;
+    const std::vector<OnDisk> kinds(state_.onDisk.begin(), state_.onDisk.begin() + state_.entryCount);
+    EXPECT_EQ(kinds, (std::vector<OnDisk>{OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File}));
+    EXPECT_EQ(state_.onDisk.size(), state_.browseList.size());
+    List("");
+    EXPECT_EQ(state_.onDisk[0], OnDisk::Unknown) << "drives are told by their names";
 }
 
 TEST(BrowseOrder, ByteWiseIgnoringCaseOfAToZOnly) {
@@ -142,6 +153,24 @@ TEST_F(Browse, EnterAndGoUpRememberPages) {
     EXPECT_EQ(state_.entryCount, 2);
 }
 
+TEST_F(Browse, GoingStraightToAFolderRemembersAndRecallsPagesAsEnteringDoes) {
+    MakeDirs(c_.File("Music/Rock"));
+    Files(c_.File("Music/Rock"), {"b.mp3", "a.mp3"});
+    Files(c_.File("Music"), {"x.mp3"});
+    std::lock_guard guard(state_.lock);
+    // From the drive view nothing is remembered.
+    library::BrowseTo(state_, "C:\\Music\\");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    EXPECT_EQ(Valid(state_), (Names{"Rock", "x.mp3"}));
+    state_.pageOffset = 7;
+    library::RememberFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d", 3);
+    library::BrowseTo(state_, "C:\\Music\\Rock\\");
+    EXPECT_EQ(state_.pageOffset, 3);
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 7);
+}
+
 TEST_F(Browse, ShorterListingKeepsStorageAndCount) {
     Files(c_.File("Big"), [] {
         Names n;
@@ -165,14 +194,70 @@ TEST_F(Browse, UnreadableFolderGivesNothingAndGoUpStillWorks) {
         EXPECT_EQ(List(place), 0) << place;
     EXPECT_EQ(state_.browseList[0], "a.mp3") << "the list is untouched";
 
+    // A folder that is there but cannot be read is stayed in, blank.
+    MakeDirs(c_.File("Locked/Inner"));
+    std::filesystem::permissions(c_.File("Locked/Inner"), std::filesystem::perms::none);
     std::lock_guard guard(state_.lock);
-    state_.browseFolder = "C:\\Gone\\Deeper\\";
+    state_.browseFolder = "C:\\Locked\\";
     state_.volumeTag = "1a2b3c4d";
+    library::EnterEntry(state_, "Inner");
+    EXPECT_EQ(state_.browseFolder, "C:\\Locked\\Inner\\");
+    if (geteuid() != 0) {
+        EXPECT_EQ(state_.entryCount, 0);  // root reads it all the same
+    }
     library::GoUp(state_);
-    EXPECT_EQ(state_.browseFolder, "C:\\Gone\\");
-    EXPECT_EQ(state_.entryCount, 0);
+    EXPECT_EQ(state_.browseFolder, "C:\\Locked\\");
+    std::filesystem::permissions(c_.File("Locked/Inner"), std::filesystem::perms::owner_all);
+}
+
+// A folder that has gone is never shown as a page of blank cards: the
+// nearest folder above it that is still there is shown, and the page
+// remembered for the vanished one is left as it was, for when it comes back.
+TEST_F(Browse, AVanishedFolderGivesWayToTheNearestOneStillThere) {
+    Files(c_.File("Music"), {"a.mp3", "b.mp3", "c.mp3"});
+    MakeDirs(c_.File("Music/Rock/Live"));
+    library::RememberFolderOffset("C:\\Music\\", "1a2b3c4d", 2);
+    library::RememberFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d", 3);
+    std::lock_guard guard(state_.lock);
+    state_.volumeTag = "1a2b3c4d";
+    state_.browseFolder = "C:\\Music\\Rock\\";
+    state_.entryCount = library::ListFolder(state_, state_.browseFolder);
+    state_.pageOffset = 6;
+    std::filesystem::remove_all(c_.File("Music/Rock"));
+
+    // A folder card of the vanished folder: on up to its parent.
+    library::EnterEntry(state_, "Live");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    EXPECT_EQ(state_.pageOffset, 2);
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
+
+    // The up button in a vanished folder whose parent has gone too.
+    state_.browseFolder = "C:\\Music\\Rock\\Live\\";
+    state_.pageOffset = 6;
+    std::filesystem::remove_all(c_.File("Music"));
     library::GoUp(state_);
     EXPECT_EQ(state_.browseFolder, "C:\\");
+    EXPECT_EQ(state_.entryCount, 0);  // the temporary C: holds nothing else
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
+
+    // A drive that has gone (its folder removed): the drive view.
+    state_.browseFolder = "Q:\\Music\\";
+    state_.pageOffset = 4;
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "");
+    EXPECT_EQ(state_.volumeTag, "");
+    EXPECT_EQ(state_.pageOffset, 0);
+    EXPECT_EQ(Valid(state_), (Names{"C: (Fixed drive)", "D: (CD drive)"}));
+
+    // Shutdown in a vanished folder stores the place but not its page.
+    state_.browseFolder = "C:\\Music\\Rock\\";
+    state_.volumeTag = "1a2b3c4d";
+    state_.pageOffset = 9;
+    library::RememberOnShutdown(state_);
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\Rock\\");
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
 }
 
 TEST_F(Browse, ListingDoesNotChangeTheCurrentDirectory) {
@@ -211,6 +296,27 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
         EXPECT_EQ(s.entryCount, 12);
     }
 
+    {
+        // A stored folder that has gone since: the nearest folder above it,
+        // with its own page, clamped as usual.
+        library::RememberFolderOffset("C:\\Music\\Gone\\Deeper\\", "1a2b3c4d", 7);
+        library::RememberFolderOffset("C:\\Music\\", "1a2b3c4d", 5);
+        for (const auto& [songPath, folder, tag, offset] :
+             {std::tuple{"C:\\Music\\Gone\\Deeper\\", "C:\\Music\\", "1a2b3c4d", 2},
+              std::tuple{"Q:\\Music\\", "", "00000000", 0}}) {
+            SCOPED_TRACE(songPath);
+            settings::WriteSetting("SongPath", songPath);
+            BrowseState s;
+            std::lock_guard guard(s.lock);
+            library::StartBrowsing(s, 10);
+            EXPECT_EQ(s.browseFolder, folder);
+            EXPECT_EQ(s.volumeTag, tag);
+            EXPECT_EQ(s.pageOffset, offset);
+            EXPECT_EQ(s.entryCount, *folder ? 12 : 2);
+        }
+        EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Gone\\Deeper\\", "1a2b3c4d"), 7);
+    }
+
     BrowseState s;
     {
         std::lock_guard guard(s.lock);
@@ -225,6 +331,76 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
     }
     EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\");
     EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 4);
+}
+
+// Deep folders with UTF-8 names make "SongPath" far longer than 200 bytes;
+// the jukebox must still start there, on the page it left, and keep it.
+TEST_F(Browse, StartUpInADeepFolderWithALongPath) {
+    std::string program = "C:\\", host = c_.Path(), name;
+    for (int i = 0; program.size() < 230; ++i) {
+        name = "Sch\xC3\xB6ne M\xC3\xBCsik " + std::to_string(i);
+        program += name + "\\";
+        host += "/" + name;
+    }
+    Names twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back("t" + std::to_string(10 + i) + ".mp3");
+    Files(host, twelve);
+    settings::WriteSetting("SongPath", program);
+    library::RememberFolderOffset(program, "1a2b3c4d", 2);
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::StartBrowsing(s, 10);
+    EXPECT_EQ(s.browseFolder, program);
+    EXPECT_EQ(s.entryCount, 12);
+    EXPECT_EQ(s.pageOffset, 2);
+    library::GoUp(s);
+    library::EnterEntry(s, name);
+    EXPECT_EQ(s.browseFolder, program);
+    s.pageOffset = 1;
+    library::RememberOnShutdown(s);
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), program);
+    EXPECT_EQ(library::RecallFolderOffset(program, "1a2b3c4d"), 1);
+}
+
+// A disc taken out and put back while its folders are shown: the tag of each
+// place entered is read anew, and a folder's page is remembered under the tag
+// of the disc it was shown from. The mount table stands in for the kernel's.
+TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
+    ScopedConfigHome config;
+    TempDir dir;
+    const std::string cd = dir.File("cd"), table = dir.File("mounts");
+    MakeDirs(cd + "/Sub");
+    for (int i = 0; i < 15; ++i) WriteFile(cd + "/Sub/s" + std::to_string(10 + i) + ".mp3", "");
+    config.WriteDriveMap("D: cdrom auto " + cd + "\n");
+    const std::string real = std::filesystem::canonical(cd).string();
+    const std::string inserted = "/dev/sr0 " + real + " iso9660 ro 0 0\n";
+    WriteFile(table, inserted);
+    setenv("QV_MOUNT_TABLE", table.c_str(), 1);
+    drives::ReloadDriveMap();
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::EnterEntry(s, "D: (CD drive)");
+    const std::string disc = s.volumeTag;
+    ASSERT_NE(disc, "00000000");
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    s.pageOffset = 5;
+
+    WriteFile(table, "");  // taken out
+    library::GoUp(s);
+    EXPECT_EQ(s.browseFolder, "D:\\");
+    EXPECT_EQ(s.volumeTag, "00000000") << "the empty drive";
+    EXPECT_EQ(library::RecallFolderOffset("D:\\Sub\\", disc), 5) << "remembered for the disc it showed";
+
+    WriteFile(table, inserted);  // put back
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    EXPECT_EQ(s.pageOffset, 5);
+
+    unsetenv("QV_MOUNT_TABLE");
+    drives::ReloadDriveMap();
 }
 
 }  // namespace
