@@ -61,6 +61,7 @@ public:
     bool IsDurationValid() const override { return false; }
     double Duration() const override { return 0; }
     void SetVolume(long) override {}
+    void SetNextFileName(const std::string&) override {}
 };
 
 class BlankDisplay : public player::PlaybackDisplay {

@@ -27,6 +27,8 @@ PACKAGES=(
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox xdotool imagemagick sox
+  # bench/gap.sh: a PulseAudio null sink and parec to record its monitor
+  pulseaudio pulseaudio-utils
   # the media player service is tested on a session bus of its own
   # (dbus-run-session, gdbus, dbus-monitor)
   dbus libglib2.0-bin

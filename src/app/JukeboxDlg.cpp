@@ -100,6 +100,8 @@ void CJukeboxDlg::OnInitDialog() {
             [this](long reason) { playback_->SongEnded(reason); });
     connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
             [this] { playback_->DurationChanged(); });
+    connect(player_.get(), &CMediaPlayer2::NextSongStarted, this,
+            [this] { playback_->NextSongStarted(); });
     playback_ = std::make_unique<player::CPlayback>(*player_, playList_, *this);
 
     pressed_.reset();

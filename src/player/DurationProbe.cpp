@@ -34,11 +34,13 @@ struct DurationProbeCallbacks {
             probe->Finish(true);
         else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
             probe->Finish(false);
+        // Dropped here, so released here: a message keeps its element alive.
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 };
 
-DurationProbe::DurationProbe(const std::string& hostPath, std::function<void()> onDone)
+DurationProbe::DurationProbe(const std::string& hostPath, Done onDone)
     : onDone_(std::move(onDone)) {
     pipeline_ = gst_pipeline_new("quaverly-duration-probe");
     GstElement* source = gst_element_factory_make("filesrc", nullptr);
@@ -80,6 +82,7 @@ DurationProbe::~DurationProbe() {
 }
 
 void DurationProbe::Finish(bool success) {
+    std::optional<double> result;
     {
         std::lock_guard lock(mutex_);
         if (done_)
@@ -88,16 +91,15 @@ void DurationProbe::Finish(bool success) {
         const int64_t end = endTime_.load();
         if (success && end > 0)
             result_ = static_cast<double>(end) / GST_SECOND;
+        result = result_;
     }
-    finished_.notify_all();
     if (onDone_)
-        onDone_();
+        onDone_(result);
 }
 
-std::optional<double> DurationProbe::Wait(std::chrono::milliseconds bound) {
-    std::unique_lock lock(mutex_);
-    finished_.wait_for(lock, bound, [this] { return done_; });
-    return result_;
+bool DurationProbe::Finished() {
+    std::lock_guard lock(mutex_);
+    return done_;
 }
 
 std::optional<double> DurationProbe::Result() {

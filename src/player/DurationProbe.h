@@ -11,13 +11,11 @@
 //
 // Threads: the probe pipeline's streaming thread writes endTime_ (atomic)
 // and, at the end, result_ under mutex_; the owner's thread reads them.
-// The owner creates, waits on and destroys the probe on one thread; the
-// destructor sets the pipeline to NULL, which joins its streaming threads,
-// so no callback runs after it.
+// The owner creates and destroys the probe on one thread (the player's
+// worker); the destructor sets the pipeline to NULL, which joins its
+// streaming threads, so no callback runs after it.
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -31,16 +29,17 @@ namespace player {
 class DurationProbe {
 public:
     // Starts probing the file at hostPath. onDone runs once, on a GStreamer
-    // thread, when the result is known (or the probe failed).
-    DurationProbe(const std::string& hostPath, std::function<void()> onDone);
+    // thread (or inside the constructor when the probe cannot start), with
+    // the length in seconds, or nothing when the probe failed.
+    using Done = std::function<void(std::optional<double>)>;
+    DurationProbe(const std::string& hostPath, Done onDone);
     ~DurationProbe();
     DurationProbe(const DurationProbe&) = delete;
     DurationProbe& operator=(const DurationProbe&) = delete;
 
-    // Waits up to bound for the probe to finish; gives the length in
-    // seconds when it is known by then.
-    std::optional<double> Wait(std::chrono::milliseconds bound);
-    // The length in seconds when the probe has finished with one.
+    // Whether the probe has finished, and the length in seconds when it
+    // found one.
+    bool Finished();
     std::optional<double> Result();
 
 private:
@@ -48,11 +47,10 @@ private:
 
     GstElement* pipeline_ = nullptr;  // owned; immutable after the constructor
     GstElement* sink_ = nullptr;      // owned by pipeline_
-    const std::function<void()> onDone_;
+    const Done onDone_;
     std::atomic<int64_t> endTime_{-1};  // nanoseconds, written by the streaming thread
 
     std::mutex mutex_;
-    std::condition_variable finished_;
     bool done_ = false;             // protected by mutex_
     std::optional<double> result_;  // protected by mutex_
 

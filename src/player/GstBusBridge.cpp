@@ -17,37 +17,51 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
             return BusNote::Kind::DurationChanged;
         case GST_MESSAGE_ASYNC_DONE:
             return BusNote::Kind::AsyncDone;
+        case GST_MESSAGE_STREAM_START:
+            return BusNote::Kind::StreamStarted;
         default:
             return std::nullopt;
     }
 }
 
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
-    if (auto kind = KindOf(message))
-        static_cast<GstBusBridge*>(bridge)->Post(*kind);
-    else if (auto tags = TagsOfMessage(message))
+    if (auto kind = KindOf(message)) {
+        double value = 0.0;
+        guint group = 0;
+        if (*kind == BusNote::Kind::StreamStarted && gst_message_parse_group_id(message, &group))
+            value = group;
+        static_cast<GstBusBridge*>(bridge)->Post(*kind, value);
+    } else if (auto tags = TagsOfMessage(message)) {
         static_cast<GstBusBridge*>(bridge)->PostTags(*tags);
+    }
+    // A sync handler that drops a message owns it and must release it.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
 }  // namespace
 
-GstBusBridge::GstBusBridge(GstBus* bus, QObject* receiver, Handler handler)
-    : bus_(GST_BUS(gst_object_ref(bus))), receiver_(receiver), handler_(std::move(handler)) {
-    gst_bus_set_sync_handler(bus_, &OnSyncMessage, this, nullptr);
+GstBusBridge::GstBusBridge(QObject* receiver, Handler handler)
+    : receiver_(receiver), handler_(std::move(handler)) {}
+
+void GstBusBridge::Attach(GstBus* bus) {
+    gst_bus_set_sync_handler(bus, &OnSyncMessage, this, nullptr);
 }
 
-GstBusBridge::~GstBusBridge() {
-    gst_bus_set_sync_handler(bus_, nullptr, nullptr, nullptr);
-    gst_object_unref(bus_);
+void GstBusBridge::Detach(GstBus* bus) {
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
 }
 
 uint64_t GstBusBridge::Advance() {
     return ++generation_;
 }
 
-void GstBusBridge::Post(BusNote::Kind kind) {
-    const BusNote note{kind, generation_.load()};
+void GstBusBridge::Post(BusNote::Kind kind, double value) {
+    PostFor(kind, stamp_.load(), value);
+}
+
+void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
+    const BusNote note{kind, generation, value};
     // The receiver owns the bridge, so a queued call that runs finds the
     // bridge alive; Qt discards the calls still queued when the receiver goes.
     QMetaObject::invokeMethod(
@@ -55,7 +69,7 @@ void GstBusBridge::Post(BusNote::Kind kind) {
 }
 
 void GstBusBridge::PostTags(const SongTags& tags) {
-    const uint64_t generation = generation_.load();
+    const uint64_t generation = stamp_.load();
     QMetaObject::invokeMethod(
         receiver_,
         [this, tags, generation] {

@@ -4,18 +4,33 @@
 //
 // GStreamer posts bus messages from its streaming threads. The bridge's sync
 // handler runs on whichever thread posts; it turns the few messages the
-// player cares about into a BusNote, tags it with the generation current at
-// that moment, and queues it to the receiver's thread (the user-interface
-// thread). There the note is compared with the generation again: a note of
-// an earlier generation (a late message of the previous song) is dropped,
-// and only current ones reach the handler. Every message is dropped from
-// the bus itself, so nothing piles up there.
+// player cares about into a BusNote, stamps it with the generation the
+// pipeline is in at that moment, and queues it to the receiver's thread
+// (the user-interface thread). There the note is compared with the
+// generation the receiver waits for: a note of any other generation (a late
+// message of the previous song) is dropped, and only current ones reach the
+// handler.
 //
-// Who touches what: generation_ is atomic, advanced by the user-interface
-// thread and read by posting threads. bus_, receiver_ and handler_ are set in
-// the constructor and never change. The bridge is destroyed on the
-// user-interface thread, after the pipeline has been set to NULL, so no
-// streaming thread is left to call the sync handler.
+// Two counters make this work when the pipeline is driven from a thread of
+// its own: the user-interface thread starts a generation (Advance) the
+// moment it hands over a song, and from then on takes only that
+// generation's notes; the thread that drives the pipeline moves the stamp
+// to it (StampFrom) once the pipeline can no longer post anything of the
+// song before. Every message is taken off the
+// bus and released in the sync handler, so nothing piles up there; a
+// message holds a reference to the element that posted it, so one that was
+// not released would keep that element, and with it its whole pipeline,
+// alive for ever.
+//
+// The player makes a pipeline, and so a bus, per song; the bridge outlives
+// them all. Attach and Detach hand a bus to the bridge and take it back.
+//
+// Who touches what: generation_ and stamp_ are atomic; generation_ is
+// advanced by the user-interface thread, stamp_ moved by the thread that
+// drives the pipeline, and both are read by posting threads. receiver_ and handler_ are set in the constructor and
+// never change. A bus is detached only after its pipeline has been set to
+// NULL, so no streaming thread of it is left to call the sync handler; the
+// bridge is destroyed on the user-interface thread after every bus is gone.
 
 #include <QObject>
 
@@ -32,9 +47,21 @@ namespace player {
 
 struct BusNote {
     // DurationProbed is the player's own: its duration probe has finished.
-    enum class Kind { EndOfStream, Error, DurationChanged, AsyncDone, DurationProbed };
+    // StreamStarted: a stream began to play (the song handed over, or the
+    // next one taken up without a gap); value holds its group id.
+    enum class Kind {
+        EndOfStream,
+        Error,
+        DurationChanged,
+        AsyncDone,
+        DurationProbed,
+        StreamStarted,
+    };
     Kind kind;
     uint64_t generation;
+    // DurationProbed: the length in seconds, 0 when unknown; StreamStarted:
+    // the stream's group id.
+    double value = 0.0;
 };
 
 class GstBusBridge {
@@ -42,22 +69,33 @@ public:
     using Handler = std::function<void(const BusNote&)>;
     using TagHandler = std::function<void(const SongTags&)>;
 
-    // Takes its own reference to bus; handler runs on receiver's thread.
-    GstBusBridge(GstBus* bus, QObject* receiver, Handler handler);
-    ~GstBusBridge();
+    // handler runs on receiver's thread.
+    GstBusBridge(QObject* receiver, Handler handler);
+    ~GstBusBridge() = default;
     GstBusBridge(const GstBusBridge&) = delete;
     GstBusBridge& operator=(const GstBusBridge&) = delete;
 
-    // Starts a new generation; notes queued for the old ones will be dropped.
-    // Call it once the pipeline can no longer post messages of the old song.
+    // Starts taking the messages of bus. The bridge takes no reference: the
+    // caller keeps the bus alive until Detach.
+    void Attach(GstBus* bus);
+    // Stops taking them; call it once the bus's pipeline is in NULL.
+    void Detach(GstBus* bus);
+
+    // Starts a new generation and returns it; from now on only its notes
+    // reach the handler. User-interface thread.
     uint64_t Advance();
     uint64_t Generation() const { return generation_.load(); }
+    // Stamps the pipeline's messages from now on with generation. Call it
+    // once the pipeline can no longer post messages of the generation before.
+    void StampFrom(uint64_t generation) { stamp_.store(generation); }
+    uint64_t Stamp() const { return stamp_.load(); }
 
-    // Queues a note of the current generation; safe from any thread. The
-    // sync handler uses it for GStreamer's messages, and the player for its
-    // own failures, so that those too arrive asynchronously and obey the
-    // same generation rule.
-    void Post(BusNote::Kind kind);
+    // Queues a note stamped as the pipeline's messages are now; safe from
+    // any thread. The sync handler uses it for GStreamer's messages.
+    void Post(BusNote::Kind kind, double value = 0.0);
+    // Queues a note of the given generation, for the player's own news, so
+    // that those too arrive asynchronously and obey the same rule.
+    void PostFor(BusNote::Kind kind, uint64_t generation, double value = 0.0);
 
     // Tag messages go to a handler of their own, under the same generation
     // rule. Set it on the receiver's thread before the pipeline first plays.
@@ -68,11 +106,11 @@ public:
 private:
     void Deliver(const BusNote& note) const;
 
-    GstBus* const bus_;        // immutable; a reference of our own
     QObject* const receiver_;  // immutable; owns this bridge
     const Handler handler_;    // immutable
     TagHandler tagHandler_;    // set once before playing; used on the receiver's thread
     std::atomic<uint64_t> generation_{0};
+    std::atomic<uint64_t> stamp_{0};
 };
 
 }  // namespace player

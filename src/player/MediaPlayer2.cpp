@@ -5,24 +5,30 @@
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
 #include "player/PlayerCheck.h"
+#include "player/PlayerWorker.h"
 
 #include <gst/audio/streamvolume.h>
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/gst.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <vector>
 
 namespace {
 
-// How long a hand-over or a rewind may wait for the pipeline to settle. A
-// local file prerolls in milliseconds; a slow drive may take longer, and the
-// song then simply goes on loading in the background.
+// How long the worker lets a preroll or a rewind settle before it goes on.
 constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
-// How long a hand-over waits for the duration probe. It normally finishes in
-// milliseconds; a very long file finishes later and DurationChanged follows.
-constexpr std::chrono::milliseconds kProbeBound{500};
+// How long a song may take to load before it counts as unplayable. A local
+// file loads in milliseconds, a drive that has to spin up in a few seconds.
+constexpr std::chrono::milliseconds kPrerollBound{5000};
+// How often, and for how long, a playing song may stand still at one
+// position before it counts as broken off.
+constexpr std::chrono::milliseconds kStallCheck{500};
+constexpr std::chrono::milliseconds kStallBound{8000};
 
 // The General MIDI sound font of Debian's fluid-soundfont-gm, with the
 // system's default link to a sound font as the second choice.
@@ -51,12 +57,16 @@ void KeepAudioOnly(GstElement* playbin) {
     g_type_class_unref(flagsClass);
 }
 
+bool FactoryIs(GstElement* element, const char* name) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && g_strcmp0(GST_OBJECT_NAME(factory), name) == 0;
+}
+
 // Runs on a streaming thread for every element playbin creates. The MIDI
 // synthesiser needs a sound font to make any sound; it is given one here,
 // before it first opens.
 void OnElementSetup(GstElement*, GstElement* element, gpointer) {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "fluiddec") != 0)
+    if (!FactoryIs(element, "fluiddec"))
         return;
     for (const char* font : kSoundFonts) {
         if (g_file_test(font, G_FILE_TEST_IS_REGULAR)) {
@@ -64,6 +74,48 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer) {
             return;
         }
     }
+}
+
+// Whether playbin's decodebin3 has put out a decoded stream yet.
+bool HasOutput(GstElement* playbin) {
+    bool found = false;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (FactoryIs(element, "decodebin3")) {
+            GST_OBJECT_LOCK(element);
+            found = element->numsrcpads > 0;
+            GST_OBJECT_UNLOCK(element);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+// Whether the first bytes of a file are those of a kind of sound GStreamer
+// knows. playbin3 (1.22) does not always survive a switch to a next song
+// that then fails, so only a file that looks playable is taken up without a
+// gap; any other is handed over at the end as always, and fails there.
+bool LooksLikeSound(const std::string& hostPath) {
+    std::ifstream file(hostPath, std::ios::binary);
+    std::string head(4096, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const auto size = static_cast<gsize>(file.gcount());
+    if (size == 0)
+        return false;
+    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
+    GstCaps* caps = gst_type_find_helper_for_data(
+        nullptr, reinterpret_cast<const guint8*>(head.data()), size, &probability);
+    if (!caps)
+        return false;
+    const char* kind = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const bool sound = probability >= GST_TYPE_FIND_LIKELY &&
+                       (g_str_has_prefix(kind, "audio/") || g_strcmp0(kind, "video/x-ms-asf") == 0);
+    gst_caps_unref(caps);
+    return sound;
 }
 
 // Only regular files go to GStreamer: opening a FIFO blocks until someone
@@ -80,50 +132,139 @@ CMediaPlayer2::CMediaPlayer2(QObject* parent)
 
 CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent)
     : QObject(parent) {
+    prerollWatch_.setSingleShot(true);
+    connect(&prerollWatch_, &QTimer::timeout, this, [this] {
+        // A song still loading may be on a slow drive; one that never
+        // finishes loading (a WAV header without any samples, a hung file
+        // system) ends as unplayable.
+        if (loaded_ && !prerolled_)
+            Fail();
+    });
+    stallWatch_.setInterval(kStallCheck);
+    connect(&stallWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckForStall);
     if (!player::InitGStreamer())
         return;
-    // playbin3 rather than the older playbin: reused from song to song, the
-    // older one now and then loses the first buffer of an AIFF file (its
-    // parser's pad is not linked in time) and then never prerolls, and it
-    // crashed on a picture handed over as a song.
-    playbin_ = gst_element_factory_make("playbin3", "quaverly-player");
-    if (!playbin_)
-        return;
-    gst_object_ref_sink(playbin_);
-    KeepAudioOnly(playbin_);
-    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
-    if (audioSink_)
-        g_object_set(playbin_, "audio-sink", audioSink_, nullptr);
-    g_signal_connect(playbin_, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
-    GstBus* bus = gst_element_get_bus(playbin_);
     bridge_ = std::make_unique<player::GstBusBridge>(
-        bus, this, [this](const player::BusNote& note) { OnBusNote(note); });
-    gst_object_unref(bus);
+        this, [this](const player::BusNote& note) { OnBusNote(note); });
     bridge_->SetTagHandler([this](const player::SongTags& tags) {
         if (tags_.Merge(tags))
             emit TagsChanged();
     });
-    SetVolume(volume_);
+    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    playbin_ = NewPipeline();
+    if (playbin_)
+        worker_ = std::make_unique<player::PlayerWorker>();
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
-    if (!playbin_)
-        return;
-    // The probe reports through the bridge, so it goes first. NULL stops
-    // every streaming thread, so the bridge's sync handler cannot run any
-    // more when the bridge goes.
-    probe_.reset();
-    gst_element_set_state(playbin_, GST_STATE_NULL);
-    bridge_.reset();
+    if (worker_) {
+        // The probe reports through the bridge, so it goes first; NULL then
+        // stops every streaming thread, so no sync handler runs any more.
+        worker_->Post([this] {
+            probe_.reset();
+            gst_element_set_state(playbin_, GST_STATE_NULL);
+            GstBus* bus = gst_element_get_bus(playbin_);
+            bridge_->Detach(bus);
+            gst_object_unref(bus);
+        });
+        worker_.reset();
+    }
+    if (playbin_)
+        gst_object_unref(playbin_);
     if (audioSink_)
         gst_object_unref(audioSink_);
-    gst_object_unref(playbin_);
 }
 
-int CMediaPlayer2::Preroll() {
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return GST_STATE_CHANGE_FAILURE;
-    return gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound);
+GstElement* CMediaPlayer2::NewPipeline() {
+    // playbin3 rather than the older playbin: reused from song to song, the
+    // older one now and then loses the first buffer of an AIFF file (its
+    // parser's pad is not linked in time) and then never prerolls, and it
+    // crashed on a picture handed over as a song.
+    GstElement* playbin = gst_element_factory_make("playbin3", "quaverly-player");
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    KeepAudioOnly(playbin);
+    if (audioSink_)
+        g_object_set(playbin, "audio-sink", audioSink_, nullptr);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
+    g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&CMediaPlayer2::OnAboutToFinish), this);
+    GstBus* bus = gst_element_get_bus(playbin);
+    bridge_->Attach(bus);
+    gst_object_unref(bus);
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_DB,
+                                 static_cast<double>(volume_) / 100.0);
+    return playbin;
+}
+
+void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
+    openHook_ = std::move(hook);
+}
+
+void CMediaPlayer2::WaitForWorker() {
+    if (worker_)
+        worker_->Drain();
+}
+
+size_t CMediaPlayer2::PipelineElementCount() const {
+    if (!playbin_)
+        return 0;
+    size_t count = 0;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK:
+                ++count;
+                g_value_reset(&item);
+                break;
+            case GST_ITERATOR_RESYNC:
+                count = 0;
+                gst_iterator_resync(it);
+                break;
+            default:
+                done = true;
+                break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return count;
+}
+
+void CMediaPlayer2::RemoveLeftovers() {
+    // decodebin3 (GStreamer 1.22) puts an identity element in front of each
+    // new input and never takes the one of the previous song out again: a
+    // pipeline reused for ten thousand songs would hold ten thousand of
+    // them, each state change would walk through all of them, and their
+    // memory would never come back. In READY no input is linked, so every
+    // identity of decodebin3 whose input is unlinked is such a leftover.
+    std::vector<GstElement*> leftovers;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        auto* parent = GST_ELEMENT_PARENT(element);
+        if (FactoryIs(element, "identity") && parent && FactoryIs(parent, "decodebin3")) {
+            GstPad* input = gst_element_get_static_pad(element, "sink");
+            if (input && !gst_pad_is_linked(input))
+                leftovers.push_back(GST_ELEMENT(gst_object_ref(element)));
+            if (input)
+                gst_object_unref(input);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    for (GstElement* element : leftovers) {
+        gst_element_set_state(element, GST_STATE_NULL);
+        if (GstObject* parent = gst_object_get_parent(GST_OBJECT(element))) {
+            gst_bin_remove(GST_BIN(parent), element);
+            gst_object_unref(parent);
+        }
+        gst_object_unref(element);
+    }
 }
 
 bool CMediaPlayer2::SinkHasAudio() const {
@@ -138,110 +279,290 @@ bool CMediaPlayer2::SinkHasAudio() const {
     return true;
 }
 
-bool CMediaPlayer2::ChangeState(int gstState) {
-    if (gst_element_set_state(playbin_, static_cast<GstState>(gstState)) ==
-        GST_STATE_CHANGE_FAILURE)
-        return false;
-    return gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound) !=
-           GST_STATE_CHANGE_FAILURE;
+void CMediaPlayer2::SetStateOnWorker(int gstState) {
+    worker_->Post([this, gstState] {
+        gst_element_set_state(playbin_, static_cast<GstState>(gstState));
+    });
+}
+
+void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
+    const std::optional<std::string> host =
+        programPath.empty() ? std::nullopt : drives::ToHostPath(programPath);
+    std::lock_guard lock(nextMutex_);
+    // Once about-to-finish has taken one up, that one comes next; the
+    // sequencing finds out when it starts.
+    if (next_.taken)
+        return;
+    next_ = NextSong{programPath, host.value_or(""), false};
+}
+
+bool CMediaPlayer2::NextTaken() {
+    std::lock_guard lock(nextMutex_);
+    return next_.taken;
+}
+
+void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
+    auto* player = static_cast<CMediaPlayer2*>(self);
+    std::lock_guard lock(player->nextMutex_);
+    NextSong& next = player->next_;
+    // Without a next song (or with one that is not a file at all) nothing
+    // is set: the current song ends as always, and the sequencing goes on.
+    if (next.taken || next.hostPath.empty() || !IsRegularFile(next.hostPath))
+        return;
+    // While the current song is still being set up, playbin3 (1.22) does
+    // not survive a switch to a next song that then fails; that song is
+    // handed over at the end as always.
+    if (!HasOutput(playbin) || !LooksLikeSound(next.hostPath))
+        return;
+    gchar* uri = gst_filename_to_uri(next.hostPath.c_str(), nullptr);
+    if (!uri)
+        return;
+    g_object_set(playbin, "uri", uri, nullptr);
+    g_free(uri);
+    next.taken = true;
+}
+
+void CMediaPlayer2::OnStreamStarted(uint32_t group) {
+    if (!group_ || !NextTaken()) {
+        group_ = group;
+        return;
+    }
+    if (group == *group_)
+        return;
+    group_ = group;
+    {
+        std::lock_guard lock(nextMutex_);
+        fileName_ = next_.programPath;
+        hostPath_ = next_.hostPath;
+        next_ = NextSong{};
+    }
+    // playbin starts the position again at the new song, but for a moment
+    // after the stream start it still answers with the end of the song
+    // before; until it moves below that, the new song is at its beginning.
+    staleEnd_ = RawPosition();
+    if (staleEnd_ && *staleEnd_ < duration_.value_or(0.0) / 2)
+        staleEnd_.reset();  // it has already started again
+    switched_ = true;
+    tags_ = {};
+    duration_.reset();
+    durationExact_ = false;
+    ended_ = false;
+    endReported_ = false;
+    lastPosition_ = 0.0;
+    // playbin may still answer with the length of the song before; the
+    // probe measures the new one.
+    probing_ = true;
+    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+    emit NextSongStarted();
+}
+
+std::optional<double> CMediaPlayer2::RawPosition() const {
+    gint64 position = 0;
+    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) || position < 0)
+        return std::nullopt;
+    return static_cast<double>(position) / GST_SECOND;
 }
 
 void CMediaPlayer2::SetFileName(const std::string& programPath) {
     fileName_ = programPath;
-    probe_.reset();
+    hostPath_.clear();
+    group_.reset();
+    staleEnd_.reset();
+    switched_ = false;
+    {
+        std::lock_guard lock(nextMutex_);
+        next_ = NextSong{};
+    }
     durationExact_ = false;
     state_ = State::Stopped;
     loaded_ = false;
+    prerolled_ = false;
+    probing_ = false;
     ended_ = false;
     endReported_ = false;
     duration_.reset();
     lastPosition_ = 0.0;
     tags_ = {};
-    if (!playbin_) {
+    prerollWatch_.stop();
+    stallWatch_.stop();
+    if (!worker_) {
         QMetaObject::invokeMethod(
             this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);
         return;
     }
-    // READY joins the previous song's streaming threads; only after that can
-    // no more of its messages be posted, and the new generation begin.
-    gst_element_set_state(playbin_, GST_STATE_READY);
-    bridge_->Advance();
-
+    const uint64_t generation = bridge_->Advance();
     const std::optional<std::string> host = drives::ToHostPath(programPath);
-    if (!host || !IsRegularFile(*host)) {
-        bridge_->Post(player::BusNote::Kind::Error);
+    if (!host) {
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
         return;
     }
-    gchar* uri = gst_filename_to_uri(host->c_str(), nullptr);
-    if (!uri) {
-        bridge_->Post(player::BusNote::Kind::Error);
-        return;
-    }
-    g_object_set(playbin_, "uri", uri, nullptr);
-    g_free(uri);
-
-    const int preroll = Preroll();
-    // A file with no sound in it (a picture, a video without an audio
-    // track) prerolls without any audio reaching the sink, and would then
-    // "play" for ever without an end.
-    if (preroll == GST_STATE_CHANGE_FAILURE ||
-        (preroll == GST_STATE_CHANGE_SUCCESS && !SinkHasAudio())) {
-        // When GStreamer has posted an error as well, whichever note comes
-        // first ends the song and the other finds it reported.
-        gst_element_set_state(playbin_, GST_STATE_READY);
-        bridge_->Post(player::BusNote::Kind::Error);
-        return;
-    }
+    hostPath_ = *host;
     loaded_ = true;
-    if (!RefreshDuration())
-        StartProbe(*host);
+    prerollWatch_.start(kPrerollBound);
+    worker_->Post([this, generation, path = *host] { LoadOnWorker(generation, path); });
     if (autoStart_)
         Play();
 }
 
+void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPath) {
+    // READY joins the previous song's streaming threads; only after that can
+    // no more of its messages be posted, and the new generation begin. A
+    // preroll still going on is let finish first, within the bound: playbin3
+    // can deadlock when it is sent to READY in the middle of one.
+    probe_.reset();
+    Settle();
+    gst_element_set_state(playbin_, GST_STATE_READY);
+    RemoveLeftovers();
+    bridge_->StampFrom(generation);
+    if (openHook_)
+        openHook_(hostPath);
+    gchar* uri = IsRegularFile(hostPath) ? gst_filename_to_uri(hostPath.c_str(), nullptr) : nullptr;
+    if (!uri) {
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
+        return;
+    }
+    g_object_set(playbin_, "uri", uri, nullptr);
+    g_free(uri);
+    // The user-interface thread learns of the end of the preroll from
+    // ASYNC_DONE. The worker still waits for it here, within a bound:
+    // playbin3 can deadlock when it is sent to READY while it is still
+    // finding out the type of a file. When GStreamer posts an error as well,
+    // whichever note comes first ends the song and the other finds it
+    // reported.
+    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound) ==
+            GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(playbin_, GST_STATE_READY);
+        bridge_->PostFor(player::BusNote::Kind::Error, generation);
+    }
+}
+
+void CMediaPlayer2::Settle() {
+    gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound);
+}
+
+void CMediaPlayer2::RewindOnWorker(uint64_t generation, bool settle) {
+    if (settle) {
+        gst_element_set_state(playbin_, GST_STATE_PAUSED);
+        Settle();
+    }
+    // The flushing seek throws away whatever the old position had queued,
+    // an end of stream included; once it returns, nothing posted can be
+    // news of the run before.
+    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
+    bridge_->StampFrom(generation);
+    Settle();
+    // A probe that finished just before had its news dropped with the old
+    // generation; tell it again.
+    if (probe_ && probe_->Finished())
+        bridge_->PostFor(player::BusNote::Kind::DurationProbed, generation,
+                         probe_->Result().value_or(0.0));
+}
+
+void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
+    player::GstBusBridge* bridge = bridge_.get();
+    probe_.reset();
+    // The news goes out under the stamp of the moment it is found, which is
+    // always a generation of this song: a new hand-over ends the probe
+    // before it moves the stamp on.
+    probe_ = std::make_unique<player::DurationProbe>(hostPath, [bridge](std::optional<double> length) {
+        bridge->PostFor(player::BusNote::Kind::DurationProbed, bridge->Stamp(), length.value_or(0.0));
+    });
+}
+
 void CMediaPlayer2::Play() {
-    if (!playbin_ || !loaded_ || state_ == State::Playing)
+    if (!worker_ || !loaded_ || state_ == State::Playing)
         return;
     if (ended_) {
         // Playing again is a new run of the song, and its end is news again.
-        gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
-                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
-        bridge_->Advance();
+        const uint64_t generation = bridge_->Advance();
+        if (switched_) {
+            group_.reset();
+            staleEnd_.reset();
+            switched_ = false;
+            prerolled_ = false;
+            prerollWatch_.start(kPrerollBound);
+            worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+        } else {
+            worker_->Post([this, generation] { RewindOnWorker(generation, false); });
+        }
         endReported_ = false;
         ended_ = false;
     }
-    gst_element_set_state(playbin_, GST_STATE_PLAYING);
+    SetStateOnWorker(GST_STATE_PLAYING);
     state_ = State::Playing;
+    stallPosition_ = -1;
+    stalledFor_ = std::chrono::milliseconds{0};
+    stallWatch_.start();
 }
 
 void CMediaPlayer2::Pause() {
-    if (!playbin_ || state_ != State::Playing)
+    if (!worker_ || state_ != State::Playing)
         return;
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    stallWatch_.stop();
+    SetStateOnWorker(GST_STATE_PAUSED);
     state_ = State::Paused;
 }
 
 void CMediaPlayer2::Stop() {
-    if (!playbin_ || !loaded_) {
+    stallWatch_.stop();
+    if (!worker_ || !loaded_) {
         state_ = State::Stopped;
         return;
     }
-    ChangeState(GST_STATE_PAUSED);
-    // The flushing seek throws away whatever the old position had queued,
-    // an end of stream included; once it returns, a new generation makes
-    // sure that no message posted before it is taken as news of the song.
-    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH), 0);
-    bridge_->Advance();
+    const uint64_t generation = bridge_->Advance();
+    // When about-to-finish has already set the next song's uri, or the song
+    // was taken up without a gap, rewinding is not enough: the song is
+    // loaded afresh.
+    const bool reload = NextTaken() || switched_;
+    {
+        std::lock_guard lock(nextMutex_);
+        next_ = NextSong{};
+    }
+    if (reload) {
+        group_.reset();
+        staleEnd_.reset();
+        switched_ = false;
+        prerolled_ = false;
+        prerollWatch_.start(kPrerollBound);
+        worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+    } else {
+        worker_->Post([this, generation] { RewindOnWorker(generation, true); });
+    }
     endReported_ = false;
     ended_ = false;
     state_ = State::Stopped;
     lastPosition_ = 0.0;
-    RefreshDuration();
-    // A probe that finished just before the new generation began had its
-    // news dropped with the old generation; ask it again.
-    if (probe_)
-        bridge_->Post(player::BusNote::Kind::DurationProbed);
+}
+
+void CMediaPlayer2::Fail() {
+    if (worker_)
+        SetStateOnWorker(GST_STATE_READY);
+    state_ = State::Stopped;
+    loaded_ = false;
+    stallWatch_.stop();
+    prerollWatch_.stop();
+    ReportEnd(kCannotPlay);
+}
+
+void CMediaPlayer2::CheckForStall() {
+    if (state_ != State::Playing || !prerolled_) {
+        stalledFor_ = std::chrono::milliseconds{0};
+        return;
+    }
+    gint64 position = -1;
+    gst_element_query_position(playbin_, GST_FORMAT_TIME, &position);
+    if (position != stallPosition_) {
+        stallPosition_ = position;
+        stalledFor_ = std::chrono::milliseconds{0};
+        return;
+    }
+    stalledFor_ += kStallCheck;
+    // Playing without moving on for this long, the song will not end by
+    // itself; it ends as one that could not be played.
+    if (stalledFor_ >= kStallBound)
+        Fail();
 }
 
 long CMediaPlayer2::PlayState() const {
@@ -257,11 +578,18 @@ long CMediaPlayer2::PlayState() const {
 }
 
 double CMediaPlayer2::CurrentPosition() const {
-    if (!playbin_ || !loaded_)
+    // A stopped song is at its beginning, even while the worker is still
+    // rewinding it; one that ended stays at its end.
+    if (state_ == State::Stopped && !ended_)
         return 0.0;
-    gint64 position = 0;
-    if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) && position >= 0)
-        lastPosition_ = static_cast<double>(position) / GST_SECOND;
+    if (!playbin_ || !loaded_)
+        return lastPosition_;
+    if (const std::optional<double> raw = RawPosition()) {
+        if (staleEnd_ && *raw >= *staleEnd_ - 0.001)
+            return lastPosition_ = 0.0;
+        staleEnd_.reset();
+        lastPosition_ = *raw;
+    }
     return lastPosition_;
 }
 
@@ -281,7 +609,8 @@ double CMediaPlayer2::StreamVolume() const {
 }
 
 bool CMediaPlayer2::RefreshDuration() {
-    if (durationExact_)
+    // While the probe measures the song, playbin's estimates are not taken.
+    if (durationExact_ || probing_)
         return false;
     gint64 length = 0;
     if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &length) || length <= 0)
@@ -290,25 +619,6 @@ bool CMediaPlayer2::RefreshDuration() {
     if (duration_ && std::abs(*duration_ - seconds) < 0.001)
         return false;
     duration_ = seconds;
-    return true;
-}
-
-void CMediaPlayer2::StartProbe(const std::string& hostPath) {
-    player::GstBusBridge* bridge = bridge_.get();
-    probe_ = std::make_unique<player::DurationProbe>(
-        hostPath, [bridge] { bridge->Post(player::BusNote::Kind::DurationProbed); });
-    probe_->Wait(kProbeBound);
-    TakeProbeResult();
-}
-
-bool CMediaPlayer2::TakeProbeResult() {
-    if (!probe_ || durationExact_)
-        return false;
-    const std::optional<double> length = probe_->Result();
-    if (!length)
-        return false;
-    duration_ = *length;
-    durationExact_ = true;
     return true;
 }
 
@@ -323,26 +633,81 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
         case Kind::EndOfStream:
+            {
+                std::lock_guard lock(nextMutex_);
+                next_ = NextSong{};
+            }
+            stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
             ReportEnd(kReachedEnd);
             break;
         case Kind::Error:
+            if (NextTaken()) {
+                // The current song was read to its end, and the next one,
+                // taken up without a gap, broke: the current one ends as
+                // always, and the next is handed over again, and fails, in
+                // its own turn.
+                {
+                    std::lock_guard lock(nextMutex_);
+                    next_ = NextSong{};
+                }
+                // playbin3 is not fit for another song after a failed
+                // switch until it went all the way down.
+                SetStateOnWorker(GST_STATE_NULL);
+                stallWatch_.stop();
+                state_ = State::Stopped;
+                loaded_ = false;
+                ReportEnd(kReachedEnd);
+                break;
+            }
             // Whatever broke, this song is over; the pipeline is kept
             // quiet until the next one is handed over.
-            gst_element_set_state(playbin_, GST_STATE_READY);
-            state_ = State::Stopped;
-            loaded_ = false;
-            ReportEnd(kCannotPlay);
+            Fail();
+            break;
+        case Kind::AsyncDone:
+            if (loaded_ && !prerolled_) {
+                prerollWatch_.stop();
+                prerolled_ = true;
+                // A file with no sound in it (a picture, a video without an
+                // audio track) prerolls without any audio reaching the sink,
+                // and would then "play" for ever without an end.
+                if (!SinkHasAudio()) {
+                    Fail();
+                    break;
+                }
+                // Streams without a length in their header (most mp3 files)
+                // are measured; the length follows with DurationChanged.
+                if (!RefreshDuration()) {
+                    probing_ = true;
+                    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+                    break;
+                }
+                emit DurationChanged();
+                break;
+            }
+            if (loaded_ && RefreshDuration())
+                emit DurationChanged();
             break;
         case Kind::DurationChanged:
-        case Kind::AsyncDone:
             if (loaded_ && RefreshDuration())
                 emit DurationChanged();
             break;
         case Kind::DurationProbed:
-            if (loaded_ && TakeProbeResult())
+            if (!loaded_ || durationExact_ || !probing_)
+                break;
+            probing_ = false;
+            if (note.value > 0) {
+                duration_ = note.value;
+                durationExact_ = true;
                 emit DurationChanged();
+            } else if (RefreshDuration()) {
+                emit DurationChanged();  // the probe failed; playbin's estimate will do
+            }
+            break;
+        case Kind::StreamStarted:
+            if (loaded_)
+                OnStreamStarted(static_cast<uint32_t>(note.value));
             break;
     }
 }

@@ -1,25 +1,46 @@
 #pragma once
-// CMediaPlayer2: the jukebox's media player, one GStreamer playbin for the
+// CMediaPlayer2: the jukebox's media player, one GStreamer playbin3 for the
 // whole life of the main window, audio only.
 //
-// It lives on the user-interface thread: every member is called there and
-// both signals are emitted there. GStreamer's own threads only post bus
-// messages, which GstBusBridge carries to this thread tagged with the
+// Threads. Every member is called on the user-interface thread and both
+// signals are emitted there, and none of them waits: whatever may block
+// (state changes, which open files and join streaming threads, and the
+// duration probe) runs as a task on the player's worker thread
+// (PlayerWorker), in the order the calls were made. The user-interface
+// thread keeps the song's state itself and answers PlayState from it; it
+// only asks the pipeline for the position and the length, which never
+// wait. GStreamer's threads and the worker only post news, which
+// GstBusBridge carries to the user-interface thread tagged with the
 // generation of the song they belong to; a song handed over with
-// SetFileName (and every Stop) starts a new generation, so nothing a
-// previous song posted late can end the current one.
+// SetFileName (and every Stop or replay) starts a new generation, so
+// nothing a previous song posted late can end the current one.
+//
+// What is shared: playbin_ and audioSink_ are set in the constructor and
+// never change (GStreamer objects are thread-safe); probe_ and openHook_
+// are the worker's (openHook_ is set before the first hand-over); the next
+// song (next_) is shared with the streaming thread that runs playbin's
+// about-to-finish, under nextMutex_, which is never held while calling into
+// GStreamer except for setting the uri there. Every other member belongs to
+// the user-interface thread.
 //
 // Songs that cannot be played (missing, not a regular file, empty, corrupt,
-// of no known type) end like any other song, with EndOfStream(1), always
-// from the event loop and never from inside SetFileName, so that the
-// sequencing can go on with the next song without recursing.
+// of no known type, or that never finish loading) end like any other song,
+// with EndOfStream(1), always from the event loop and never from inside
+// SetFileName, so that the sequencing can go on with the next song without
+// recursing.
 
 #include "player/MediaPlayerApi.h"
 #include "player/SongTags.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -29,6 +50,7 @@ namespace player {
 struct BusNote;
 class DurationProbe;
 class GstBusBridge;
+class PlayerWorker;
 }  // namespace player
 
 class CMediaPlayer2 : public QObject, public player::MediaPlayerApi {
@@ -46,8 +68,9 @@ public:
     explicit CMediaPlayer2(const std::string& sinkDescription, QObject* parent = nullptr);
     ~CMediaPlayer2() override;
 
-    // Loads the song at a program path (C:\Music\a.mp3) and waits a bounded
-    // time for it to be ready; starts it when AutoStart is on.
+    // Hands over the song at a program path (C:\Music\a.mp3) and returns at
+    // once; it loads in the background and starts when AutoStart is on.
+    // Its length follows with DurationChanged once it is known.
     void SetFileName(const std::string& programPath) override;
     // The program path last handed over.
     const std::string& FileName() const { return fileName_; }
@@ -66,10 +89,27 @@ public:
     // as 0 and values below -10000 as -10000.
     void SetVolume(long hundredthsOfDb) override;
     long Volume() const { return volume_; }
+    // Kept ready for playbin's about-to-finish, which asks for it on a
+    // streaming thread; NextSongStarted follows when it starts to play.
+    void SetNextFileName(const std::string& programPath) override;
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
     // What the current song's tags said so far; empty right after SetFileName.
     const player::SongTags& Tags() const { return tags_; }
+    // Whether the current song has finished loading.
+    bool Loaded() const { return prerolled_; }
+
+    // Runs on the worker thread with the host path of each song handed over,
+    // just before its file is first looked at. Set it before the first
+    // hand-over; tests use it to stand for a slow or hung file system.
+    void SetOpenHook(std::function<void(const std::string& hostPath)> hook);
+    // Waits until the worker has done everything asked of it so far.
+    void WaitForWorker();
+
+    // The pipeline, for diagnostics.
+    GstElement* Pipeline() const { return playbin_; }
+    // How many elements the pipeline holds, all levels counted.
+    size_t PipelineElementCount() const;
 
 signals:
     // The current song is over: kReachedEnd when it played to its end,
@@ -81,37 +121,58 @@ signals:
     // that expect it.
     void KeyPress(short character);
     // The length of the current song became known, or changed, after
-    // SetFileName returned (mp3 files often learn it only while playing).
+    // SetFileName returned.
     void DurationChanged();
+    // The song set with SetNextFileName started to play straight after the
+    // one before, which ended without an EndOfStream; FileName() is now its
+    // path.
+    void NextSongStarted();
     // The current song's tags told something new (see Tags()).
     void TagsChanged();
 
 private:
     enum class State { Stopped, Paused, Playing };
 
+    // A new pipeline on the audio sink, attached to the bridge.
+    GstElement* NewPipeline();
+    // Worker thread: the steps of a hand-over, a rewind and the end.
+    void LoadOnWorker(uint64_t generation, const std::string& hostPath);
+    void RewindOnWorker(uint64_t generation, bool settle);
+    void StartProbeOnWorker(const std::string& hostPath);
+    void RemoveLeftovers();
+    // Waits, within a bound, for a state change still going on to finish.
+    void Settle();
+    // Ends the current song as one that could not be played.
+    void Fail();
+    // Runs while playing: a song that stands still too long is broken off.
+    void CheckForStall();
     void OnBusNote(const player::BusNote& note);
     void ReportEnd(long reason);
     // Asks the pipeline for the length; true when it is new or different.
     bool RefreshDuration();
-    // Measures a song whose length playbin does not know at preroll.
-    void StartProbe(const std::string& hostPath);
-    // Takes the probe's length once it has one; true when it is new.
-    bool TakeProbeResult();
-    // Sets a state and waits, within the preroll bound, for it to settle.
-    bool ChangeState(int gstState);
-    // Goes to PAUSED and waits within the bound; a GstStateChangeReturn.
-    int Preroll();
     // Whether audio caps reached the sink: the song has a sound stream.
     bool SinkHasAudio() const;
+    // Queues a state change on the worker.
+    void SetStateOnWorker(int gstState);
+    // Streaming thread: playbin has read the current song and asks for more.
+    static void OnAboutToFinish(GstElement* playbin, void* self);
+    // The stream with the given group id started.
+    void OnStreamStarted(uint32_t group);
+    // Whether about-to-finish has already taken up the next song.
+    bool NextTaken();
 
-    GstElement* playbin_ = nullptr;    // owned; the one pipeline
-    GstElement* audioSink_ = nullptr;  // a reference of our own; inside playbin_
+    GstElement* playbin_ = nullptr;    // owned; immutable; the one pipeline
+    GstElement* audioSink_ = nullptr;  // a reference of our own; immutable; inside playbin_
     std::unique_ptr<player::GstBusBridge> bridge_;
-    std::unique_ptr<player::DurationProbe> probe_;  // of the current song, when needed
+    std::unique_ptr<player::DurationProbe> probe_;  // the worker's; of the current song
+    std::function<void(const std::string&)> openHook_;  // the worker's
     std::string fileName_;
+    std::string hostPath_;
     bool autoStart_ = true;
     State state_ = State::Stopped;
-    bool loaded_ = false;       // the current song prerolled (or is still prerolling)
+    bool loaded_ = false;       // the current song is loading or loaded
+    bool prerolled_ = false;    // it finished loading
+    bool probing_ = false;      // its length is being measured
     bool ended_ = false;        // it played to its end; Play starts it again
     bool endReported_ = false;  // EndOfStream was sent in this generation
     std::optional<double> duration_;
@@ -119,4 +180,24 @@ private:
     mutable double lastPosition_ = 0.0;
     long volume_ = 0;
     player::SongTags tags_;
+    QTimer prerollWatch_;  // bounds the loading of a song
+    QTimer stallWatch_;    // looks for a playing song that stands still
+    int64_t stallPosition_ = -1;
+    std::chrono::milliseconds stalledFor_{0};
+    struct NextSong {
+        std::string programPath;
+        std::string hostPath;
+        bool taken = false;  // about-to-finish set it as the uri
+    };
+    std::mutex nextMutex_;
+    NextSong next_;                  // protected by nextMutex_
+    std::optional<uint32_t> group_;  // the group id of the current song's stream
+    bool switched_ = false;          // the current song was taken up without a gap
+    // After a switch, the position playbin still gives for the song before.
+    mutable std::optional<double> staleEnd_;
+    // playbin's answer to a position query.
+    std::optional<double> RawPosition() const;
+    // Declared last: destroyed first, so that its thread has finished every
+    // task before anything a task uses goes away.
+    std::unique_ptr<player::PlayerWorker> worker_;
 };

@@ -24,6 +24,10 @@ public:
     virtual bool IsDurationValid() const = 0;
     virtual double Duration() const = 0;  // seconds
     virtual void SetVolume(long hundredthsOfDb) = 0;  // -4000 .. 0
+    // The song to take up, without a gap, when the current one comes to its
+    // end; "" for none, and the current one then ends as always. The player
+    // tells of the switch when the next song really starts.
+    virtual void SetNextFileName(const std::string& programPath) = 0;
 };
 
 }  // namespace player

@@ -99,6 +99,7 @@ void CPlayback::PreviousAction(bool withRecordChanger) {
         // that was current.
         songActive_ = false;
         ShowNowPlaying("");
+        PrepareNext();
         return;
     }
     consecutiveFailures_ = 0;
@@ -109,6 +110,7 @@ void CPlayback::PreviousAction(bool withRecordChanger) {
     ShowNowPlaying(p);
     HandOverForced(p);
     ReadDuration();
+    PrepareNext();
 }
 
 void CPlayback::PlayAction(bool withRecordChanger) {
@@ -134,6 +136,7 @@ void CPlayback::PlayAction(bool withRecordChanger) {
     player_.Play();
     songActive_ = true;
     ReadDuration();
+    PrepareNext();
 }
 
 void CPlayback::PauseAction() {
@@ -155,6 +158,7 @@ void CPlayback::StopAction() {
     playList_.SetCursor(0);
     display_.ShowTrackNumber(songsLeft_);
     ShowNowPlaying("");
+    PrepareNext();
 }
 
 void CPlayback::NextAction(bool withRecordChanger) {
@@ -175,6 +179,7 @@ void CPlayback::NextAction(bool withRecordChanger) {
             songActive_ = true;
             ReadDuration();
         }
+        PrepareNext();
         return;
     }
     player_.Stop();
@@ -185,6 +190,7 @@ void CPlayback::NextAction(bool withRecordChanger) {
     ShowNowPlaying("");
     display_.ShowTrackNumber(songsLeft_);
     ReadDuration();
+    PrepareNext();
 }
 
 void CPlayback::SongEnded(long reason) {
@@ -209,6 +215,7 @@ void CPlayback::SongEnded(long reason) {
             songActive_ = true;
             ReadDuration();
         }
+        PrepareNext();
         return;
     }
     songActive_ = false;
@@ -219,6 +226,62 @@ void CPlayback::SongEnded(long reason) {
     display_.ShowTrackNumber(songsLeft_);
     remainingText_ = "00:00";
     display_.ShowTime();
+    PrepareNext();
+}
+
+void CPlayback::NextSongStarted() {
+    // The song that ended played; the one that started is the one prepared,
+    // unless the play list changed in the last moments, in which case the
+    // song the list now gives is handed over as at any song's end.
+    const std::string started = preparedNext_;
+    preparedNext_.clear();
+    consecutiveFailures_ = 0;
+    --songsLeft_;
+    if (songsLeft_ >= 1 || options::RepeatPlay()) {
+        display_.StartRecordChanger();
+        const std::string p = playList_.NextPath();
+        songsLeft_ = playList_.RemainingCount();
+        display_.ShowTrackNumber(songsLeft_);
+        if (!p.empty()) {
+            ShowNowPlaying(p);
+            if (p != started)
+                HandOverPlain(p);
+            songActive_ = true;
+            ReadDuration();
+        }
+        PrepareNext();
+        return;
+    }
+    // The list ended meanwhile: stop what started, as at the end of the list.
+    player_.Stop();
+    songActive_ = false;
+    songsLeft_ = playList_.Count();
+    playList_.SetCursor(0);
+    ShowNowPlaying("");
+    display_.ShowTrackNumber(songsLeft_);
+    remainingText_ = "00:00";
+    display_.ShowTime();
+    PrepareNext();
+}
+
+std::string CPlayback::PeekNext() const {
+    const int count = playList_.Count();
+    if (count == 0)
+        return "";
+    if (playList_.Cursor() < count)
+        return playList_.PathAt(playList_.Cursor());
+    return options::RepeatPlay() ? playList_.PathAt(0) : "";
+}
+
+void CPlayback::PrepareNext() {
+    // With autoplay off the next song loads and waits at the end of the
+    // current one, so none is taken up without a gap.
+    std::string next;
+    if (songActive_ && options::Autoplay() && (songsLeft_ - 1 >= 1 || options::RepeatPlay()))
+        next = PeekNext();
+    // Told every time: a hand-over, a stop or an end makes the player forget it.
+    preparedNext_ = next;
+    player_.SetNextFileName(next);
 }
 
 void CPlayback::OnTimer() {
@@ -266,8 +329,10 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
             ++songsLeft_;
     }
     display_.ShowTrackNumber(songsLeft_);
-    if (songActive_)
+    if (songActive_) {
+        PrepareNext();
         return;
+    }
     const std::string p = playList_.NextPath();
     if (p.empty())
         return;
@@ -278,6 +343,7 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     player_.SetFileName(p);
     songActive_ = true;
     ReadDuration();
+    PrepareNext();
 }
 
 }  // namespace player

@@ -60,6 +60,14 @@ public:
     // The player's EndOfStream. A run of unplayable songs as long as the
     // play list stops the jukebox rather than going round for ever.
     void SongEnded(long reason = 0);
+    // The player took up the prepared next song without a gap and it has
+    // started: everything a song's end does, except handing the song over.
+    void NextSongStarted();
+    // Tells the player which song to take up without a gap when the current
+    // one ends: the one SongEnded would hand over, while autoplay is on.
+    // The actions keep it current; call it after changing the play list
+    // from outside.
+    void PrepareNext();
     // The once-a-second tick: elapsed and remaining time while a song is active.
     void OnTimer();
     // The player learned the current song's length after the hand-over.
@@ -91,6 +99,8 @@ public:
 private:
     void HandOverForced(const std::string& path);
     void HandOverPlain(const std::string& path);
+    // The path NextPath would give, without moving the cursor.
+    std::string PeekNext() const;
 
     MediaPlayerApi& player_;
     CPlayList& playList_;
@@ -110,6 +120,8 @@ private:
     // Unplayable songs reported one after another since the last song that
     // played, or since the user last started one.
     int consecutiveFailures_ = 0;
+    // The song the player was last told to take up without a gap.
+    std::string preparedNext_;
 };
 
 }  // namespace player

@@ -4,6 +4,8 @@
 // stands in for the jukebox.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QTimer>
@@ -85,7 +87,9 @@ TEST_F(JukeboxDesktopTest, TheSongThatPlaysItsStateAndATrackIdPerEntry) {
     EXPECT_EQ(now.hostPath, a);
     EXPECT_EQ(now.displayName, "a");
     EXPECT_TRUE(now.title.empty());
-    EXPECT_NEAR(now.lengthUs, 3'000'000, 20'000);
+    // The length follows the hand-over from the player's bus.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return std::abs(dlg->Current().lengthUs - 3'000'000) < 20'000; }));
     EXPECT_EQ(dlg->Current().trackId, now.trackId) << "the same entry keeps its id";
 
     dlg->PlayPause();

@@ -7,13 +7,19 @@
 #include "player/MediaPlayer2.h"
 #include "support/TestSupport.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QImage>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <random>
 #include <thread>
@@ -39,6 +45,47 @@ struct Heard {
 void HoldEvents(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(time);
 }
+
+// Stands for a file system that does not answer: the player's worker waits
+// in the open hook until the test lets it go.
+class HeldFileSystem {
+public:
+    ~HeldFileSystem() { Release(); }
+    std::function<void(const std::string&)> Hook() {
+        return [this](const std::string&) {
+            std::unique_lock lock(mutex_);
+            ++waiting_;
+            released_.wait(lock, [this] { return free_; });
+        };
+    }
+    int Waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            free_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    int waiting_ = 0;
+    bool free_ = false;
+};
+
+// Counts how often the event loop ran a 10 ms timer.
+struct LoopTicks {
+    QTimer timer;
+    int ticks = 0;
+    LoopTicks() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+        timer.start(10);
+    }
+};
 
 class MediaPlayer2Test : public ::testing::Test {
 protected:
@@ -95,10 +142,9 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
             c.name.find(".mid") != std::string::npos || c.name.find(".rmi") != std::string::npos;
         const std::string path = midi ? Program(dir_.File(c.name)) : Tone(c.name, c.seconds);
         heard.ends.clear();
+        heard.durationChanges = 0;
         player.SetFileName(path);
         EXPECT_EQ(player.FileName(), path);
-        ASSERT_TRUE(player.IsDurationValid());
-        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
         EXPECT_EQ(player.PlayState(), 2);
 
         double furthest = 0;
@@ -106,21 +152,26 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
             furthest = std::max(furthest, player.CurrentPosition());
             return !heard.ends.empty();
         }));
+        // The length came from the bus while the song played.
+        EXPECT_GE(heard.durationChanges, 1);
+        ASSERT_TRUE(player.IsDurationValid());
+        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
         EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
         EXPECT_GT(furthest, c.seconds / 2);
         EXPECT_EQ(player.PlayState(), 0);
     }
 }
 
-TEST_F(MediaPlayer2Test, KnowsTheLengthOfAnMp3WhenTheHandOverReturns) {
+TEST_F(MediaPlayer2Test, KnowsTheExactLengthOfAnMp3BeforeItPlays) {
     // An mp3 without a Xing frame tells playbin nothing about its length
-    // before it plays; the length must still be there, and exact.
+    // before it plays; the length must still come, and be exact.
     const std::string path = Tone("long.mp3", 3.0);
     CMediaPlayer2 player;
     Heard heard(player);
     player.SetAutoStart(false);
     player.SetFileName(path);
-    ASSERT_TRUE(player.IsDurationValid());
+    ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
+    EXPECT_EQ(heard.durationChanges, 1);
     EXPECT_NEAR(player.Duration(), 3.0, 0.06);
     const double length = player.Duration();
 
@@ -128,7 +179,7 @@ TEST_F(MediaPlayer2Test, KnowsTheLengthOfAnMp3WhenTheHandOverReturns) {
     player.Play();
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.3; }));
     EXPECT_EQ(player.Duration(), length);
-    EXPECT_EQ(heard.durationChanges, 0);
+    EXPECT_EQ(heard.durationChanges, 1);
 }
 
 TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
@@ -139,7 +190,7 @@ TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
     EXPECT_FALSE(player.AutoStart());
     player.SetFileName(path);
     EXPECT_EQ(player.PlayState(), 0);
-    EXPECT_TRUE(player.IsDurationValid());
+    EXPECT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
     EXPECT_FALSE(
         WaitFor([&] { return player.CurrentPosition() > 0 || !heard.ends.empty(); }, 400ms));
 
@@ -353,6 +404,167 @@ TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
     }));
     EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
     EXPECT_GT(furthest, 0.1);
+}
+
+// A WAV file whose header promises PCM samples and whose data chunk is
+// empty: GStreamer reads the header and then waits for ever.
+std::string HeaderOnlyWav() {
+    return std::string("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
+                       "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
+                       "\x02\x00\x10\x00" "data" "\x00\x00\x00\x00",
+                       44);
+}
+
+TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
+    testsupport::WriteFile(dir_.File("header.wav"), HeaderOnlyWav());
+    CMediaPlayer2 player;
+    Heard heard(player);
+    player.SetFileName(Program(dir_.File("header.wav")));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+    EXPECT_EQ(player.PlayState(), 0);
+
+    // The player is fit for the next song straight away.
+    heard.ends.clear();
+    player.SetFileName(Tone("after.wav", 0.3));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+}
+
+TEST_F(MediaPlayer2Test, ThePipelineDoesNotGrowFromSongToSong) {
+    const std::vector<std::string> songs = {Tone("1.wav", 0.05), Tone("2.mp3", 0.05),
+                                            Tone("3.wav", 0.05)};
+    CMediaPlayer2 player;
+    player.SetAutoStart(false);
+    size_t afterTen = 0;
+    // 10 and 202 both end on the mp3, whose decoder makes one element more.
+    for (int i = 1; i <= 202; ++i) {
+        player.SetFileName(songs[i % songs.size()]);
+        if (i == 10) {
+            player.WaitForWorker();
+            afterTen = player.PipelineElementCount();
+        }
+    }
+    player.WaitForWorker();
+    EXPECT_GT(afterTen, 0u);
+    EXPECT_EQ(player.PipelineElementCount(), afterTen);
+}
+
+TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
+    // Every bus message holds a reference to the element that posted it, so
+    // messages that are never released pile up as references to the
+    // pipeline, which posts a few of its own for every song.
+    const std::vector<std::string> songs = {Tone("a.mp3", 0.1), Tone("b.wav", 0.1)};
+    CMediaPlayer2 player;
+    Heard heard(player);
+    auto playTo = [&](size_t count) {
+        while (heard.ends.size() < count) {
+            player.SetFileName(songs[heard.ends.size() % songs.size()]);
+            const size_t before = heard.ends.size();
+            ASSERT_TRUE(WaitFor([&] { return heard.ends.size() > before; }));
+        }
+    };
+    playTo(4);
+    const int afterFour = GST_OBJECT_REFCOUNT_VALUE(player.Pipeline());
+    playTo(24);
+    EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(player.Pipeline()), afterFour);
+    EXPECT_EQ(heard.ends, std::vector<long>(24, CMediaPlayer2::kReachedEnd));
+}
+
+TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
+    const std::string path = Tone("slow.wav", 0.4);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    HeldFileSystem files;
+    player.SetOpenHook(files.Hook());
+    player.SetFileName(path);
+    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_FALSE(player.IsDurationValid());
+
+    // While the file system holds the song, the event loop goes on and the
+    // transport answers.
+    LoopTicks loop;
+    ASSERT_TRUE(WaitFor([&] { return files.Waiting() == 1 && loop.ticks >= 20; }));
+    player.Pause();
+    EXPECT_EQ(player.PlayState(), 1);
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_TRUE(heard.ends.empty());
+    EXPECT_FALSE(player.Loaded());
+    EXPECT_FALSE(player.IsDurationValid());
+
+    // Once the file answers, the length follows and the song plays through.
+    files.Release();
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_GE(heard.durationChanges, 1);
+    EXPECT_NEAR(player.Duration(), 0.4, 0.05);
+}
+
+TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
+    const std::string hung = Tone("hung.wav", 0.3);
+    const std::string next = Tone("next.wav", 0.3);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    HeldFileSystem files;
+    player.SetOpenHook(files.Hook());
+    player.SetFileName(hung);
+    LoopTicks loop;
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+    EXPECT_EQ(files.Waiting(), 1) << "it ended while the file system still held it";
+    EXPECT_GT(loop.ticks, 50);
+
+    // When the file system answers again, the next song plays.
+    files.Release();
+    heard.ends.clear();
+    player.SetFileName(next);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+}
+
+TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
+    const std::string a = Tone("a.wav", 2.0);
+    const std::string b = Tone("b.mp3", 1.0);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    std::vector<std::string> started;
+    std::vector<double> positionsAfter;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
+        started.push_back(player.FileName());
+        EXPECT_TRUE(heard.ends.empty()) << "the first song sent no end";
+    });
+    player.SetFileName(a);
+    player.SetNextFileName(b);
+    ASSERT_TRUE(WaitFor([&] {
+        if (!started.empty())
+            positionsAfter.push_back(player.CurrentPosition());
+        return !heard.ends.empty();
+    }));
+    EXPECT_EQ(started, std::vector<std::string>{b});
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(player.FileName(), b);
+    ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
+    EXPECT_NEAR(player.Duration(), 1.0, 0.06);
+    ASSERT_FALSE(positionsAfter.empty());
+    EXPECT_LT(positionsAfter.front(), 0.5) << "the position counts from the next song's start";
+    EXPECT_GT(*std::max_element(positionsAfter.begin(), positionsAfter.end()), 0.7);
+}
+
+TEST_F(MediaPlayer2Test, AnUnplayableNextSongIsNotTakenUp) {
+    const std::string a = Tone("a.wav", 2.0);
+    testsupport::WriteFile(dir_.File("notes.mp3"), "These are my notes, not a song.\n");
+    CMediaPlayer2 player;
+    Heard heard(player);
+    int started = 0;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    player.SetFileName(a);
+    player.SetNextFileName(Program(dir_.File("notes.mp3")));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    // The song ends as always, and the sequencing hands the next one over.
+    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(player.FileName(), a);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ public:
     void SetFileName(const std::string& p) override {
         handedOver.push_back(p);
         file = p;
+        next.clear();  // as the real player forgets it
         position = 0;
         durationValid = durations.count(p) > 0;
         duration = durationValid ? durations[p] : 0;
@@ -48,12 +49,17 @@ public:
     void Stop() override {
         ++stops;
         state = 0;
+        next.clear();
     }
     long PlayState() const override { return state; }
     double CurrentPosition() const override { return position; }
     bool IsDurationValid() const override { return durationValid; }
     double Duration() const override { return duration; }
     void SetVolume(long) override {}
+    void SetNextFileName(const std::string& p) override {
+        next = p;
+        nextSettings.push_back(p);
+    }
 
     static bool Playable(const std::string& programPath) {
         const auto host = drives::ToHostPath(programPath);
@@ -62,6 +68,8 @@ public:
 
     std::vector<std::string> handedOver;
     std::string file;
+    std::string next;  // what the player would take up without a gap
+    std::vector<std::string> nextSettings;
     bool autoStart = true;
     long state = 0;
     double position = 0;
@@ -136,6 +144,21 @@ protected:
     // The current song plays to its end.
     void Finish() {
         player_.pendingEnds.push_back(0);
+        Pump();
+    }
+    // The current song plays to its end as the real player plays it: the
+    // prepared next song starts straight after it, or, when it cannot be
+    // played, the current song ends as always.
+    void FinishWithoutAGap() {
+        const std::string next = player_.next;
+        player_.next.clear();
+        if (next.empty() || !FakePlayer::Playable(next)) {
+            Finish();
+            return;
+        }
+        player_.file = next;
+        player_.position = 0;
+        playback_.NextSongStarted();
         Pump();
     }
 
@@ -468,6 +491,113 @@ TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
     Finish();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_TRUE(playback_.SongActive());
+}
+
+TEST_F(Playback, TheNextSongIsTakenUpWithoutAGap) {
+    Switches sw(false, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    EXPECT_EQ(player_.next, kSong2);
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.handedOver.size(), 1u) << "the next song was not handed over";
+    EXPECT_EQ(display_.windowTitle, "Quaverly! - 2.mp3");
+    EXPECT_EQ(display_.recordChangers, 2);
+    EXPECT_EQ(player_.next, kSong3);
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong3);
+    EXPECT_EQ(player_.next, "") << "nothing follows the last song without repeat";
+    FinishWithoutAGap();
+    // Every song's end ran once: 3, 2, 1, then the list again.
+    EXPECT_EQ(display_.trackNumbers, (std::vector<int>{3, 2, 1, 3}));
+    EXPECT_FALSE(playback_.SongActive());
+    EXPECT_EQ(display_.windowTitle, "Quaverly! (idle)");
+    EXPECT_EQ(playback_.RemainingText(), "00:00");
+    EXPECT_EQ(player_.handedOver.size(), 1u);
+    EXPECT_EQ(player_.next, "");
+}
+
+TEST_F(Playback, RepeatWrapsWithoutAGap) {
+    Switches sw(true, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    FinishWithoutAGap();
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.next, kSong1);
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(display_.trackNumbers.back(), 3);
+    EXPECT_TRUE(playback_.SongActive());
+    EXPECT_EQ(player_.handedOver.size(), 1u);
+    EXPECT_EQ(player_.next, kSong2);
+}
+
+TEST_F(Playback, TheTransportInTheLastSecond) {
+    Switches sw(false, true);
+    // Stop: the prepared song is withdrawn, and Play starts the list anew.
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    ASSERT_EQ(player_.next, kSong2);
+    playback_.StopAction();
+    EXPECT_EQ(player_.nextSettings.back(), "");
+    EXPECT_FALSE(playback_.SongActive());
+    playback_.PlayAction();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.next, kSong2);
+
+    // Next: the next song is handed over, and the one after is prepared.
+    playback_.NextAction();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.next, kSong3);
+
+    // Previous: back to the first, with the second prepared again.
+    playback_.PreviousAction();
+    EXPECT_EQ(player_.file, kSong1);
+    EXPECT_EQ(player_.next, kSong2);
+
+    // Pause and resume: the prepared song still follows.
+    playback_.PauseAction();
+    EXPECT_EQ(player_.next, kSong2);
+    playback_.PlayAction();
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_FALSE(playback_.Paused());
+}
+
+TEST_F(Playback, WithoutAutoplayNothingIsTakenUp) {
+    Switches sw(false, false);
+    player_.SetAutoStart(false);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    playback_.PlayAction();
+    EXPECT_EQ(player_.next, "");
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.handedOver.size(), 2u);
+    EXPECT_EQ(player_.state, 0) << "the next song waits for Play as before";
+}
+
+TEST_F(Playback, AnUnplayableNextSongIsSkipped) {
+    Switches sw(false, true);
+    WriteFile(root_.File("Music/empty.mp3"), "");
+    for (const char* n : {"1.mp3", "empty.mp3", "2.mp3"})
+        playback_.OpenEntry(n, "C:\\Music\\");
+    EXPECT_EQ(player_.next, "C:\\Music\\empty.mp3");
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong2);
+    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(display_.trackNumbers.back(), 1);
+    EXPECT_EQ(player_.handedOver,
+              (std::vector<std::string>{kSong1, "C:\\Music\\empty.mp3", kSong2}));
+}
+
+TEST_F(Playback, AListChangedInTheLastMomentIsFollowed) {
+    Switches sw(false, true);
+    playback_.OpenEntry("three.m3u", "C:\\Music\\");
+    ASSERT_EQ(player_.next, kSong2);
+    // The cursor moves on without the player being told (as the playlist
+    // editor may leave it); the song the list gives is handed over.
+    list_.SetCursor(2);
+    FinishWithoutAGap();
+    EXPECT_EQ(player_.file, kSong3);
+    EXPECT_EQ(player_.handedOver, (std::vector<std::string>{kSong1, kSong3}));
+    EXPECT_EQ(display_.windowTitle, "Quaverly! - 3.mp3");
 }
 
 // Playlists of other players, dropped while the jukebox browses another
