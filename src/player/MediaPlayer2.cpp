@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <fstream>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 
 // How long the worker lets a preroll or a rewind settle before it goes on.
 constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
+constexpr auto kQuietAfterFailure = std::chrono::milliseconds(150);
 // How long a song may take to load before it counts as unplayable. A local
 // file loads in milliseconds, a drive that has to spin up in a few seconds.
 constexpr std::chrono::milliseconds kPrerollBound{5000};
@@ -432,9 +434,20 @@ void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPat
     if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound) ==
             GST_STATE_CHANGE_FAILURE) {
-        gst_element_set_state(playbin_, GST_STATE_READY);
+        QuietAfterFailure();
         bridge_->PostFor(player::BusNote::Kind::Error, generation);
     }
+}
+
+void CMediaPlayer2::QuietAfterFailure() {
+    // When a file turns out to be no sound, playbin3's type finding may
+    // still be announcing what it found on its own thread; a state change
+    // that meets that announcement deadlocks inside GStreamer (seen here
+    // with a picture named .wma). Those threads are given a moment to
+    // finish before the pipeline is taken down; everything queued for the
+    // worker waits behind this, the window does not.
+    std::this_thread::sleep_for(kQuietAfterFailure);
+    gst_element_set_state(playbin_, GST_STATE_READY);
 }
 
 void CMediaPlayer2::Settle() {
@@ -538,7 +551,7 @@ void CMediaPlayer2::Stop() {
 
 void CMediaPlayer2::Fail() {
     if (worker_)
-        SetStateOnWorker(GST_STATE_READY);
+        worker_->Post([this] { QuietAfterFailure(); });
     state_ = State::Stopped;
     loaded_ = false;
     stallWatch_.stop();

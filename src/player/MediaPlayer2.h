@@ -142,6 +142,7 @@ private:
     void RemoveLeftovers();
     // Waits, within a bound, for a state change still going on to finish.
     void Settle();
+    void QuietAfterFailure();  // worker only
     // Ends the current song as one that could not be played.
     void Fail();
     // Runs while playing: a song that stands still too long is broken off.
