@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 
 #include "settings/Settings.h"
+#include "support/SanitizerOptions.h"
 
 namespace e2e {
 namespace {
@@ -73,7 +75,39 @@ std::string ShellQuote(const std::string& s) {
     return out + "'";
 }
 
+// The sanitizer options the program runs under: those of this test
+// executable, with every report written to a file in the program's
+// configuration home, where the test looks for it. A report on the
+// program's standard error alone could go unnoticed.
+std::map<std::string, std::string> SanitizerEnvironment(const std::string& reportBase) {
+    const std::string logPath = ":log_path=" + reportBase;
+#if defined(__SANITIZE_ADDRESS__)
+    return {{"ASAN_OPTIONS", sanitizers::kAsanOptions + logPath},
+            {"LSAN_OPTIONS", sanitizers::kLsanOptions + logPath},
+            {"UBSAN_OPTIONS", sanitizers::kUbsanOptions + logPath}};
+#elif defined(__SANITIZE_THREAD__)
+    return {{"TSAN_OPTIONS", sanitizers::kTsanOptions + logPath}};
+#else
+    (void)logPath;
+    return {};
+#endif
+}
+
+constexpr const char* kSanitizerReportName = "sanitizer";
+
 }  // namespace
+
+int TimeScale() {
+#if defined(__SANITIZE_THREAD__)
+    return 5;
+#elif defined(__SANITIZE_ADDRESS__)
+    return 3;
+#else
+    return 1;
+#endif
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) { return timeout * TimeScale(); }
 
 XSession::XSession(bool withWindowManager) {
     int fds[2];
@@ -147,6 +181,17 @@ Jukebox::Jukebox(XSession& x) : x_(x) { preset_["Inform"] = "3"; }
 
 Jukebox::~Jukebox() {
     if (pid_ > 0) Stop(pid_);
+    for (const std::string& report : SanitizerReports())
+        ADD_FAILURE() << "the sanitizers reported on the program:\n" << report;
+}
+
+std::vector<std::string> Jukebox::SanitizerReports() const {
+    std::vector<std::string> reports;
+    const QStringList files = QDir(QString::fromStdString(config_.Path()))
+                                  .entryList({QString(kSanitizerReportName) + ".*"}, QDir::Files);
+    for (const QString& name : files)
+        reports.push_back(testsupport::ReadFile(config_.Path() + "/" + name.toStdString()));
+    return reports;
 }
 
 std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
@@ -173,6 +218,7 @@ bool Jukebox::Start() {
         {"QUAVERLY_MESSAGE_LOG", MessageLog()},
         {"QUAVERLY_MESSAGE_AUTOCLOSE", "1"},
     };
+    for (const auto& [k, v] : SanitizerEnvironment(config_.File(kSanitizerReportName))) env[k] = v;
     for (const auto& [k, v] : env_) env[k] = v;
     pid_ = Spawn({ProgramPath()}, env);
     return pid_ > 0;
@@ -180,6 +226,7 @@ bool Jukebox::Start() {
 
 std::optional<std::string> Jukebox::WaitForWindow(const std::string& namePattern,
                                                   std::chrono::milliseconds timeout) {
+    timeout = Scaled(timeout);
     std::string id;
     bool found = testsupport::WaitFor(
         [&] {
@@ -254,6 +301,7 @@ bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
 
 bool Jukebox::WaitForExit(std::chrono::milliseconds timeout) {
     if (pid_ <= 0) return true;
+    timeout = Scaled(timeout);
     bool ended = testsupport::WaitFor(
         [&] {
             int status = 0;
