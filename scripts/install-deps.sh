@@ -22,6 +22,8 @@ PACKAGES=(
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox xdotool imagemagick sox
+  # fuzzing: libFuzzer and the sanitizer runtimes come with clang
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
