@@ -4,6 +4,7 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 #include "app/JukeboxDlg.h"
@@ -39,6 +40,12 @@ int CJukeboxApp::Run(int argc, char** argv) {
                      argv[0]);
         return 1;
     }
+    // The first start after installing has GStreamer scan every plugin
+    // (about half a second here); doing that beside the toolkit's start and
+    // the first dialogs instead of before them hides most of it. The start-up
+    // check waits for it, so nothing visible changes order.
+    std::thread gstreamerScan([] { player::InitGStreamer(); });
+    gstreamerScan.detach();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quaverly!");
     CJukeboxApp jukebox;

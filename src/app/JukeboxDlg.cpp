@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenUpdates.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
 #include "settings/SettingsTable.h"
@@ -51,6 +53,22 @@ CJukeboxDlg::~CJukeboxDlg() {
     if (ui::Host() == this) ui::SetJukeboxHost(nullptr);
 }
 
+bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The window system says when the window stops being on the screen
+    // (minimised, on another desktop) and when it is back.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && workers_)
+        workers_->SetWindowShown(windowHandle()->isExposed());
+    return QDialog::eventFilter(watched, event);
+}
+
+void CJukeboxDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (windowHandle() && !watchingExposure_) {
+        windowHandle()->installEventFilter(this);
+        watchingExposure_ = true;
+    }
+}
+
 int CJukeboxDlg::DoModal() {
     Initialise();
     return exec();
@@ -89,13 +107,19 @@ void CJukeboxDlg::OnInitDialog() {
     backBuffer_->Resize(skin::kMainClientSize);
     screen_->Resize(skin::kMainClientSize);
     setMask(skin::BuildWindowShape(layout));
-    // Workers ask for repaints from their own threads; the guard makes a
-    // request that arrives after the window has gone do nothing.
+    // Workers ask for repaints from their own threads. Their rectangles are
+    // gathered and repainted together from the event loop (see
+    // ScreenUpdates); the guard makes a delivery that arrives after the
+    // window has gone do nothing.
     QPointer<CJukeboxDlg> guard(this);
-    screen_->SetUpdateCallback([guard](const QRect& r) {
-        QMetaObject::invokeMethod(
-            qApp, [guard, r] { if (guard) guard->update(r); }, Qt::QueuedConnection);
-    });
+    updates_ = platform::ScreenUpdates::Create(
+        [](std::function<void()> call) {
+            QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+        },
+        [guard](const QRegion& r) {
+            if (guard) guard->repaint(r);
+        });
+    screen_->SetUpdateCallback([updates = updates_](const QRect& r) { updates->Request(r); });
 
     skin::StopFlag() = 0;
     workers_ = std::make_unique<skin::DrawingWorkers>(screen_);
@@ -201,7 +225,13 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     auto lock = screen_->Lock();
     const QImage& image = screen_->Image();
     if (image.isNull()) return;
-    for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), image, r);
+    // Each rectangle is drawn under a clip of its own: under the clip of a
+    // whole region of several rectangles the raster engine blends line by
+    // line on a thread pool instead of copying.
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawImage(r.topLeft(), image, r);
+    }
 }
 
 void CJukeboxDlg::InvalidateRect(const QRect& r) { skin::CopyRect(*backBuffer_, *screen_, r); }

@@ -29,6 +29,9 @@
 namespace skin {
 class DrawingWorkers;
 }
+namespace platform {
+class ScreenUpdates;
+}
 
 class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public player::PlaybackDisplay {
     Q_OBJECT
@@ -99,6 +102,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void done(int result) override;
@@ -127,6 +132,7 @@ private:
     std::shared_ptr<library::BrowseState> browse_;
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> screen_;
+    std::shared_ptr<platform::ScreenUpdates> updates_;
     std::unique_ptr<CMediaPlayer2> player_;
     CPlayList playList_;
     std::unique_ptr<player::CPlayback> playback_;
@@ -140,4 +146,5 @@ private:
     QPoint dragOffset_;
     bool shutDown_ = false;
     bool initialised_ = false;
+    bool watchingExposure_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/DriveMap.h"
 #include "playlist/M3u.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlaylistFormat.h"
 #include "settings/OptionFlags.h"
 
 namespace player {
@@ -243,15 +244,15 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     lastOpenedPath_ = r;
     if (r.size() < 2 || r[1] != ':')
         r = browseFolder + r;
-    if (LastFourLower(r) == ".m3u") {
+    if (const auto format = playlist::PlaylistFormatOf(r); format != playlist::PlaylistFormat::None) {
         const auto host = drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
         if (!bytes) {
-            display_.ShowWarning("Cannot open m3u file");
+            display_.ShowWarning(playlist::CannotOpenMessage(format));
             return;
         }
-        for (const std::string& song :
-             playlist::ReadM3uSongs(*bytes, browseFolder, playlist::CachedProgramPathExists())) {
+        for (const std::string& song : playlist::ReadPlaylistSongs(
+                 format, *bytes, r, browseFolder, playlist::CachedProgramPathExists())) {
             if (playList_.Add(song))
                 ++songsLeft_;
         }

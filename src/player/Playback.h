@@ -65,9 +65,10 @@ public:
     // The player learned the current song's length after the hand-over.
     void DurationChanged();
 
-    // Queues a sound file, or the songs of an m3u file, and starts the
-    // first one when nothing is active. path is a program path, completed
-    // with browseFolder unless it starts with a drive letter and colon.
+    // Queues a sound file, or the songs of a playlist file (m3u, m3u8 or
+    // pls), and starts the first one when nothing is active. path is a
+    // program path, completed with browseFolder unless it starts with a
+    // drive letter and colon.
     void OpenEntry(const std::string& path, const std::string& browseFolder);
 
     bool SongActive() const { return songActive_; }

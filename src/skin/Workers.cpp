@@ -170,6 +170,18 @@ void DrawingWorkers::ResumeAfterMiniBar() {
         page_->Gate().Resume();
 }
 
+void DrawingWorkers::SetWindowShown(bool shown) {
+    if (!bubbles_)
+        return;
+    if (!shown && !bubblesPausedWhileHidden_) {
+        bubbles_->Gate().Suspend();
+        bubblesPausedWhileHidden_ = true;
+    } else if (shown && bubblesPausedWhileHidden_) {
+        bubbles_->Gate().Resume();
+        bubblesPausedWhileHidden_ = false;
+    }
+}
+
 void DrawingWorkers::WakeForStop() {
     StopFlag().store(1);
     // One resumption each, as the stopping protocol has it; Stop then

@@ -130,6 +130,10 @@ public:
     // the reverse order, so each gets back the state it had.
     void PauseForMiniBar();
     void ResumeAfterMiniBar();
+    // Nobody sees the tubes of a minimised or covered-up window, so the
+    // bubbles sleep while it is not on the screen and go on where they were
+    // when it comes back. Only a change touches the count, as for the switch.
+    void SetWindowShown(bool shown);
 
     // First half of the shutdown: StopFlag set, each long-lived worker woken.
     void WakeForStop();
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<TitleScroller> scroller_;
     std::shared_ptr<const RecordChangerFrames> recordChanger_;
     bool bubblesPausedBySwitch_ = false;
+    bool bubblesPausedWhileHidden_ = false;
 };
 
 }  // namespace skin

@@ -10,6 +10,7 @@
 #include "platform/DriveMap.h"
 #include "platform/MessageBox.h"
 #include "playlist/M3u.h"
+#include "playlist/M3u8Export.h"
 #include "playlist/PlayList.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
@@ -40,6 +41,9 @@ std::string NameOf(const std::string& programPath) {
 }
 
 }  // namespace
+
+const char* const CPlaylistDlg::kM3uFilter = "m3u Playlist (*.m3u)";
+const char* const CPlaylistDlg::kM3u8Filter = "m3u8 Playlist for other players (*.m3u8)";
 
 CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
     : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmap), host_(host) {
@@ -138,8 +142,14 @@ void CPlaylistDlg::Save() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("m3u Playlist (*.m3u)"));
+    const QString m3uFilter = QString::fromLatin1(kM3uFilter);
+    const QString m3u8Filter = QString::fromLatin1(kM3u8Filter);
+    dialog.setNameFilters({m3uFilter, m3u8Filter});
     dialog.setDefaultSuffix(QStringLiteral("m3u"));
+    // A name typed without an ending gets the ending of the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(filter == m3u8Filter ? QStringLiteral("m3u8") : QStringLiteral("m3u"));
+    });
     platform::ApplyDialogColours(dialog);
 
     // A proposed name that carries a folder opens that folder, as a full
@@ -158,12 +168,16 @@ void CPlaylistDlg::Save() {
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return;
-    SaveTo(chosen.front().toStdString());
+    const SaveFormat format =
+        dialog.selectedNameFilter() == m3u8Filter ? SaveFormat::M3u8 : SaveFormat::M3u;
+    SaveTo(QFile::encodeName(chosen.front()).toStdString(), format);
 }
 
-bool CPlaylistDlg::SaveTo(const std::string& hostFile) {
+bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
     errno = 0;
-    const bool written = playlist::WriteM3u(hostFile, working_, options::PathInList());
+    const bool written = format == SaveFormat::M3u8
+                             ? playlist::WriteM3u8(hostFile, working_)
+                             : playlist::WriteM3u(hostFile, working_, options::PathInList());
     const int error = errno;
     if (written)
         return true;

@@ -2,8 +2,9 @@
 // The playlist editor (dialog 106): reorders, prunes and saves the play
 // list. It edits a working copy; the play list changes only when the
 // editor's own OK button (1017) closes it. Enter and Escape close it without
-// applying anything, and Save writes the working copy to an m3u file at any
-// time without touching the play list.
+// applying anything, and Save writes the working copy to an m3u file (or
+// exports it as m3u8 for other players) at any time without touching the
+// play list.
 
 #include <string>
 #include <vector>
@@ -32,11 +33,18 @@ public:
     void MoveUp();
     void MoveDown();
     void DeleteSelected();
-    // Asks for a file with the save dialog and writes the working copy to it.
+    // The file types the save dialog offers: the program's own m3u format,
+    // and an m3u8 export for other players (M3u8Export.h).
+    enum class SaveFormat { M3u, M3u8 };
+    static const char* const kM3uFilter;
+    static const char* const kM3u8Filter;
+
+    // Asks for a file with the save dialog and writes the working copy to
+    // it in the file type chosen there.
     void Save();
     // Writes the working copy to a host file as Save does once a file is
     // chosen; a failure is reported in a message box. Returns success.
-    bool SaveTo(const std::string& hostFile);
+    bool SaveTo(const std::string& hostFile, SaveFormat format = SaveFormat::M3u);
     // Button 1017: the working copy replaces the play list, then the editor
     // closes.
     void ApplyAndClose();

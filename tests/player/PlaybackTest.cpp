@@ -422,4 +422,35 @@ TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
     EXPECT_TRUE(playback_.SongActive());
 }
 
+// Playlists of other players, dropped while the jukebox browses another
+// folder: their relative entries are songs beside the playlist.
+TEST_F(Playback, M3u8AndPlsFilesQueueTheirSongsInOrder) {
+    Switches sw(false, true);
+    MakeDirs(root_.File("Browsed"));
+    WriteFile(root_.File("Music/other.M3U8"), "#EXTM3U\n#EXTINF:-1,2\n2.mp3\n#EXTINF:-1,1\n1.mp3\n");
+    WriteFile(root_.File("Music/other.pls"),
+              "[playlist]\r\nNumberOfEntries=2\r\nFile2=1.mp3\r\nFile1=C:\\Music\\3.mp3\r\n");
+    playback_.OpenEntry("C:\\Music\\other.M3U8", "C:\\Browsed\\");
+    EXPECT_EQ(display_.windowTitle, "Quaverly! - 2.mp3");
+    playback_.OpenEntry("C:\\Music\\other.pls", "C:\\Browsed\\");
+    EXPECT_EQ(list_.Count(), 4);
+    EXPECT_EQ(std::vector<std::string>({list_.PathAt(0), list_.PathAt(1), list_.PathAt(2), list_.PathAt(3)}),
+              (std::vector<std::string>{kSong2, kSong1, kSong3, kSong1}));
+    EXPECT_EQ(playback_.SongsLeft(), 4);
+    EXPECT_EQ(display_.trackNumbers, (std::vector<int>{2, 4}));
+    EXPECT_EQ(playback_.LastOpenedPath(), "C:\\Music\\other.pls");
+    EXPECT_TRUE(display_.warnings.empty());
+}
+
+TEST_F(Playback, PlsThatCannotBeOpenedWarnsLikeAnM3u) {
+    Switches sw(false, true);
+    MakeDirs(root_.File("Music/folder.pls"));
+    for (const char* n : {"gone.pls", "folder.pls", "gone.m3u8"})
+        playback_.OpenEntry(n, "C:\\Music\\");
+    EXPECT_EQ(display_.warnings, (std::vector<std::string>{"Cannot open pls file", "Cannot open pls file",
+                                                           "Cannot open m3u file"}));
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_TRUE(player_.handedOver.empty());
+}
+
 }  // namespace

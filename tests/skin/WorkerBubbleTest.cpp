@@ -144,3 +144,51 @@ TEST(WorkerBubbles, PauseForMiniBarAndResume) {
     workers.WakeForStop();
     EXPECT_EQ(workers.WaitForWorkers(), 0);
 }
+
+// A window off the screen stills the bubbles; coming back lets them go on.
+// Hiding and showing again and again, mixed with the switch and the MiniBar,
+// never stacks up pauses: the bubbles run exactly when all three allow it.
+TEST(WorkerBubbles, StillWhileTheWindowIsNotShown) {
+    options::SetAnimations(1);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), {}, {});
+    workers.ApplyAnimationSwitch();
+    const auto* gate = workers.Gate(DrawingWorkers::Worker::Bubbles);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return log.Count() >= 2; }));
+
+    auto expectStill = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+        const size_t still = log.Count();
+        EXPECT_FALSE(testsupport::WaitFor([&] { return log.Count() != still; },
+                                          std::chrono::milliseconds(300)));
+    };
+    auto expectRunning = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const size_t from = log.Count();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return log.Count() >= from + 4; }));
+    };
+
+    workers.SetWindowShown(false);
+    workers.SetWindowShown(false);
+    expectStill("hidden");
+    workers.SetWindowShown(true);
+    expectRunning("shown again");
+
+    workers.SetWindowShown(false);
+    workers.PauseForMiniBar();
+    workers.ResumeAfterMiniBar();
+    expectStill("hidden across the MiniBar");
+    options::SetAnimations(0);
+    workers.ApplyAnimationSwitch();
+    workers.SetWindowShown(true);
+    expectStill("shown with the switch off");
+    options::SetAnimations(1);
+    workers.ApplyAnimationSwitch();
+    expectRunning("switch on");
+
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -227,6 +228,10 @@ struct SaveAnswers {
     std::string file;
     QString title, directory, proposedName, filter, suffix;
     bool overwriteAsked = false;
+    // Steps the file type box down once with the keyboard, as a user picks
+    // the second type.
+    bool pickSecondType = false;
+    QString suffixAfterPick;
 
     bool operator()(QWidget* modal) {
         if (auto* fd = qobject_cast<QFileDialog*>(modal)) {
@@ -243,6 +248,14 @@ struct SaveAnswers {
             const QFileInfo target(QString::fromStdString(file));
             fd->setDirectory(target.absolutePath());
             nameBox->setText(target.fileName());
+            if (pickSecondType) {
+                auto* types = fd->findChild<QComboBox*>("fileTypeCombo");
+                if (!types)
+                    return false;
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(types, &down);
+                suffixAfterPick = fd->defaultSuffix();
+            }
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
             return true;
         }
@@ -282,7 +295,7 @@ TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayL
     EXPECT_EQ(answers.title, "Save Playlist");
     EXPECT_EQ(answers.directory.toStdString(), dir.Path() + "/Music");
     EXPECT_EQ(answers.proposedName, "party");
-    EXPECT_EQ(answers.filter, "m3u Playlist (*.m3u)");
+    EXPECT_EQ(answers.filter, "m3u Playlist (*.m3u);m3u8 Playlist for other players (*.m3u8)");
     EXPECT_EQ(answers.suffix, "m3u");
     EXPECT_FALSE(answers.overwriteAsked);
     EXPECT_EQ(testsupport::ReadFile(answers.file),
@@ -343,6 +356,44 @@ TEST_F(PlaylistEditor, ASaveThatCannotBeWrittenIsReportedAndKeepsTheExistingFile
                                               existing + "\\nFile too large\n");
     QDir folder(QString::fromStdString(dir.Path()));
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
+}
+
+TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
+    testsupport::TempDir dir;
+    testsupport::MakeDirs(dir.Path() + "/Music");
+    config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
+    drives::ReloadDriveMap();
+    // The export never cuts paths, whatever the switch says.
+    options::SetPathInList(0);
+    host.Fill({"C:\\Music\\Ärger.mp3", "C:\\Other\\b.mp3"}, 0, 2);
+    host.browseFolder = "C:\\Music\\";
+
+    CPlaylistDlg dlg(host);
+    dlg.show();
+    SaveAnswers answers;
+    answers.file = dir.Path() + "/Music/party";  // typed without an ending
+    answers.pickSecondType = true;
+    {
+        dialogtest::ModalResponder responder(std::ref(answers));
+        dlg.Save();
+    }
+    EXPECT_EQ(answers.suffix, "m3u");
+    EXPECT_EQ(answers.suffixAfterPick, "m3u8");
+    EXPECT_EQ(testsupport::ReadFile(dir.Path() + "/Music/party.m3u8"),
+              "#EXTM3U\n#EXTINF:-1,Ärger\nÄrger.mp3\n#EXTINF:-1,b\n" + dir.Path() + "/Other/b.mp3\n");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir.Path() + "/Music/party.m3u")));
+
+    // A failed export is reported like a failed save.
+    const std::string log = dir.File("messages.log");
+    setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
+    setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
+    const std::string missing = dir.Path() + "/gone/list.m3u8";
+    EXPECT_FALSE(dlg.SaveTo(missing, CPlaylistDlg::SaveFormat::M3u8));
+    unsetenv("QUAVERLY_MESSAGE_LOG");
+    unsetenv("QUAVERLY_MESSAGE_AUTOCLOSE");
+    EXPECT_EQ(testsupport::ReadFile(log),
+              "Quaverly!|Cannot save playlist\\n\\n" + missing + "\\nNo such file or directory\n");
+    drives::ReloadDriveMap();
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "playlist/PlaylistFormat.h"
+
+#include "platform/DriveMap.h"
+#include "playlist/Pls.h"
+
+namespace playlist {
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+bool EndsWith(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
+}
+
+bool HasDrive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':';
+}
+
+// A URL such as "http://radio.example/live": a scheme of letters, digits,
+// '+', '-' or '.' before "://". A drive path has its colon second, so a
+// one-letter scheme is never taken for one.
+bool IsUrl(std::string_view entry) {
+    const size_t colon = entry.find("://");
+    if (colon == std::string_view::npos || colon < 2)
+        return false;
+    for (size_t i = 0; i < colon; ++i) {
+        const char c = entry[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(i > 0 && other))
+            return false;
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t sep = path.find_last_of("\\/");
+    return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+// The entries of an m3u8 or pls file. In m3u8 files, which other players
+// write with "#EXTM3U" and "#EXTINF" lines, a line that starts with '#' is a
+// comment, never a song: taken as a name, an "#EXTINF:-1,AC/DC - Hells
+// Bells" could be matched by its last part to an unrelated song.
+std::vector<std::string> ListedEntries(PlaylistFormat format, std::string_view bytes) {
+    if (format == PlaylistFormat::Pls)
+        return ReadPlsEntries(bytes);
+    std::vector<std::string> lines = ReadM3uLines(bytes);
+    std::erase_if(lines, [](const std::string& line) { return line[0] == '#'; });
+    return lines;
+}
+
+}  // namespace
+
+PlaylistFormat PlaylistFormatOf(std::string_view path) {
+    const std::string tail = LowerAscii(path.substr(path.size() > 5 ? path.size() - 5 : 0));
+    if (EndsWith(tail, ".m3u"))
+        return PlaylistFormat::M3u;
+    if (EndsWith(tail, ".m3u8"))
+        return PlaylistFormat::M3u8;
+    if (EndsWith(tail, ".pls"))
+        return PlaylistFormat::Pls;
+    return PlaylistFormat::None;
+}
+
+std::string CannotOpenMessage(PlaylistFormat format) {
+    return format == PlaylistFormat::Pls ? "Cannot open pls file" : "Cannot open m3u file";
+}
+
+std::optional<std::string> ResolveListedEntry(const std::string& entry,
+                                              const std::string& playlistFolder,
+                                              const std::string& browseFolder,
+                                              const ExistsFn& exists) {
+    if (entry.empty())
+        return std::nullopt;
+    const bool fileUrl = LowerAscii(entry.substr(0, 7)) == "file://";
+    if (IsUrl(entry) && !fileUrl)
+        return std::nullopt;
+
+    // Where the entry says the song is, and the name to look for when it
+    // is no longer there.
+    std::vector<std::string> candidates;
+    std::string name;
+    std::optional<std::string> host;
+    if (fileUrl) {
+        host = HostPathFromFileUrl(entry);
+        if (!host)
+            return std::nullopt;
+    } else if (entry[0] == '/') {
+        host = entry;
+    }
+    if (host) {
+        if (auto program = drives::ToProgramPath(*host))
+            candidates.push_back(*program);
+        name = *host;
+    } else if (HasDrive(entry)) {
+        candidates.push_back(entry);
+        name = entry;
+    } else {
+        if (!playlistFolder.empty())
+            candidates.push_back(playlistFolder + entry);
+        candidates.push_back(browseFolder + entry);
+        name = entry;
+    }
+    const size_t sep = name.find_last_of("\\/");
+    if (sep != std::string::npos)
+        name.erase(0, sep + 1);
+    if (!name.empty()) {
+        if (!playlistFolder.empty())
+            candidates.push_back(playlistFolder + name);
+        candidates.push_back(browseFolder + name);
+    }
+    for (const std::string& candidate : candidates) {
+        if (!HasDrive(candidate))
+            continue;
+        std::string song = PlainProgramPath(candidate);
+        if (exists(song))
+            return song;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_view bytes,
+                                           const std::string& playlistPath,
+                                           const std::string& browseFolder,
+                                           const ExistsFn& exists) {
+    if (format == PlaylistFormat::M3u)
+        return ReadM3uSongs(bytes, browseFolder, exists);
+    if (format == PlaylistFormat::None)
+        return {};
+    const std::string playlistFolder = FolderOf(playlistPath);
+    std::vector<std::string> songs;
+    for (const std::string& entry : ListedEntries(format, bytes)) {
+        if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists))
+            songs.push_back(std::move(*song));
+    }
+    return songs;
+}
+
+std::string PlainProgramPath(const std::string& programPath) {
+    if (!HasDrive(programPath))
+        return programPath;
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 2; i <= programPath.size(); ++i) {
+        if (i == programPath.size() || programPath[i] == '\\' || programPath[i] == '/') {
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += programPath[i];
+        }
+    }
+    std::string plain = programPath.substr(0, 2) + "\\";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            plain += '\\';
+        plain += parts[i];
+    }
+    return plain;
+}
+
+}  // namespace playlist

@@ -1,0 +1,62 @@
+#pragma once
+// The kinds of playlist file the jukebox opens, told apart by their ending:
+// its own m3u files, and the m3u8 and pls files other players write.
+//
+// m3u files are read exactly as they always were (M3u.h). m3u8 files are
+// m3u files in UTF-8 and go through the same line reader, with the one
+// difference that lines starting with '#' are comments there ("#EXTM3U",
+// "#EXTINF:215,Song"); pls files give their File<n> entries (Pls.h). The
+// players that write both take a relative entry to mean "beside the
+// playlist", so such an entry, and a moved song's name, is looked for in
+// the playlist's own folder first and only then, as in an m3u file, in
+// the folder being browsed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playlist/M3u.h"
+
+namespace playlist {
+
+enum class PlaylistFormat { None, M3u, M3u8, Pls };
+
+// The format a path's ending names: ".m3u", ".m3u8" or ".pls" in any case;
+// None for every other path.
+PlaylistFormat PlaylistFormatOf(std::string_view path);
+
+// What the user is told when a playlist file of this format cannot be
+// opened: "Cannot open m3u file" for m3u and m3u8, "Cannot open pls file"
+// for pls.
+std::string CannotOpenMessage(PlaylistFormat format);
+
+// The song an m3u8 or pls entry names, or nullopt. The first of these
+// that exists is taken:
+//  1. where the entry says: a drive path as it is, an absolute host path
+//     or a file:// URL through the drive map, a relative entry ('/' or '\'
+//     as separators) in playlistFolder and then, as an m3u line, in
+//     browseFolder;
+//  2. the entry's last name in playlistFolder, then in browseFolder, for a
+//     song that was moved.
+// playlistFolder is the program path of the playlist's folder, ending in a
+// separator. An entry that is a URL of any scheme but file:// (a radio
+// stream) names no file and is left out. The song comes back in the
+// program's plain form: '\' as separator, no "." or ".." parts.
+std::optional<std::string> ResolveListedEntry(const std::string& entry,
+                                              const std::string& playlistFolder,
+                                              const std::string& browseFolder,
+                                              const ExistsFn& exists);
+
+// Every song of a playlist file's bytes, in order. playlistPath is the
+// program path of the playlist file itself.
+std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_view bytes,
+                                           const std::string& playlistPath,
+                                           const std::string& browseFolder, const ExistsFn& exists);
+
+// "C:\Music\./sub\..\a.mp3" -> "C:\Music\a.mp3": '/' becomes '\', empty
+// and "." parts go, ".." takes the part before it away but never the drive.
+// A path without a drive letter and colon comes back unchanged.
+std::string PlainProgramPath(const std::string& programPath);
+
+}  // namespace playlist
