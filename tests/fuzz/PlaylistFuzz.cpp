@@ -1,19 +1,33 @@
-// Fuzzes the m3u reader: the lines of arbitrary bytes, writing them out and
-// reading them back, and the songs they name, looked up in a real folder
+// Fuzzes the playlist readers: the m3u lines of arbitrary bytes, writing
+// them out and reading them back, the pls entries, and the songs that the
+// same bytes name as an m3u, m3u8 or pls file, looked up in a real folder
 // tree that the drive map makes drive C:.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/DriveMap.h"
 #include "playlist/M3u.h"
+#include "playlist/PlaylistFormat.h"
+#include "playlist/Pls.h"
 
 namespace {
 
 const std::string kBrowseFolder = "C:\\Music\\";
+const std::string kPlaylistPath = "C:\\Music\\Rock\\list";
+
+// Every song found exists and holds no zero byte, past which the file
+// system would look for another file.
+void CheckSongs(const std::vector<std::string>& songs) {
+    for (const std::string& song : songs) {
+        FUZZ_CHECK(song.find('\0') == std::string::npos, "a song path holds no zero byte");
+        FUZZ_CHECK(playlist::ProgramPathExists(song), song);
+    }
+}
 
 }  // namespace
 
@@ -57,9 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto plain = playlist::ReadM3uSongs(bytes, kBrowseFolder, playlist::ProgramPathExists);
     FUZZ_CHECK(songs == plain, "cached and plain lookups agree");
     FUZZ_CHECK(songs.size() <= lines.size());
-    for (const std::string& song : songs) {
-        FUZZ_CHECK(playlist::ProgramPathExists(song), song);
-        FUZZ_CHECK(song.find('\0') == std::string::npos, "a song path holds no zero byte");
+    CheckSongs(songs);
+
+    // The same bytes as the other players' playlists.
+    for (const std::string& entry : playlist::ReadPlsEntries(bytes)) {
+        FUZZ_CHECK(!entry.empty());
+        FUZZ_CHECK(entry.find_first_of("\r\n") == std::string::npos, entry);
+    }
+    using playlist::PlaylistFormat;
+    FUZZ_CHECK(playlist::ReadPlaylistSongs(PlaylistFormat::M3u, bytes, kPlaylistPath + ".m3u",
+                                           kBrowseFolder, playlist::ProgramPathExists) == songs,
+               "an m3u file reads as it always did");
+    for (PlaylistFormat format : {PlaylistFormat::M3u8, PlaylistFormat::Pls}) {
+        const std::string path = kPlaylistPath + (format == PlaylistFormat::Pls ? ".pls" : ".m3u8");
+        CheckSongs(playlist::ReadPlaylistSongs(format, bytes, path, kBrowseFolder,
+                                               playlist::CachedProgramPathExists()));
     }
     return 0;
 }
