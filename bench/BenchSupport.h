@@ -22,4 +22,12 @@ inline void UseRootDriveMap() {
     drives::ReloadDriveMap();
 }
 
+// The map the mount table gives: a configuration folder without drives.conf.
+inline void UseDefaultDriveMap() {
+    const std::string config = "/tmp/qv-bench-config-default";
+    ::mkdir(config.c_str(), 0755);
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    drives::ReloadDriveMap();
+}
+
 }  // namespace bench

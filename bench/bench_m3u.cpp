@@ -23,14 +23,17 @@ namespace {
 
 const std::string kFolder = "/tmp/qv-bench-m3u";
 const std::string kList = kFolder + "/all.m3u";
+// The same songs as absolute host paths, as other players write them.
+const std::string kAbsoluteList = kFolder + "/absolute.m3u";
 constexpr int kSongs = 100000;
 
 void MakeFilesOnce() {
-    const std::string done = kFolder + "/.complete";
+    const std::string done = kFolder + "/.complete-2";
     if (::access(done.c_str(), F_OK) == 0)
         return;
     ::mkdir(kFolder.c_str(), 0755);
     std::ofstream list(kList, std::ios::binary);
+    std::ofstream absolute(kAbsoluteList, std::ios::binary);
     for (int i = 0; i < kSongs; ++i) {
         const std::string name =
             "Artist " + std::to_string(i % 977) + " - Song " + std::to_string(i) + ".mp3";
@@ -38,8 +41,10 @@ void MakeFilesOnce() {
         if (fd >= 0)
             ::close(fd);
         list << name << "\r\n";
+        absolute << kFolder << "/" << name << "\n";
     }
     list.close();
+    absolute.close();
     std::ofstream(done).put('\n');
 }
 
@@ -69,15 +74,13 @@ public:
     void ShowWarning(const std::string&) override {}
 };
 
-void BM_OpenEntryM3u(benchmark::State& state) {
-    MakeFilesOnce();
-    bench::UseRootDriveMap();
+void OpenAll(benchmark::State& state, const std::string& name) {
     SilentPlayer player;
     BlankDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
     for (auto _ : state) {
-        playback.OpenEntry("all.m3u", "C:\\tmp\\qv-bench-m3u\\");
+        playback.OpenEntry(name, "C:\\tmp\\qv-bench-m3u\\");
         state.PauseTiming();
         if (list.Count() != kSongs)
             state.SkipWithError("not every song was queued");
@@ -85,6 +88,26 @@ void BM_OpenEntryM3u(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["songs"] = list.Count();
+}
+
+void BM_OpenEntryM3u(benchmark::State& state) {
+    MakeFilesOnce();
+    bench::UseRootDriveMap();
+    OpenAll(state, "all.m3u");
+}
+
+// Absolute lines go through the host-to-program conversion, once with the
+// map from drives.conf and once with the map the mount table gives.
+void BM_OpenEntryM3uAbsolute(benchmark::State& state) {
+    MakeFilesOnce();
+    bench::UseRootDriveMap();
+    OpenAll(state, "absolute.m3u");
+}
+
+void BM_OpenEntryM3uAbsoluteMountTable(benchmark::State& state) {
+    MakeFilesOnce();
+    bench::UseDefaultDriveMap();
+    OpenAll(state, "absolute.m3u");
 }
 
 void BM_PlainReadAndStat(benchmark::State& state) {
@@ -112,4 +135,6 @@ void BM_PlainReadAndStat(benchmark::State& state) {
 
 BENCHMARK(BM_PlainReadAndStat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEntryM3u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEntryM3uAbsolute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEntryM3uAbsoluteMountTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the jukebox's CPU use while it sits idle under Xvfb for 20 s, with
-# the bubbles running and with the animations switched off.
+# Measures the CPU use of the jukebox and of the X server while the jukebox
+# sits idle under Xvfb for 20 s, with the bubbles running and with the
+# animations switched off.
 #   bash bench/idle-cpu.sh [build/quaverly]
 set -euo pipefail
 BIN=${1:-build/quaverly}
@@ -28,18 +29,20 @@ for n, v in [('Inform', '3'), ('AnimationState', sys.argv[2])]:
     c.execute('insert or replace into value values(?, ?, 1, ?)', (k, n, (v + '\0').encode()))
 c.commit()
 PY
-  XDG_CONFIG_HOME=$cfg QUAVERLY_AUDIO_SINK='fakesink sync=true' "$BIN" >/dev/null 2>&1 &
+  XDG_CONFIG_HOME=$cfg QUAVERLY_AUDIO_SINK='fakesink sync=true' "$BIN" --new-instance >/dev/null 2>&1 &
   local pid=$!
   sleep 3
-  local t0 t1 hz
+  local t0 t1 x0 x1 hz
   hz=$(getconf CLK_TCK)
   t0=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  x0=$(awk '{print $14 + $15}' /proc/$XPID/stat)
   sleep 20
   t1=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  x1=$(awk '{print $14 + $15}' /proc/$XPID/stat)
   kill $pid
   wait $pid 2>/dev/null || true
-  awk -v d=$((t1 - t0)) -v hz="$hz" -v a="$1" \
-    'BEGIN { printf "AnimationState=%s: %.2f %% of one core over 20 s\n", a, 100 * d / hz / 20 }'
+  awk -v d=$((t1 - t0)) -v x=$((x1 - x0)) -v hz="$hz" -v a="$1" \
+    'BEGIN { printf "AnimationState=%s: jukebox %.2f %%, X server %.2f %% of one core over 20 s\n", a, 100 * d / hz / 20, 100 * x / hz / 20 }'
 }
 measure true
 measure false

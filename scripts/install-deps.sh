@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-liberation
   # opening web pages and sending the notification mail use the desktop's tools
   xdg-utils
+  # checking the desktop entry and the AppStream metainfo that are installed
+  desktop-file-utils appstream
   # tests: GoogleTest, Google Benchmark, a virtual display, a small window
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev

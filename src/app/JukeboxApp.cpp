@@ -4,10 +4,15 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
+#include "app/DesktopRequests.h"
 #include "app/JukeboxDlg.h"
+#include "desktop/CommandLine.h"
+#include "desktop/InstanceChannel.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
 #include "player/PlayerCheck.h"
@@ -29,10 +34,64 @@ bool HaveDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// How long a second start tries to reach the running copy, which may be
+// busy starting up or finishing its shutdown.
+constexpr std::chrono::seconds kHandOverTimeout{20};
+
 }  // namespace
 
 int CJukeboxApp::Run(int argc, char** argv) {
+    const desktop::CommandLine commandLine =
+        desktop::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (commandLine.action) {
+    case desktop::CommandLine::Action::Help:
+        std::fputs(desktop::UsageText().c_str(), stdout);
+        return 0;
+    case desktop::CommandLine::Action::Version:
+        std::fputs(desktop::VersionText().c_str(), stdout);
+        return 0;
+    case desktop::CommandLine::Action::Error:
+        std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::UsageHint().c_str());
+        return 2;
+    case desktop::CommandLine::Action::Run: break;
+    }
+
+    // Relative names are the caller's: they are resolved here, before the
+    // program folder becomes the current directory.
+    const std::string workingFolder = desktop::CurrentWorkingFolder();
+    desktop::ResolvedOperands operands;
+    if (!workingFolder.empty()) {
+        operands = desktop::ResolveOperands(commandLine.operands, workingFolder);
+    } else {
+        for (const std::string& operand : commandLine.operands)
+            operands.problems.push_back("quaverly: cannot read the working folder; '" + operand +
+                                        "' is left out");
+    }
+    for (const std::string& problem : operands.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+
     PreferX11();
+    std::string runtimeProblem;
+    desktop::InstanceChannel channel(commandLine.newInstance ? std::string()
+                                                             : desktop::RuntimeFolder(&runtimeProblem));
+    bool first = false;
+    if (!commandLine.newInstance) {
+        const desktop::HandOverMessage message{workingFolder.empty() ? "/" : workingFolder,
+                                               operands.paths};
+        switch (channel.BecomeFirstOrHandOver(message, kHandOverTimeout)) {
+        case desktop::InstanceChannel::Outcome::HandedOver: return 0;
+        case desktop::InstanceChannel::Outcome::NoAnswer:
+            std::fprintf(stderr,
+                         "quaverly: a jukebox is running in this session but does not answer; "
+                         "start another with --new-instance\n");
+            return 1;
+        case desktop::InstanceChannel::Outcome::Unavailable:
+            std::fprintf(stderr, "quaverly: cannot tell whether a jukebox already runs here (%s)\n",
+                         runtimeProblem.empty() ? "no lock file" : runtimeProblem.c_str());
+            break;
+        case desktop::InstanceChannel::Outcome::First: first = true; break;
+        }
+    }
+
     if (!HaveDisplay()) {
         std::fprintf(stderr,
                      "quaverly: no display to show the jukebox on (DISPLAY is not set); "
@@ -46,14 +105,31 @@ int CJukeboxApp::Run(int argc, char** argv) {
     // check waits for it, so nothing visible changes order.
     std::thread gstreamerScan([] { player::InitGStreamer(); });
     gstreamerScan.detach();
-    QApplication app(argc, argv);
+    // The command line has been read; Qt gets no options of its own from it.
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Quaverly!");
+    QApplication::setDesktopFileName("quaverly");
+
+    app::DesktopRequests requests;
+    if (!operands.paths.empty()) requests.Add(operands.paths, false);
+    if (first) {
+        const bool listening = channel.Listen([&requests](const desktop::HandOverMessage& message) {
+            // Every path is checked again: the sender is only trusted to be
+            // this user.
+            requests.Add(desktop::ResolveOperands(message.paths, message.workingFolder).paths, true);
+        });
+        if (!listening)
+            std::fprintf(stderr, "quaverly: cannot listen on %s; later starts open their own jukebox\n",
+                         channel.SocketPath().c_str());
+    }
     CJukeboxApp jukebox;
-    jukebox.InitInstance();
+    jukebox.InitInstance(&requests);
+    channel.Close();
     return 0;
 }
 
-bool CJukeboxApp::InitInstance() {
+bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
     // The program folder becomes the current directory, as skins and help
     // are found beside the program.
     const std::string& folder = program::ProgramFolder();
@@ -78,6 +154,11 @@ bool CJukeboxApp::InitInstance() {
     }
 
     CJukeboxDlg dlg;
+    if (requests) {
+        dlg.Initialise();
+        requests->Attach(&dlg);
+    }
     dlg.DoModal();
+    if (requests) requests->Attach(nullptr);
     return false;
 }

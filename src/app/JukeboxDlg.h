@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "library/BrowseState.h"
 #include "player/MediaPlayer2.h"
@@ -83,6 +85,13 @@ public:
     void HandTitleToScroller(const std::string& titleText) override;
     void StartRecordChanger() override;
     void ShowWarning(const std::string& text) override;
+
+    // What the desktop asks (see desktop/DesktopHost.h): queue absolute
+    // host paths as dropped files are queued, a folder's songs in listing
+    // order with the cards moved to the folder; bring the jukebox, or the
+    // MiniBar while it is shown, to the front.
+    void QueuePaths(const std::vector<std::string>& hostPaths);
+    void Raise();
 
     // For tests: the pictures behind the window.
     Surface& BackBuffer() { return *backBuffer_; }

@@ -168,6 +168,15 @@ void EnterEntry(BrowseState& state, const std::string& text) {
     state.entryCount = ListFolder(state, state.browseFolder);
 }
 
+void BrowseTo(BrowseState& state, const std::string& folder) {
+    if (!state.browseFolder.empty())
+        RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+    state.browseFolder = folder;
+    state.volumeTag = VolumeTagOf(folder);
+    state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
+    state.entryCount = ListFolder(state, folder);
+}
+
 void GoUp(BrowseState& state) {
     std::string& folder = state.browseFolder;
     const size_t first = folder.find('\\');

@@ -32,6 +32,11 @@ int ListFolder(BrowseState& state, const std::string& place);
 // Caller holds state.lock; redraw afterwards.
 void EnterEntry(BrowseState& state, const std::string& text);
 
+// Goes to any folder (a program path ending in a backslash), remembering
+// the page of the place left and recalling the page of the folder, as
+// entering it card by card would. Caller holds state.lock; redraw afterwards.
+void BrowseTo(BrowseState& state, const std::string& folder);
+
 // Goes to the parent folder, or from a drive's root to the drive view.
 // Caller holds state.lock; redraw afterwards.
 void GoUp(BrowseState& state);

@@ -41,13 +41,43 @@ std::string ExecutableFolder() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
+std::string HomeFolder() {
+    const char* home = NonEmptyEnv("HOME");
+    if (!home) {
+        if (const passwd* pw = getpwuid(getuid()))
+            home = pw->pw_dir;
+    }
+    return home ? home : "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the
+// rules ignore a relative one), else the default under the home folder.
+std::string XdgFolder(const char* variable, const char* underHome) {
+    if (const char* xdg = NonEmptyEnv(variable); xdg && xdg[0] == '/')
+        return WithoutTrailingSlash(xdg);
+    return WithoutTrailingSlash(HomeFolder()) + underHome;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
 }  // namespace
+
+std::string ProgramFolderFor(const std::string& executableFolder) {
+    const std::string exe = WithoutTrailingSlash(executableFolder);
+    if (IsFolder(exe + "/Skins"))
+        return exe;
+    const std::filesystem::path shared = std::filesystem::path(exe) / ".." / "share" / "quaverly";
+    return WithoutTrailingSlash(shared.lexically_normal().string());
+}
 
 const std::string& ProgramFolder() {
     std::lock_guard lock(folderLock);
     if (!resolved) {
         const char* env = NonEmptyEnv("QV_PROGRAM_DIR");
-        folder = WithoutTrailingSlash(env ? std::string(env) : ExecutableFolder());
+        folder = WithoutTrailingSlash(env ? std::string(env) : ProgramFolderFor(ExecutableFolder()));
         resolved = true;
     }
     return folder;
@@ -62,20 +92,18 @@ void SetProgramFolder(const std::string& newFolder) {
     resolved = true;
 }
 
-std::string ConfigFolder() {
-    std::string base;
-    // The XDG rules ignore a relative XDG_CONFIG_HOME.
-    if (const char* xdg = NonEmptyEnv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = NonEmptyEnv("HOME");
-        if (!home) {
-            if (const passwd* pw = getpwuid(getuid()))
-                home = pw->pw_dir;
-        }
-        base = std::string(home ? home : "") + "/.config";
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/Orvane/Quaverly!"; }
+
+std::string UserSkinsFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/quaverly/Skins"; }
+
+std::string SkinFolder(const std::string& name) {
+    // A name that could leave the skins folder is never looked up there.
+    if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos) {
+        const std::string own = UserSkinsFolder() + "/" + name;
+        if (IsFolder(own))
+            return own;
     }
-    return WithoutTrailingSlash(base) + "/Orvane/Quaverly!";
+    return ProgramFolder() + "/Skins/" + name;
 }
 
 }  // namespace program

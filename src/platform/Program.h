@@ -7,10 +7,23 @@ namespace program {
 
 inline constexpr const char* VersionString = "Quaverly! V1.0";
 
-// The folder of the executable (a host path, no trailing slash). Set once at
-// start-up; QV_PROGRAM_DIR in the environment overrides it (tests use that).
+// The folder of the program's skins and help pages (a host path, no
+// trailing slash): the executable's folder when a Skins folder lies beside
+// it (the build tree), else ../share/quaverly from there (an installed
+// copy). Set once at start-up; QV_PROGRAM_DIR in the environment overrides
+// it (tests use that).
 const std::string& ProgramFolder();
 void SetProgramFolder(const std::string& folder);
+// The rule above for an executable in executableFolder.
+std::string ProgramFolderFor(const std::string& executableFolder);
+
+// $XDG_DATA_HOME/quaverly/Skins (default ~/.local/share/quaverly/Skins):
+// the user's own skins, one folder each.
+std::string UserSkinsFolder();
+// The folder of the skin of this name: the user's when it exists there (a
+// user's skin wins over a shipped one of the same name), else the one
+// under ProgramFolder()/Skins.
+std::string SkinFolder(const std::string& name);
 
 // $XDG_CONFIG_HOME/Orvane/Quaverly! (default ~/.config/Orvane/Quaverly!),
 // the folder of the registry database and the drive map file.

@@ -317,7 +317,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
 }
 
 bool ApplySkinFile(SkinLayout& layout, const std::string& name, const MessageSink& messages) {
-    return ApplySkinFileIn(layout, program::ProgramFolder() + "/Skins/" + name, name, messages);
+    return ApplySkinFileIn(layout, program::SkinFolder(name), name, messages);
 }
 
 }  // namespace skin

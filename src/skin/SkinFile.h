@@ -28,7 +28,8 @@ using MessageSink = std::function<void(const std::string&)>;
 
 inline constexpr int kSkinLineCount = 154;
 
-// Applies Skins/<name>/<name>.qsk under the program folder. On failure the
+// Applies <name>/<name>.qsk of the skin folder of that name (the user's own
+// skins first, then the program's, see program::SkinFolder). On failure the
 // layout is unchanged, the setting "Skin" becomes "(none)" and false is
 // returned; the caller then adds its own "Skin load failed".
 bool ApplySkinFile(SkinLayout& layout, const std::string& name, const MessageSink& messages);

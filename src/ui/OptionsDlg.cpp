@@ -95,11 +95,14 @@ bool COptionsDlg::OverUpdatesLink(QPoint p) const {
            p.y() < r.top() + r.height();
 }
 
-std::vector<std::string> COptionsDlg::SkinFolderNames(const std::string& skinsFolder) {
+std::vector<std::string> COptionsDlg::SkinFolderNames(const std::string& skinsFolder,
+                                                      bool createWhenMissing) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path folder(skinsFolder);
     if (!fs::is_directory(folder, error)) {
+        if (!createWhenMissing)
+            return {};
         fs::create_directory(folder, error);
         if (!fs::is_directory(folder, error))
             return {};
@@ -147,8 +150,13 @@ void COptionsDlg::FillSkinList() {
     // directory is never changed, so nothing else can be disturbed by it.
     QComboBox* combo = SkinList();
     combo->clear();
-    const std::string skinsFolder = program::ProgramFolder() + "/Skins";
-    for (const std::string& item : SkinListItems(SkinFolderNames(skinsFolder)))
+    // The shipped skins and the user's own are offered together; a name in
+    // both is offered once, and loading it takes the user's.
+    std::vector<std::string> names = SkinFolderNames(program::ProgramFolder() + "/Skins");
+    for (std::string& own : SkinFolderNames(program::UserSkinsFolder(), false))
+        if (std::find(names.begin(), names.end(), own) == names.end())
+            names.push_back(std::move(own));
+    for (const std::string& item : SkinListItems(names))
         combo->addItem(QString::fromStdString(item));
 
     // The first item from the top that begins with the stored name is shown;

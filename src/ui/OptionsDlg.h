@@ -51,9 +51,11 @@ public:
     // sorted order (case-insensitive), then "(none)".
     static std::vector<std::string> SkinListItems(const std::vector<std::string>& folderNames);
     // The names of the skin folders under skinsFolder (a host path). The
-    // folder is created when it is missing; when it can be neither read nor
-    // created the list is empty. Hidden folders are left out.
-    static std::vector<std::string> SkinFolderNames(const std::string& skinsFolder);
+    // folder is created when it is missing (unless told not to: the user's
+    // own skins folder is left for the user to make); when it can be neither
+    // read nor created the list is empty. Hidden folders are left out.
+    static std::vector<std::string> SkinFolderNames(const std::string& skinsFolder,
+                                                    bool createWhenMissing = true);
 
 protected:
     void OnOK() override;

@@ -30,18 +30,31 @@ std::string ProgramPath() {
     return std::string(dir ? dir : ".") + "/quaverly";
 }
 
+struct SpawnOptions {
+    std::vector<std::string> unset;
+    std::string workingFolder;
+    std::string stderrFile;
+};
+
 // fork + exec with an argument vector; no shell in between.
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          int keepFd = -1) {
+          int keepFd = -1, const SpawnOptions& options = {}) {
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         setpgid(0, 0);
+        for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         if (!std::getenv("QV_E2E_VERBOSE")) {
             dup2(devnull, 1);
+        }
+        if (!options.stderrFile.empty()) {
+            int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0) dup2(err, 2);
+            if (err > 2) close(err);
         }
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keepFd && fd != devnull) close(fd);
@@ -196,7 +209,9 @@ std::vector<std::string> Jukebox::SanitizerReports() const {
 
 std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
 
-bool Jukebox::Start() {
+std::string Jukebox::Stderr() const { return testsupport::ReadFile(config_.File("stderr.log")); }
+
+bool Jukebox::Start(const std::vector<std::string>& args) {
     // Preset the registry through the program's own settings code, pointed at
     // the fresh configuration home for the duration.
     {
@@ -217,10 +232,15 @@ bool Jukebox::Start() {
         {"QUAVERLY_AUDIO_SINK", "fakesink sync=true"},
         {"QUAVERLY_MESSAGE_LOG", MessageLog()},
         {"QUAVERLY_MESSAGE_AUTOCLOSE", "1"},
+        {"XDG_RUNTIME_DIR", runtime_.Path()},
+        {"XDG_DATA_HOME", data_.Path()},
     };
     for (const auto& [k, v] : SanitizerEnvironment(config_.File(kSanitizerReportName))) env[k] = v;
     for (const auto& [k, v] : env_) env[k] = v;
-    pid_ = Spawn({ProgramPath()}, env);
+    std::vector<std::string> argv{program_.empty() ? ProgramPath() : program_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
+    pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
 }
 

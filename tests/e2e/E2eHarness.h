@@ -1,7 +1,9 @@
 #pragma once
 // Drives the real build/quaverly as a user would: a private X server (Xvfb)
 // with a small window manager, a fresh configuration home preset through the
-// registry database, the pointer and keyboard through xdotool, screenshots
+// registry database, a runtime folder and a data home of its own (so that
+// programs started by tests running side by side never hand over to each
+// other nor see the user's skins), the pointer and keyboard through xdotool, screenshots
 // through ImageMagick, and the registry read back after the program ended.
 
 #include <QImage>
@@ -57,10 +59,20 @@ public:
     // "Inform" defaults to "3" so the notification question stays away.
     void Preset(const std::string& name, const std::string& value) { preset_[name] = value; }
     void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+    void UnsetEnv(const std::string& name) { unset_.push_back(name); }
     std::string ConfigHome() const { return config_.Path(); }
+    std::string RuntimeDir() const { return runtime_.Path(); }  // XDG_RUNTIME_DIR unless set
+    std::string DataHome() const { return data_.Path(); }       // XDG_DATA_HOME unless set
     std::string MessageLog() const;  // file the program's message boxes are logged to
+    // Another executable than build/quaverly (an installed copy).
+    void SetProgram(const std::string& path) { program_ = path; }
+    // The folder the program is started in (default: the test's own).
+    void SetWorkingFolder(const std::string& folder) { workingFolder_ = folder; }
+    // What the program wrote to its standard error.
+    std::string Stderr() const;
 
-    bool Start();
+    bool Start(const std::vector<std::string>& args = {});
+    int Pid() const { return pid_; }
     // Waits for a visible window whose name matches (regular expression of xdotool).
     std::optional<std::string> WaitForWindow(const std::string& namePattern,
                                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -89,8 +101,13 @@ public:
 private:
     XSession& x_;
     testsupport::TempDir config_;
+    testsupport::TempDir runtime_;
+    testsupport::TempDir data_;
     std::map<std::string, std::string> preset_;
     std::map<std::string, std::string> env_;
+    std::vector<std::string> unset_;
+    std::string program_;
+    std::string workingFolder_;
     int pid_ = -1;
     int exitCode_ = -1;
 };

@@ -142,6 +142,24 @@ TEST_F(Browse, EnterAndGoUpRememberPages) {
     EXPECT_EQ(state_.entryCount, 2);
 }
 
+TEST_F(Browse, GoingStraightToAFolderRemembersAndRecallsPagesAsEnteringDoes) {
+    MakeDirs(c_.File("Music/Rock"));
+    Files(c_.File("Music/Rock"), {"b.mp3", "a.mp3"});
+    Files(c_.File("Music"), {"x.mp3"});
+    std::lock_guard guard(state_.lock);
+    // From the drive view nothing is remembered.
+    library::BrowseTo(state_, "C:\\Music\\");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    EXPECT_EQ(Valid(state_), (Names{"Rock", "x.mp3"}));
+    state_.pageOffset = 7;
+    library::RememberFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d", 3);
+    library::BrowseTo(state_, "C:\\Music\\Rock\\");
+    EXPECT_EQ(state_.pageOffset, 3);
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 7);
+}
+
 TEST_F(Browse, ShorterListingKeepsStorageAndCount) {
     Files(c_.File("Big"), [] {
         Names n;

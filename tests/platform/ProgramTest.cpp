@@ -51,4 +51,41 @@ TEST(ProgramTest, ProgramFolderIsTheOverrideOrTheExecutablesFolder) {
     EXPECT_EQ(program::VersionString, std::string("Quaverly! V1.0"));
 }
 
+TEST(ProgramTest, AnInstalledProgramFindsItsFilesInShare) {
+    testsupport::TempDir root;
+    // The build tree: Skins beside the binary.
+    testsupport::MakeDirs(root.File("build/Skins"));
+    EXPECT_EQ(program::ProgramFolderFor(root.File("build")), root.File("build"));
+    EXPECT_EQ(program::ProgramFolderFor(root.File("build") + "/"), root.File("build"));
+    // An installed copy: bin/quaverly and share/quaverly/Skins.
+    testsupport::MakeDirs(root.File("usr/bin"));
+    testsupport::MakeDirs(root.File("usr/share/quaverly/Skins"));
+    EXPECT_EQ(program::ProgramFolderFor(root.File("usr/bin")), root.File("usr/share/quaverly"));
+    // A file named Skins is no skin folder.
+    testsupport::WriteFile(root.File("usr/bin/Skins"), "");
+    EXPECT_EQ(program::ProgramFolderFor(root.File("usr/bin")), root.File("usr/share/quaverly"));
+}
+
+TEST(ProgramTest, UserSkinsFollowXdgDataHomeAndWinOverShippedOnes) {
+    testsupport::TempDir data;
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr), home("HOME", "/home/me");
+        EXPECT_EQ(program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative"), home("HOME", "/home/me");
+        EXPECT_EQ(program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
+    }
+    ScopedEnv xdg("XDG_DATA_HOME", data.Path().c_str());
+    EXPECT_EQ(program::UserSkinsFolder(), data.File("quaverly/Skins"));
+    testsupport::MakeDirs(data.File("quaverly/Skins/Neon"));
+    testsupport::WriteFile(data.File("quaverly/Skins/Loose"), "a file, not a skin");
+    EXPECT_EQ(program::SkinFolder("Neon"), data.File("quaverly/Skins/Neon"));
+    EXPECT_EQ(program::SkinFolder("Classic"), program::ProgramFolder() + "/Skins/Classic");
+    EXPECT_EQ(program::SkinFolder("Loose"), program::ProgramFolder() + "/Skins/Loose");
+    // A name that would climb out of the user's folder is not looked for there.
+    testsupport::MakeDirs(data.File("quaverly/Outside"));
+    EXPECT_EQ(program::SkinFolder("../Outside"), program::ProgramFolder() + "/Skins/../Outside");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // One QApplication for every test executable (offscreen unless a test
 // starts the real program), then the GoogleTest run.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -9,6 +10,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QUAVERLY_AUDIO_SINK")) qputenv("QUAVERLY_AUDIO_SINK", "fakesink sync=true");
     if (!qEnvironmentVariableIsSet("QV_PROGRAM_DIR")) qputenv("QV_PROGRAM_DIR", QV_TEST_PROGRAM_DIR);
     if (!qEnvironmentVariableIsSet("QV_SOURCE_DIR")) qputenv("QV_SOURCE_DIR", QV_TEST_SOURCE_DIR);
+    // The user's own skins never reach a test: every run starts with an
+    // empty data home of its own.
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

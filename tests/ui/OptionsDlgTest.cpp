@@ -86,6 +86,31 @@ TEST_F(OptionsDialog, ListsTheSkinFoldersWithoutChangingTheCurrentDirectory) {
     EXPECT_EQ(std::filesystem::current_path(), cwd);
 }
 
+TEST_F(OptionsDialog, TheUsersOwnSkinsAreListedWithTheShippedOnes) {
+    MakeSkins({"Classic", "Neon"});
+    testsupport::TempDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.Path().c_str());
+    {
+        // Without a folder of the user's own, only the shipped skins, and
+        // no folder is made for the user.
+        COptionsDlg dlg(&host);
+        EXPECT_EQ(Items(dlg), (std::vector<std::string>{"Neon", "Classic", "(none)"}));
+        EXPECT_FALSE(std::filesystem::exists(data.File("quaverly")));
+    }
+    testsupport::MakeDirs(data.File("quaverly/Skins/Retro"));
+    testsupport::MakeDirs(data.File("quaverly/Skins/Neon"));  // the user's own Neon: listed once
+    settings::WriteSetting("Skin", "Retro");
+    {
+        COptionsDlg dlg(&host);
+        EXPECT_EQ(Items(dlg), (std::vector<std::string>{"Retro", "Neon", "Classic", "(none)"}));
+        EXPECT_EQ(dlg.SkinList()->currentText().toStdString(), "Retro");
+        dlg.ControlAs<QPushButton>(platform::IDOK)->click();
+    }
+    EXPECT_EQ(settings::ReadSetting("Skin", "(none)"), "Retro");
+    qputenv("XDG_DATA_HOME", oldData);
+}
+
 TEST_F(OptionsDialog, AMissingSkinFolderIsCreatedAndOffersOnlyNone) {
     COptionsDlg dlg(&host);
     EXPECT_TRUE(std::filesystem::is_directory(programDir.Path() + "/Skins"));

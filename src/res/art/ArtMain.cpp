@@ -2,6 +2,7 @@
 //
 //   qv_artgen --out DIR        writes DIR/<id>.png for every picture and DIR/art.qrc
 //   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon
+//   qv_artgen --icons DIR      writes DIR/hicolor/<n>x<n>/apps/quaverly.png
 //   qv_artgen --preview [FILE] writes a sheet showing every picture
 //                              (default /tmp/qv-art-preview.png)
 //
@@ -14,6 +15,7 @@
 #include <cstdio>
 
 #include "art/Catalogue.h"
+#include "art/Pictures.h"
 #include "art/SkinWriter.h"
 
 namespace {
@@ -41,6 +43,18 @@ bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon, con
            art::WriteSkinFolder(neon, dir + "/Skins/Neon", "Neon",
                                 "Night-time chrome and neon: other pictures, places, fonts, "
                                 "outline, a scrolling title and twelve cards.");
+}
+
+// The sizes of the hicolor theme that desktops ask for.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+bool WriteIcons(const QString& dir) {
+    for (int size : kIconSizes) {
+        const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder) || !art::DrawDesktopIcon(size).save(folder + "/quaverly.png", "PNG"))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -74,6 +88,8 @@ int main(int argc, char** argv) {
             ok = WriteResources(pictures, value) && ok;
         } else if (option == "--skins") {
             ok = WriteSkins(classic, neon, value) && ok;
+        } else if (option == "--icons") {
+            ok = WriteIcons(value) && ok;
         } else if (option == "--preview") {
             ok = art::PreviewSheet(classic, neon, pictures).save(value, "PNG") && ok;
         } else {
@@ -82,7 +98,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!any) {
-        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--preview FILE]\n");
+        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--icons DIR] [--preview FILE]\n");
         return 2;
     }
     if (!ok)

@@ -80,5 +80,7 @@ MiniBarSet DrawMiniBar();
 QImage DrawLogo();                 // 144 x 65
 QImage DrawUpdatesPicture();       // 168 x 84
 QImage DrawProgramIcon(int size);  // with alpha
+// The desktop's icon, laid out for this size (16 to 512), with alpha.
+QImage DrawDesktopIcon(int size);
 
 }  // namespace art

@@ -1,0 +1,83 @@
+// Installing: `cmake --install` of this build into a scratch prefix (and
+// under DESTDIR) lays out the program, its skins and help pages, the desktop
+// entry, the metainfo and the icons, and the installed program finds its
+// skins and help pages in share/quaverly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/E2eHarness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+const std::vector<std::string>& InstalledFiles() {
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> f = {"bin/quaverly",
+                                      "share/quaverly/Skins/Classic/Classic.qsk",
+                                      "share/quaverly/Skins/Neon/Neon.qsk",
+                                      "share/quaverly/help/default.htm",
+                                      "share/quaverly/help/skins.htm",
+                                      "share/applications/quaverly.desktop",
+                                      "share/metainfo/quaverly.metainfo.xml"};
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+            f.push_back("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                        "/apps/quaverly.png");
+        return f;
+    }();
+    return files;
+}
+
+std::string BuildFolder() { return std::getenv("QV_PROGRAM_DIR"); }
+
+TEST(InstallE2e, DestdirPutsEveryFileUnderItsPrefix) {
+    testsupport::TempDir stage;
+    ASSERT_EQ(testsupport::Run("DESTDIR=" + Quote(stage.Path()) + " cmake --install " + Quote(BuildFolder()) +
+                               " --prefix /usr/local >/dev/null"),
+              0);
+    for (const std::string& file : InstalledFiles())
+        EXPECT_TRUE(std::filesystem::is_regular_file(stage.File("usr/local/" + file))) << file;
+}
+
+TEST(InstallE2e, TheInstalledProgramFindsItsSkinsAndHelp) {
+    testsupport::TempDir prefix;
+    ASSERT_EQ(testsupport::Run("cmake --install " + Quote(BuildFolder()) + " --prefix " + Quote(prefix.Path()) +
+                               " >/dev/null"),
+              0);
+    for (const std::string& file : InstalledFiles())
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File(file))) << file;
+    // Every icon has the size its folder names.
+    for (int size : {16, 48, 512}) {
+        const std::string dim = std::to_string(size);
+        QImage icon(QString::fromStdString(prefix.File("share/icons/hicolor/" + dim + "x" + dim + "/apps/quaverly.png")));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    e2e::Jukebox jukebox(x);
+    // Nothing points the installed copy at the build tree.
+    jukebox.SetProgram(prefix.File("bin/quaverly"));
+    jukebox.UnsetEnv("QV_PROGRAM_DIR");
+    jukebox.SetWorkingFolder("/");
+    jukebox.Preset("Skin", "Neon");
+    jukebox.Preset("Quaverly Xpos", "0");
+    jukebox.Preset("Quaverly Ypos", "0");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    // Neon's help button, at 96, 90 and 24 pixels square on its face.
+    jukebox.Click(*win, 108, 102);
+    EXPECT_TRUE(jukebox.WaitForWindow("^Quaverly! Help - Contents$", 15s));
+    jukebox.Key(*win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+    // A skin that is not found shows "Cannot open skin definition file" and
+    // resets the setting.
+    EXPECT_TRUE(jukebox.Messages().empty());
+    EXPECT_EQ(jukebox.Setting("Skin"), "Neon");
+}
+
+}  // namespace
