@@ -151,6 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
         if (line[0] == '@') {
             const std::string path = Decode(line.substr(1));
+            // Key paths, like value names (below), come from the program's
+            // code and from folder names, which never hold a zero byte.
+            if (path.find('\0') != std::string::npos)
+                continue;
             HKEY created = nullptr;
             if (registry::CreateKey(HKEY_CURRENT_USER, path, &created) != ERROR_SUCCESS) {
                 // Only malformed names are refused, and they cannot be opened either.
@@ -176,8 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const uint32_t type = std::isdigit(t) ? uint32_t(t - '0') : uint32_t(t);
         const std::string name = Decode(line.substr(1, eq - 1));
         const std::string data = Decode(line.substr(eq + 1));
-        // Value names come from the program's own code and never hold a zero
-        // byte; SQLite's case-blind comparison stops at one.
+        // Value names come from the program's own code and from folder names,
+        // and never hold a zero byte; SQLite's case-blind comparison stops at
+        // one, so names that differ only after a zero would be one value.
         if (name.find('\0') != std::string::npos)
             continue;
 
