@@ -294,7 +294,16 @@ void Jukebox::Click(const std::string& windowId, int x, int y, int button) {
 }
 
 void Jukebox::Key(const std::string& windowId, const std::string& key) {
-    x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1; xdotool key " + key);
+    x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1");
+    // As a person would, wait until the window has the keyboard: without a
+    // window manager a program slowed down by the sanitizers may take its
+    // focus only after the key would have gone elsewhere. A window that
+    // hands its focus to one of its own never matches; the key then goes
+    // after the wait, as before.
+    testsupport::WaitFor(
+        [&] { return x_.Capture("xdotool getwindowfocus 2>/dev/null") == windowId + "\n"; },
+        Scaled(std::chrono::seconds(2)));
+    x_.Run("xdotool key " + key);
 }
 
 bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount) {
