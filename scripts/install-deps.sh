@@ -26,6 +26,9 @@ PACKAGES=(
   xvfb xauth x11-utils openbox xdotool imagemagick sox
   # fuzzing: libFuzzer and the sanitizer runtimes come with clang
   clang-14 libclang-rt-14-dev
+  # the media player service is tested on a session bus of its own
+  # (dbus-run-session, gdbus, dbus-monitor)
+  dbus libglib2.0-bin
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "app/JukeboxDlg.h"
 #include "desktop/CommandLine.h"
 #include "desktop/InstanceChannel.h"
+#include "desktop/MprisService.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
 #include "player/PlayerCheck.h"
@@ -154,10 +155,15 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
     }
 
     CJukeboxDlg dlg;
-    if (requests) {
-        dlg.Initialise();
-        requests->Attach(&dlg);
-    }
+    dlg.Initialise();
+    if (requests) requests->Attach(&dlg);
+    // The desktop's media player service, when there is a session bus. Files
+    // it opens wait, as handed-over ones do, while a dialog of the jukebox
+    // is open.
+    desktop::MprisService mpris(dlg);
+    if (requests)
+        mpris.SetOpener([requests](std::vector<std::string> paths) { requests->Add(std::move(paths), false); });
+    mpris.Start();
     dlg.DoModal();
     if (requests) requests->Attach(nullptr);
     return false;

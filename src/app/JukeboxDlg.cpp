@@ -185,6 +185,8 @@ void CJukeboxDlg::OnInitDialog() {
     if (x < 20000 && y < 20000) move(x, y);
 
     setAcceptDrops(true);
+    WatchForDesktopChanges();
+    InstallToolTips();
     initialised_ = true;
 }
 

@@ -4,7 +4,8 @@
 // application object. It owns the skin, the browse state, the surfaces, the
 // player, the play list, the sequencing and the drawing workers for its whole
 // life, and implements what the secondary windows need of it (JukeboxHost)
-// and what the sequencing shows (PlaybackDisplay).
+// and what the sequencing shows (PlaybackDisplay), and what the desktop
+// pieces may ask of it (DesktopHost).
 //
 // Threads: everything here runs on the user-interface thread except the
 // drawing workers, which draw into the surfaces (see skin/Workers.h). The
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/DesktopHost.h"
 #include "library/BrowseState.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
@@ -27,6 +29,7 @@
 #include "skin/SkinLayout.h"
 #include "ui/JukeboxHost.h"
 #include "ui/JukeboxInput.h"
+#include "ui/TransportKeys.h"
 
 namespace skin {
 class DrawingWorkers;
@@ -35,7 +38,10 @@ namespace platform {
 class ScreenUpdates;
 }
 
-class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public player::PlaybackDisplay {
+class CJukeboxDlg : public QDialog,
+                    public ui::JukeboxHost,
+                    public player::PlaybackDisplay,
+                    public desktop::DesktopHost {
     Q_OBJECT
 public:
     // The timer that drives the time display.
@@ -58,6 +64,7 @@ public:
     void PauseAction() override { playback_->PauseAction(); }
     void StopAction() override { playback_->StopAction(); }
     void NextAction(bool withRecordChanger) override { playback_->NextAction(withRecordChanger); }
+    void PlayPauseAction(bool withRecordChanger) override;
     int SongsLeft() const override { return playback_->SongsLeft(); }
     void SetSongsLeft(int n) override { playback_->SetSongsLeft(n); }
     bool ShowElapsed() const override { return playback_->ShowElapsed(); }
@@ -86,12 +93,25 @@ public:
     void StartRecordChanger() override;
     void ShowWarning(const std::string& text) override;
 
-    // What the desktop asks (see desktop/DesktopHost.h): queue absolute
-    // host paths as dropped files are queued, a folder's songs in listing
-    // order with the cards moved to the folder; bring the jukebox, or the
-    // MiniBar while it is shown, to the front.
-    void QueuePaths(const std::vector<std::string>& hostPaths);
-    void Raise();
+    // DesktopHost: what the desktop asks (see desktop/DesktopHost.h). Queue
+    // absolute host paths as dropped files are queued, a folder's songs in
+    // listing order with the cards moved to the folder; bring the jukebox,
+    // or the MiniBar while it is shown, to the front (JukeboxDlgDesktop.cpp).
+    void QueuePaths(const std::vector<std::string>& hostPaths) override;
+    void Raise() override;
+    // The rest in JukeboxDesktop.cpp.
+    void Quit() override;
+    void Previous() override;
+    void Play() override;
+    void Pause() override;
+    void PlayPause() override;
+    void Stop() override;
+    void Next() override;
+    double Volume() const override;
+    void SetVolume(double volume) override;
+    std::int64_t PositionUs() const override;
+    desktop::NowPlaying Current() const override;
+    void SetChangeListener(std::function<void()> listener) override;
 
     // For tests: the pictures behind the window.
     Surface& BackBuffer() { return *backBuffer_; }
@@ -99,7 +119,7 @@ public:
     const skin::SkinLayout& Layout() const { return *layout_; }
     library::BrowseState& Browse() { return *browse_; }
     player::CPlayback& Playback() { return *playback_; }
-    int Volume() const { return volume_; }
+    int VolumeHundredths() const { return volume_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +131,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,6 +157,19 @@ private:
     void ShowPlaylistEditor();
     void ShowAbout();
 
+    // Beyond the face's own controls (JukeboxShortcuts.cpp): the keys, the
+    // wheel and queuing a whole folder. Each returns whether it took the event.
+    bool ShortcutKey(QKeyEvent* event);
+    bool QueueFolderClick(QMouseEvent* event);
+    void QueueFolderSongs(const std::string& folder);
+    // Tooltips of the cards, the turntable and the number boxes (JukeboxToolTips.cpp).
+    void InstallToolTips();
+    // The desktop's view of the jukebox (JukeboxDesktop.cpp): watches every
+    // source of change and tells the listener when the view differs.
+    void WatchForDesktopChanges();
+    void CheckDesktopChange();
+    std::string PlayingName() const;  // the current song's file name, "" when idle
+
     // Owned for the whole life of the window.
     std::shared_ptr<skin::SkinLayout> layout_;
     std::shared_ptr<library::BrowseState> browse_;
@@ -156,4 +190,16 @@ private:
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;
+
+    // The desktop's view: the listener, what it was last told, and the
+    // serial that gives each song made current a track id of its own.
+    std::function<void()> desktopListener_;
+    desktop::NowPlaying desktopSeen_;
+    double desktopVolumeSeen_ = -1.0;
+    bool desktopCheckQueued_ = false;
+    mutable int trackSerial_ = 0;
+    mutable std::string trackKey_;
+    ui::WheelNotches wheel_;
+    bool wheelOverSlider_ = false;
+    QObject* toolTips_ = nullptr;  // a child of the window
 };

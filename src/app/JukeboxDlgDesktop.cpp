@@ -59,6 +59,7 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
         RedrawPage();
         for (const std::string& song : songs) OpenEntry(song);
     }
+    CheckDesktopChange();
 }
 
 void CJukeboxDlg::Raise() {

@@ -47,20 +47,17 @@ OnDisk Ask(const std::string& programPath) {
 void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
-    ui::MiniBarBusy() = true;
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTime(text);
-    ui::MiniBarBusy() = false;
 }
 
 void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    ui::MiniBarBusy() = true;
     if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTrackNumber(n);
-    ui::MiniBarBusy() = false;
 }
 
 void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
+    if (QueueFolderClick(event)) return;
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -236,6 +233,7 @@ void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: reject(); return;
     default: break;
     }
+    if (ShortcutKey(event)) return;
     if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier)) LetterJump(*c);
     QDialog::keyPressEvent(event);
 }

@@ -45,10 +45,16 @@ bool IsDotOrDotDot(const char* n) {
     return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
 }
 
-void StoreEntries(BrowseState& state, std::vector<std::string>& names) {
+void StoreEntries(BrowseState& state, std::vector<std::string>& names,
+                  const std::vector<OnDisk>& kinds) {
     if (state.browseList.size() < names.size())
         state.browseList.resize((names.size() + kListStep - 1) / kListStep * kListStep);
-    for (size_t i = 0; i < names.size(); ++i) state.browseList[i] = std::move(names[i]);
+    if (state.onDisk.size() < state.browseList.size())
+        state.onDisk.resize(state.browseList.size(), OnDisk::Unknown);
+    for (size_t i = 0; i < names.size(); ++i) {
+        state.browseList[i] = std::move(names[i]);
+        state.onDisk[i] = kinds[i];
+    }
 }
 
 int ListDrives(BrowseState& state) {
@@ -70,7 +76,7 @@ int ListDrives(BrowseState& state) {
         }
         names.push_back(std::move(name));
     }
-    StoreEntries(state, names);
+    StoreEntries(state, names, std::vector<OnDisk>(names.size(), OnDisk::Unknown));
     return static_cast<int>(names.size());
 }
 
@@ -82,7 +88,11 @@ int ListDirectory(BrowseState& state, const std::string& place) {
     if (!dir)
         return 0;
     const int fd = ::dirfd(dir);
-    std::vector<std::string> names;
+    struct Listed {
+        std::string name;
+        bool folder;
+    };
+    std::vector<Listed> listed;
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         if (IsDotOrDotDot(n))
@@ -95,12 +105,22 @@ int ListDirectory(BrowseState& state, const std::string& place) {
             folder = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (folder || IsMediaName(n))
-            names.emplace_back(n);
+            listed.push_back({n, folder});
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return BrowseLess(a, b); });
-    StoreEntries(state, names);
+    std::sort(listed.begin(), listed.end(),
+              [](const Listed& a, const Listed& b) { return BrowseLess(a.name, b.name); });
+    // The listing knows which entries are folders; it says so beside the
+    // names, so that a card need not guess from a dot in the name.
+    std::vector<std::string> names;
+    std::vector<OnDisk> kinds;
+    names.reserve(listed.size());
+    kinds.reserve(listed.size());
+    for (Listed& l : listed) {
+        names.push_back(std::move(l.name));
+        kinds.push_back(l.folder ? OnDisk::Folder : OnDisk::File);
+    }
+    StoreEntries(state, names, kinds);
     return static_cast<int>(names.size());
 }
 
@@ -156,13 +176,17 @@ void EnterEntry(BrowseState& state, const std::string& text) {
     if (state.browseFolder.empty()) {
         // A drive entry: "D: (CD drive)" names the drive D:.
         name = text.substr(0, 2);
-        state.volumeTag = VolumeTagOf(name + "\\");
     } else {
         RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
         name = text;
     }
     state.browseFolder += name;
     state.browseFolder += '\\';
+    // The tag is read for every place entered, not only for a drive's root:
+    // a disc may have been changed while its folders were shown, and the
+    // folders of the new one must not be remembered under the old one's tag.
+    // The place left was remembered above under the tag its page belonged to.
+    state.volumeTag = VolumeTagOf(state.browseFolder);
     // A remembered page is used as stored, even past the end of the list.
     state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
     state.entryCount = ListFolder(state, state.browseFolder);
@@ -190,6 +214,7 @@ void GoUp(BrowseState& state) {
         RememberFolderOffset(folder, state.volumeTag, state.pageOffset);
         folder.erase(last);
         folder.erase(folder.rfind('\\') + 1);
+        state.volumeTag = VolumeTagOf(folder);  // as in EnterEntry
         state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
     }
     state.entryCount = ListFolder(state, folder);

@@ -20,16 +20,18 @@ namespace library {
 
 // Fills state.browseList from index 0 with the entries of place and returns
 // their number: the drives when place has fewer than three characters, else
-// the subfolders and media files of the folder, sorted by BrowseLess. The
-// list grows in steps of 100 and never shrinks; entries at the returned
-// count and beyond keep older names. A folder that cannot be read gives 0
+// the subfolders and media files of the folder, sorted by BrowseLess, with
+// state.onDisk saying for each whether it is a folder or a file (Unknown
+// for drives). The list grows in steps of 100 and never shrinks; entries at
+// the returned count and beyond keep older names. A folder that cannot be read gives 0
 // and leaves the list untouched. state.entryCount is not changed: the
 // caller stores the count. Caller holds state.lock.
 int ListFolder(BrowseState& state, const std::string& place);
 
 // Enters a drive entry (in the drive view) or a folder entry, remembering
 // the page of the place left and recalling the page of the place entered.
-// Caller holds state.lock; redraw afterwards.
+// The volume tag is read anew for the place entered, so that a disc changed
+// meanwhile gets its own. Caller holds state.lock; redraw afterwards.
 void EnterEntry(BrowseState& state, const std::string& text);
 
 // Goes to any folder (a program path ending in a backslash), remembering
@@ -37,8 +39,8 @@ void EnterEntry(BrowseState& state, const std::string& text);
 // entering it card by card would. Caller holds state.lock; redraw afterwards.
 void BrowseTo(BrowseState& state, const std::string& folder);
 
-// Goes to the parent folder, or from a drive's root to the drive view.
-// Caller holds state.lock; redraw afterwards.
+// Goes to the parent folder, reading its volume tag anew, or from a drive's
+// root to the drive view. Caller holds state.lock; redraw afterwards.
 void GoUp(BrowseState& state);
 
 // "%08x" of the serial number of the volume of path's drive; "00000000"

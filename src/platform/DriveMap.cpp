@@ -6,15 +6,23 @@
 // seen through poll() on /proc/self/mounts), or after ReloadDriveMap().
 //
 // Threads: the user-interface thread asks most, but the player converts paths
-// too, so every entry point takes `mapLock` for its whole duration. Serial
-// numbers are worked out lazily under the same lock.
+// too, so every entry point takes `mapLock` for its whole duration.
 //
 // Serial numbers: a volume's UUID as /dev/disk/by-uuid names it is read as
 // hexadecimal digits (other characters skipped), cut from the right into
 // groups of eight digits, and the groups are XORed together. A FAT volume's
 // UUID such as 1A2B-3C4D thus gives 0x1a2b3c4d, the number Windows shows for
 // the same stick. A volume without a UUID gets the two halves of statfs's
-// f_fsid XORed.
+// f_fsid XORed, or its device number when that gives 0.
+//
+// An "auto" serial is worked out each time it is asked for, from what is
+// mounted at the drive's folder at that moment: discs are changed while the
+// program runs, and each must get its own number, so that the pages
+// remembered for one do not overwrite those of the other. Nothing mounted
+// there means no medium, and no serial. When the mount shows a folder inside
+// a file system rather than the whole of it (a bind mount), that folder's
+// path is folded in too: two folders bound to the drive one after the other
+// are two different media to the user.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +43,7 @@
 #include <vector>
 
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 
 namespace drives {
 namespace {
@@ -43,10 +52,9 @@ namespace fs = std::filesystem;
 
 struct Drive {
     DriveType type = DriveType::Unknown;
-    std::string folder;      // host folder, no trailing slash; empty: no medium
-    bool autoSerial = true;  // work the serial out from the folder's volume
-    std::optional<uint32_t> serial;
-    bool serialKnown = false;  // serial holds the answer (possibly "unreadable")
+    std::string folder;              // host folder, no trailing slash; empty: no medium
+    bool autoSerial = true;          // work the serial out from what is mounted at folder
+    std::optional<uint32_t> serial;  // the serial given in drives.conf
 };
 
 struct Map {
@@ -127,7 +135,20 @@ std::optional<uint32_t> SerialOfFolder(const std::string& folder) {
     int halves[2];
     static_assert(sizeof halves == sizeof sf.f_fsid);
     std::memcpy(halves, &sf.f_fsid, sizeof halves);
-    return static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+    const uint32_t fsid = static_cast<uint32_t>(halves[0]) ^ static_cast<uint32_t>(halves[1]);
+    if (fsid != 0)
+        return fsid;
+    // Some file systems (older tmpfs among them) report no identity at all;
+    // the device number still tells one mounted file system from another.
+    const auto dev = static_cast<uint64_t>(st.st_dev);
+    return static_cast<uint32_t>(dev) ^ static_cast<uint32_t>(dev >> 32);
+}
+
+// 32-bit FNV-1a: a fixed, well-spread number for a path.
+uint32_t HashText(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
 }
 
 std::optional<DriveType> ParseType(const std::string& word) {
@@ -170,7 +191,6 @@ bool ParseConfigLine(std::string line, Map& map) {
             return false;
         drive.autoSerial = false;
         drive.serial = static_cast<uint32_t>(std::stoul(serialWord, nullptr, 16));
-        drive.serialKnown = true;
     }
     std::string folder;
     std::getline(in, folder);
@@ -203,6 +223,48 @@ std::string UnescapeMountField(const std::string& field) {
         out += field[i];
     }
     return out;
+}
+
+// What is mounted at a host folder: the folder of its file system that the
+// mount shows ("/" for the whole file system, another folder for a bind
+// mount), or nullopt when nothing is mounted at exactly that folder. The
+// kernel's table is read from /proc/self/mountinfo, which names that folder;
+// a table given by QV_MOUNT_TABLE is in the format of /proc/self/mounts and
+// shows whole file systems. Of several mounts on one folder the last, the
+// one on top, counts.
+std::optional<std::string> MountedRootAt(const std::string& folder) {
+    std::string wanted = folder;
+    if (char* real = ::realpath(folder.c_str(), nullptr)) {
+        wanted = real;  // the table names mount points by their real paths
+        std::free(real);
+    }
+    wanted = NormaliseHost(wanted);
+    const bool kernel = MountTablePath() == kKernelMountTable;
+    std::ifstream table(kernel ? "/proc/self/mountinfo" : MountTablePath());
+    std::optional<std::string> root;
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream in(line);
+        std::string id, parent, device, mountRoot = "/", mountPoint;
+        const bool read =
+            kernel ? static_cast<bool>(in >> id >> parent >> device >> mountRoot >> mountPoint)
+                   : static_cast<bool>(in >> device >> mountPoint);
+        if (read && NormaliseHost(UnescapeMountField(mountPoint)) == wanted)
+            root = UnescapeMountField(mountRoot);
+    }
+    return root;
+}
+
+// The serial of whatever is mounted at folder right now; nullopt when
+// nothing is, or its volume cannot be read.
+std::optional<uint32_t> SerialOfMountAt(const std::string& folder) {
+    const auto root = MountedRootAt(folder);
+    if (!root)
+        return std::nullopt;
+    auto serial = SerialOfFolder(folder);
+    if (serial && *root != "/")
+        *serial ^= HashText(*root);
+    return serial;
 }
 
 // Media mounts as desktops and users make them: /media/<name>,
@@ -251,7 +313,7 @@ bool IsRemovableDevice(const std::string& device) {
 }
 
 void BuildDefaultMap(Map& map) {
-    map.drives[2] = Drive{DriveType::Fixed, "/", true, std::nullopt, false};
+    map.drives[2] = Drive{DriveType::Fixed, "/", true, std::nullopt};
 
     struct Medium {
         bool optical;
@@ -300,7 +362,7 @@ void BuildDefaultMap(Map& map) {
         std::string dev = it->path().string();
         if (mountedOptical.count(dev))
             continue;
-        media.push_back({true, dev, Drive{DriveType::CdRom, "", true, std::nullopt, false}});
+        media.push_back({true, dev, Drive{DriveType::CdRom, "", true, std::nullopt}});
     }
     // CD drives come first, in device order, so that a drive keeps its letter
     // whether or not a disc is in it; other media follow by mount point.
@@ -342,11 +404,13 @@ Map& CurrentMap() {
         return *cached;
     cached.emplace();
     cached->configFolder = config;
-    std::ifstream conf(config + "/drives.conf");
+    const auto conf =
+        platform::ReadRegularFile(config + "/drives.conf", "the default drive map is used");
     if (conf) {
         cached->fromConfigFile = true;
+        std::istringstream lines(*conf);
         std::string line;
-        while (std::getline(conf, line)) ParseConfigLine(line, *cached);
+        while (std::getline(lines, line)) ParseConfigLine(line, *cached);
     } else {
         BuildDefaultMap(*cached);
     }
@@ -389,11 +453,9 @@ std::optional<uint32_t> GetVolumeSerial(const std::string& root) {
     Drive* drive = DriveOf(CurrentMap(), root);
     if (!drive || drive->folder.empty())
         return std::nullopt;
-    if (!drive->serialKnown) {
-        drive->serial = SerialOfFolder(drive->folder);
-        drive->serialKnown = true;
-    }
-    return drive->serial;
+    if (!drive->autoSerial)
+        return drive->serial;
+    return SerialOfMountAt(drive->folder);
 }
 
 std::optional<std::string> ToHostPath(const std::string& programPath) {

@@ -27,7 +27,9 @@ uint32_t GetLogicalDrives();
 // Type of the drive named by the first letter of a root such as "C:\".
 DriveType GetDriveType(const std::string& root);
 // Serial number of the volume at a root such as "C:\"; nullopt when it
-// cannot be read (no such drive, a CD drive without a disc).
+// cannot be read (no such drive, a CD drive without a disc). A drive whose
+// serial is "auto" is asked afresh at every call: nothing mounted at its
+// folder gives nullopt, and each medium mounted there its own number.
 std::optional<uint32_t> GetVolumeSerial(const std::string& root);
 
 // "C:\Music\a.mp3" -> "/home/me/Music/a.mp3" through the drive map; nullopt

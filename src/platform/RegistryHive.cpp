@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/Program.h"
+#include "platform/RegistrySchema.h"
+#include "platform/RegularFile.h"
 
 namespace registry {
 namespace {
@@ -27,11 +29,6 @@ namespace {
 KeyNode classesRoot{"HKEY_CLASSES_ROOT", true};
 KeyNode currentUserRoot{"HKEY_CURRENT_USER", true};
 KeyNode localMachineRoot{"HKEY_LOCAL_MACHINE", true};
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS key(path TEXT PRIMARY KEY COLLATE NOCASE);"
-    "CREATE TABLE IF NOT EXISTS value(key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,"
-    " type INTEGER, data BLOB, PRIMARY KEY(key, name));";
 
 // How long a call waits for another process (a second instance) that holds
 // the write lock before it gives up and the caller uses its default.
@@ -60,6 +57,16 @@ public:
             return db_;
         Close();
         path_ = path;
+        // SQLite would open a FIFO of that name and then block on its first
+        // read; a device or socket is no database either. Neither is opened,
+        // and every call fails, so the settings read as their defaults. (A
+        // folder is moved aside below like a damaged file.)
+        const platform::FileKind kind = platform::KindOf(path);
+        if (kind != platform::FileKind::Missing && kind != platform::FileKind::Regular &&
+            kind != platform::FileKind::Folder) {
+            platform::RegularOrRefused(path, "the settings fall back to their defaults");
+            return nullptr;
+        }
         int rc = OpenAt(path);
         // A file that is there but cannot be used as a database is kept aside
         // (never deleted), and we start again with an empty one. A database
@@ -102,8 +109,9 @@ public:
 
 private:
     // Damage is a file that SQLite does not recognise, one whose pages do not
-    // add up, or one that exists but cannot be opened at all (no permission,
-    // a folder of that name).
+    // add up, one whose tables have another layout (reported as NOTADB by
+    // OpenAt), or one that exists but cannot be opened at all (no
+    // permission, a folder of that name).
     static bool IsDamage(int rc, const std::string& path) {
         int primary = rc & 0xff;
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
@@ -124,6 +132,10 @@ private:
         }
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        // Tables of our names laid out otherwise make the file no database
+        // of ours: it is handled like a damaged one.
+        if (rc == SQLITE_OK && !HasOurLayout(db))
+            rc = SQLITE_NOTADB;
         for (int i = 0; rc == SQLITE_OK && i < kCount; ++i)
             rc = sqlite3_prepare_v3(db, kStatementText[i], -1, SQLITE_PREPARE_PERSISTENT,
                                     &statements_[i], nullptr);

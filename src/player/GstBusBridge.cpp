@@ -25,6 +25,8 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
     if (auto kind = KindOf(message))
         static_cast<GstBusBridge*>(bridge)->Post(*kind);
+    else if (auto tags = TagsOfMessage(message))
+        static_cast<GstBusBridge*>(bridge)->PostTags(*tags);
     return GST_BUS_DROP;
 }
 
@@ -50,6 +52,17 @@ void GstBusBridge::Post(BusNote::Kind kind) {
     // bridge alive; Qt discards the calls still queued when the receiver goes.
     QMetaObject::invokeMethod(
         receiver_, [this, note] { Deliver(note); }, Qt::QueuedConnection);
+}
+
+void GstBusBridge::PostTags(const SongTags& tags) {
+    const uint64_t generation = generation_.load();
+    QMetaObject::invokeMethod(
+        receiver_,
+        [this, tags, generation] {
+            if (generation == generation_.load() && tagHandler_)
+                tagHandler_(tags);
+        },
+        Qt::QueuedConnection);
 }
 
 void GstBusBridge::Deliver(const BusNote& note) const {

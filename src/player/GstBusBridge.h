@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "player/SongTags.h"
+
 typedef struct _GstBus GstBus;
 typedef struct _GstMessage GstMessage;
 
@@ -38,6 +40,7 @@ struct BusNote {
 class GstBusBridge {
 public:
     using Handler = std::function<void(const BusNote&)>;
+    using TagHandler = std::function<void(const SongTags&)>;
 
     // Takes its own reference to bus; handler runs on receiver's thread.
     GstBusBridge(GstBus* bus, QObject* receiver, Handler handler);
@@ -56,12 +59,19 @@ public:
     // same generation rule.
     void Post(BusNote::Kind kind);
 
+    // Tag messages go to a handler of their own, under the same generation
+    // rule. Set it on the receiver's thread before the pipeline first plays.
+    void SetTagHandler(TagHandler handler) { tagHandler_ = std::move(handler); }
+    // Queues the tags of a tag message; safe from any thread.
+    void PostTags(const SongTags& tags);
+
 private:
     void Deliver(const BusNote& note) const;
 
     GstBus* const bus_;        // immutable; a reference of our own
     QObject* const receiver_;  // immutable; owns this bridge
     const Handler handler_;    // immutable
+    TagHandler tagHandler_;    // set once before playing; used on the receiver's thread
     std::atomic<uint64_t> generation_{0};
 };
 

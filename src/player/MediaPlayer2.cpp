@@ -99,6 +99,10 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     bridge_ = std::make_unique<player::GstBusBridge>(
         bus, this, [this](const player::BusNote& note) { OnBusNote(note); });
     gst_object_unref(bus);
+    bridge_->SetTagHandler([this](const player::SongTags& tags) {
+        if (tags_.Merge(tags))
+            emit TagsChanged();
+    });
     SetVolume(volume_);
 }
 
@@ -152,6 +156,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     endReported_ = false;
     duration_.reset();
     lastPosition_ = 0.0;
+    tags_ = {};
     if (!playbin_) {
         QMetaObject::invokeMethod(
             this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);

@@ -15,6 +15,7 @@
 // sequencing can go on with the next song without recursing.
 
 #include "player/MediaPlayerApi.h"
+#include "player/SongTags.h"
 
 #include <QObject>
 
@@ -67,6 +68,8 @@ public:
     long Volume() const { return volume_; }
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
+    // What the current song's tags said so far; empty right after SetFileName.
+    const player::SongTags& Tags() const { return tags_; }
 
 signals:
     // The current song is over: kReachedEnd when it played to its end,
@@ -80,6 +83,8 @@ signals:
     // The length of the current song became known, or changed, after
     // SetFileName returned (mp3 files often learn it only while playing).
     void DurationChanged();
+    // The current song's tags told something new (see Tags()).
+    void TagsChanged();
 
 private:
     enum class State { Stopped, Paused, Playing };
@@ -113,4 +118,5 @@ private:
     bool durationExact_ = false;  // measured by the probe; playbin's estimates are ignored
     mutable double lastPosition_ = 0.0;
     long volume_ = 0;
+    player::SongTags tags_;
 };

@@ -237,27 +237,33 @@ void CPlayback::DurationChanged() {
 
 void CPlayback::OpenEntry(const std::string& path, const std::string& browseFolder) {
     std::string r = path;
-    if (!songActive_) {
-        playList_.Clear();
-        songsLeft_ = 0;
-    }
     lastOpenedPath_ = r;
     if (r.size() < 2 || r[1] != ':')
         r = browseFolder + r;
-    if (const auto format = playlist::PlaylistFormatOf(r); format != playlist::PlaylistFormat::None) {
+    const auto format = playlist::PlaylistFormatOf(r);
+    std::vector<std::string> songs;
+    if (format != playlist::PlaylistFormat::None) {
+        // The file is read before the queue is touched: a playlist that
+        // cannot be opened leaves the queue, and the counter showing it, as
+        // they were.
         const auto host = drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
         if (!bytes) {
             display_.ShowWarning(playlist::CannotOpenMessage(format));
             return;
         }
-        for (const std::string& song : playlist::ReadPlaylistSongs(
-                 format, *bytes, r, browseFolder, playlist::CachedProgramPathExists())) {
-            if (playList_.Add(song))
-                ++songsLeft_;
-        }
-    } else if (playList_.Add(r)) {
-        ++songsLeft_;
+        songs = playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
+                                            playlist::CachedProgramPathExists());
+    } else {
+        songs.push_back(r);
+    }
+    if (!songActive_) {
+        playList_.Clear();
+        songsLeft_ = 0;
+    }
+    for (const std::string& song : songs) {
+        if (playList_.Add(song))
+            ++songsLeft_;
     }
     display_.ShowTrackNumber(songsLeft_);
     if (songActive_)

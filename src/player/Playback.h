@@ -68,7 +68,8 @@ public:
     // Queues a sound file, or the songs of a playlist file (m3u, m3u8 or
     // pls), and starts the first one when nothing is active. path is a
     // program path, completed with browseFolder unless it starts with a
-    // drive letter and colon.
+    // drive letter and colon. A playlist file that cannot be opened is
+    // reported and changes nothing else.
     void OpenEntry(const std::string& path, const std::string& browseFolder);
 
     bool SongActive() const { return songActive_; }

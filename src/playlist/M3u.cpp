@@ -38,10 +38,10 @@ int HexValue(char c) {
     return -1;
 }
 
-// The program path a line names before any lookup: URLs and absolute host
-// paths through the drive map, everything else as the line says, completed
-// with the browse folder unless it starts with a drive letter and colon.
-std::string CompletedPath(const std::string& line, const std::string& browseFolder) {
+// The program path a line names by itself: URLs and absolute host paths
+// through the drive map, a line that starts with a drive letter and colon as
+// it is. nullopt for a line that is relative to some folder.
+std::optional<std::string> AbsoluteEntry(const std::string& line) {
     std::optional<std::string> host;
     if (StartsWithNoCase(line, "file://"))
         host = HostPathFromFileUrl(line);
@@ -49,10 +49,10 @@ std::string CompletedPath(const std::string& line, const std::string& browseFold
         host = line;
     if (host) {
         if (auto program = drives::ToProgramPath(*host))
-            return *program;
+            return program;
     }
     if (line.size() < 2 || line[1] != ':')
-        return browseFolder + line;
+        return std::nullopt;
     return line;
 }
 
@@ -75,11 +75,26 @@ std::vector<std::string> ReadM3uLines(std::string_view bytes) {
     return lines;
 }
 
-std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::string& browseFolder,
+std::optional<std::string> ResolveM3uEntry(const std::string& line,
+                                           const std::string& playlistFolder,
+                                           const std::string& browseFolder,
                                            const ExistsFn& exists) {
     if (line.empty())
         return std::nullopt;
-    std::string r = CompletedPath(line, browseFolder);
+    std::string r;
+    if (auto absolute = AbsoluteEntry(line)) {
+        r = std::move(*absolute);
+    } else {
+        // A relative name belongs to the playlist's own folder first: a
+        // playlist dropped from elsewhere names the songs beside it, not
+        // those of whatever folder the jukebox happens to show.
+        if (!playlistFolder.empty() && playlistFolder != browseFolder) {
+            std::string own = playlistFolder + line;
+            if (exists(own))
+                return own;
+        }
+        r = browseFolder + line;
+    }
     if (exists(r))
         return r;
     // An entry that no longer exists where it says is looked for by its
@@ -93,32 +108,38 @@ std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::s
     return std::nullopt;
 }
 
-std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& browseFolder,
-                                      const ExistsFn& exists) {
+std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
+                                      const std::string& browseFolder, const ExistsFn& exists) {
     std::vector<std::string> songs;
     for (const std::string& line : ReadM3uLines(bytes)) {
-        if (auto song = ResolveM3uEntry(line, browseFolder, exists))
+        if (auto song = ResolveM3uEntry(line, playlistFolder, browseFolder, exists))
             songs.push_back(std::move(*song));
     }
     return songs;
 }
 
-std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList) {
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
+                      std::vector<std::string>* leftOut) {
     std::string out;
     for (const std::string& entry : entries) {
         const size_t k = entry.rfind('\\');
-        if (!pathInList && k != std::string::npos && k > 0)
-            out.append(entry, k + 1);
-        else
-            out += entry;
+        const std::string_view text = !pathInList && k != std::string::npos && k > 0
+                                          ? std::string_view(entry).substr(k + 1)
+                                          : std::string_view(entry);
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (leftOut)
+                leftOut->push_back(entry);
+            continue;
+        }
+        out += text;
         out += "\r\n";
     }
     return out;
 }
 
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList) {
-    return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList));
+              bool pathInList, std::vector<std::string>* leftOut) {
+    return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList, leftOut));
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& hostFile) {

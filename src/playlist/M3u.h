@@ -24,28 +24,37 @@ using ExistsFn = std::function<bool(const std::string& programPath)>;
 std::vector<std::string> ReadM3uLines(std::string_view bytes);
 
 // The song a line names, or nullopt when it names nothing that exists.
-// A line whose second character is not ':' is taken relative to
-// browseFolder; when the resulting path does not exist, the name after its
-// last '\' is looked for in browseFolder. A file:// URL and an absolute host
-// path (/home/me/a.mp3) are first turned into program paths.
-std::optional<std::string> ResolveM3uEntry(const std::string& line, const std::string& browseFolder,
+// A line whose second character is not ':' is relative: it is looked for in
+// playlistFolder (the folder holding the m3u file, ending in '\'; empty when
+// unknown) first, then in browseFolder. When the path does not exist, the
+// name after its last '\' is looked for in browseFolder. A file:// URL and
+// an absolute host path (/home/me/a.mp3) are first turned into program
+// paths.
+std::optional<std::string> ResolveM3uEntry(const std::string& line,
+                                           const std::string& playlistFolder,
+                                           const std::string& browseFolder,
                                            const ExistsFn& exists);
 
 // Every song of an m3u file's bytes, in order, resolved as above.
-std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& browseFolder,
-                                      const ExistsFn& exists);
+std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
+                                      const std::string& browseFolder, const ExistsFn& exists);
 
 // The bytes WriteM3u puts into the file: each entry followed by CR LF; with
 // pathInList off, an entry whose last '\' is past its first character is
-// cut to the name after that '\'.
-std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList);
+// cut to the name after that '\'. An entry whose text to be written holds a
+// carriage return or a line feed would be read back as two songs, neither of
+// them the one saved: it is left out, and added to leftOut when given.
+std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
+                      std::vector<std::string>* leftOut = nullptr);
 
 // Writes FormatM3u's bytes to hostFile. The bytes go to a temporary file in
 // the same folder first, which replaces hostFile only once it is completely
 // written and flushed to disk. Returns false, leaving any existing hostFile
-// as it was, when the file cannot be created or written.
+// as it was, when the file cannot be created or written. The entries left
+// out for their line breaks go to leftOut, whether or not the file was
+// written.
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList);
+              bool pathInList, std::vector<std::string>* leftOut = nullptr);
 
 // The whole content of a host file, or nullopt when it cannot be opened or
 // read (a folder, a missing file, no permission).

@@ -130,11 +130,11 @@ std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_vi
                                            const std::string& playlistPath,
                                            const std::string& browseFolder,
                                            const ExistsFn& exists) {
-    if (format == PlaylistFormat::M3u)
-        return ReadM3uSongs(bytes, browseFolder, exists);
     if (format == PlaylistFormat::None)
         return {};
     const std::string playlistFolder = FolderOf(playlistPath);
+    if (format == PlaylistFormat::M3u)
+        return ReadM3uSongs(bytes, playlistFolder, browseFolder, exists);
     std::vector<std::string> songs;
     for (const std::string& entry : ListedEntries(format, bytes)) {
         if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists))

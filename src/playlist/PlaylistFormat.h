@@ -2,8 +2,9 @@
 // The kinds of playlist file the jukebox opens, told apart by their ending:
 // its own m3u files, and the m3u8 and pls files other players write.
 //
-// m3u files are read exactly as they always were (M3u.h). m3u8 files are
-// m3u files in UTF-8 and go through the same line reader, with the one
+// m3u files are read as M3u.h says: a relative name is looked for beside
+// the playlist first, then in the folder being browsed. m3u8 files are m3u
+// files in UTF-8 and go through the same line reader, with the one
 // difference that lines starting with '#' are comments there ("#EXTM3U",
 // "#EXTINF:215,Song"); pls files give their File<n> entries (Pls.h). The
 // players that write both take a relative entry to mean "beside the

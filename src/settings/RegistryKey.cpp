@@ -54,10 +54,8 @@ bool CRegistryKey::QueryString(const std::string& name, std::string& result) {
     }
     valueType_ = type;
     dataSize_ = static_cast<uint32_t>(data.size());
-    if (data.size() > kReadBufferSize) {
-        status_ = registry::ERROR_MORE_DATA;
-        return false;
-    }
+    // The value is read whole, however long: a fixed buffer would turn a
+    // deep folder in "SongPath" into the drive view at the next start.
     // Whatever the type, the bytes are taken as text up to the first zero.
     result.assign(data.c_str());
     return true;

@@ -16,9 +16,6 @@ using registry::HKEY_LOCAL_MACHINE;
 
 class CRegistryKey {
 public:
-    // Strings longer than this, their terminating zero included, cannot be read.
-    static constexpr uint32_t kReadBufferSize = 200;
-
     explicit CRegistryKey(HKEY key);
     virtual ~CRegistryKey();
     CRegistryKey(const CRegistryKey&) = delete;
@@ -33,8 +30,8 @@ public:
     bool Create(HKEY root, const std::string& path);
     // True when the value exists, whatever its type.
     bool ValueExists(const std::string& name);
-    // Reads a value of up to kReadBufferSize bytes; result receives its bytes
-    // up to the first zero. On failure result is left as it was.
+    // Reads a value of any length; result receives its bytes up to the first
+    // zero. On failure result is left as it was.
     bool QueryString(const std::string& name, std::string& result);
     // Stores text as REG_SZ with its terminating zero.
     bool SetString(const std::string& name, const std::string& text);

@@ -56,7 +56,7 @@ std::string ReadSetting(const std::string& name, const std::string& defaultText)
     CRegistryKey key(HKEY_LOCAL_MACHINE);
     if (key.Open(HKEY_CURRENT_USER, MainKeyPath())) {
         if (key.ValueExists(name)) {
-            key.QueryString(name, text);  // a value too long to read leaves the default
+            key.QueryString(name, text);  // a value that cannot be read leaves the default
         } else if (key.Status() == registry::ERROR_FILE_NOT_FOUND) {
             // Only a value that is really missing gets its default: a read that
             // failed for another reason must not overwrite what is stored.

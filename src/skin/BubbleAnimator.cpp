@@ -22,10 +22,9 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
     shared_->params.bitmap = nullptr;
     // Cutting the frames here gives the thread deep copies of its own, so
     // nothing it reads is shared with the skin's bitmaps.
-    shared_->frames =
-        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, false);
-    shared_->mirrored =
-        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, params.frameCount, true);
+    const int count = std::min(params.frameCount, kMaxFrames);
+    shared_->frames = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, false);
+    shared_->mirrored = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
@@ -55,8 +54,12 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     const QRect right = FrameTarget(int64_t{p.x} + p.mirrorDistance - p.frameWidth, p.y,
                                     p.frameWidth, p.frameHeight);
     const int cut = static_cast<int>(shared->frames.size());
+    // The stop is looked at between cycles, so a cycle must stay short
+    // whatever the skin asks for: a stop cuts every wait short, and a cycle
+    // of at most kMaxFrames frames then ends at once.
+    const int count = std::min(p.frameCount, kMaxFrames);
     for (;;) {
-        for (int f = 0; f < p.frameCount; ++f) {
+        for (int f = 0; f < count; ++f) {
             // Frames past the end of the bitmap (or of an empty one) keep
             // their time but draw nothing, as every empty bitmap does.
             if (f < cut) {

@@ -22,6 +22,9 @@ namespace skin {
 
 class BubbleAnimator {
 public:
+    // Frames of one cycle, at most; a skin asking for more gets this many.
+    static constexpr int kMaxFrames = 1000;
+
     // Starts the thread asleep; Gate().Resume() lets it run.
     BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen);
     BubbleAnimator(const BubbleAnimator&) = delete;

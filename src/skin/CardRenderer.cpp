@@ -9,13 +9,17 @@
 
 namespace skin {
 
-CardContent ClassifyEntry(const std::string& name, bool driveView) {
+CardContent ClassifyEntry(const std::string& name, bool driveView, library::OnDisk onDisk) {
+    if (!driveView && onDisk == library::OnDisk::Folder)
+        return {CardKind::Folder, name};
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         const bool playlist = name.size() >= 3 && name.compare(name.size() - 3, 3, "m3u") == 0;
         return {playlist ? CardKind::Playlist : CardKind::File, name.substr(0, dot)};
     }
-    return {driveView ? CardKind::Drive : CardKind::Folder, name};
+    if (driveView)
+        return {CardKind::Drive, name};
+    return {onDisk == library::OnDisk::File ? CardKind::File : CardKind::Folder, name};
 }
 
 CardContent CardContentFor(const library::BrowseState& state, int k, bool replaceUnderscores) {
@@ -25,8 +29,11 @@ CardContent CardContentFor(const library::BrowseState& state, int k, bool replac
     // that was never grown to the count.
     if (i < 0 || i >= state.entryCount || i >= static_cast<int64_t>(state.browseList.size()))
         return {};
+    const auto index = static_cast<size_t>(i);
+    const library::OnDisk onDisk =
+        index < state.onDisk.size() ? state.onDisk[index] : library::OnDisk::Unknown;
     CardContent content =
-        ClassifyEntry(state.browseList[static_cast<size_t>(i)], state.browseFolder.empty());
+        ClassifyEntry(state.browseList[index], state.browseFolder.empty(), onDisk);
     if (replaceUnderscores)
         std::replace(content.caption.begin(), content.caption.end(), '_', ' ');
     return content;

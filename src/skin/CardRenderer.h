@@ -30,8 +30,12 @@ struct CardContent {
 // Kind and caption of one entry. A name has an ending when its last '.' is
 // after its first character; the ending makes a playlist exactly when the
 // name's last three characters are "m3u". Names without an ending are
-// drives in the drive view and folders everywhere else.
-CardContent ClassifyEntry(const std::string& name, bool driveView);
+// drives in the drive view and folders everywhere else. When the listing
+// knows what the entry is on disk, that decides instead of the name: a
+// folder ("R.E.M.", "Vol. 2") is a folder with its whole name, and a file
+// without an ending is a file.
+CardContent ClassifyEntry(const std::string& name, bool driveView,
+                          library::OnDisk onDisk = library::OnDisk::Unknown);
 
 // What card k of the current page shows: blank when PageOffset + k is not
 // below EntryCount (the list is not read then), otherwise the entry's kind

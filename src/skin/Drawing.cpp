@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace skin {
@@ -9,17 +10,37 @@ namespace skin {
 QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, QPoint at) {
     if (target.isNull() || source.isNull() || sourceRect.isEmpty())
         return {};
+    // Positions and sizes come from skin files unchecked, so the clipping is
+    // done in 64 bits: no value a rectangle or point can hold overflows here,
+    // and only the clipped result, which lies inside both images, goes back
+    // to int.
+    const int64_t width = int64_t{sourceRect.right()} - sourceRect.left() + 1;
+    const int64_t height = int64_t{sourceRect.bottom()} - sourceRect.top() + 1;
     // Clip against the source first, moving the destination by the same
     // amount, then against the target, moving the source back.
-    QRect src = sourceRect & source.rect();
-    if (src.isEmpty())
+    int64_t srcLeft = std::max<int64_t>(sourceRect.left(), 0);
+    int64_t srcTop = std::max<int64_t>(sourceRect.top(), 0);
+    const int64_t srcRight = std::min<int64_t>(sourceRect.left() + width, source.width());
+    const int64_t srcBottom = std::min<int64_t>(sourceRect.top() + height, source.height());
+    if (srcLeft >= srcRight || srcTop >= srcBottom)
         return {};
-    QRect dst(at + (src.topLeft() - sourceRect.topLeft()), src.size());
-    const QRect visible = dst & target.rect();
-    if (visible.isEmpty())
+    int64_t dstLeft = int64_t{at.x()} + (srcLeft - sourceRect.left());
+    int64_t dstTop = int64_t{at.y()} + (srcTop - sourceRect.top());
+    int64_t dstRight = dstLeft + (srcRight - srcLeft);
+    int64_t dstBottom = dstTop + (srcBottom - srcTop);
+    const int64_t visibleLeft = std::max<int64_t>(dstLeft, 0);
+    const int64_t visibleTop = std::max<int64_t>(dstTop, 0);
+    const int64_t visibleRight = std::min<int64_t>(dstRight, target.width());
+    const int64_t visibleBottom = std::min<int64_t>(dstBottom, target.height());
+    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
         return {};
-    src.translate(visible.topLeft() - dst.topLeft());
-    src.setSize(visible.size());
+    srcLeft += visibleLeft - dstLeft;
+    srcTop += visibleTop - dstTop;
+    const QRect visible(static_cast<int>(visibleLeft), static_cast<int>(visibleTop),
+                        static_cast<int>(visibleRight - visibleLeft),
+                        static_cast<int>(visibleBottom - visibleTop));
+    const QRect src(static_cast<int>(srcLeft), static_cast<int>(srcTop), visible.width(),
+                    visible.height());
 
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

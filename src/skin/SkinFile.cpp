@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "platform/DriveMap.h"
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 #include "settings/Settings.h"
+#include "skin/BitmapFile.h"
 
 namespace skin {
 
@@ -84,20 +84,6 @@ const BitmapLine* BitmapForLine(int n) {
 }
 
 constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
-
-bool LoadBitmap(const std::string& path, QImage& out) {
-    // Only regular files are opened: a FIFO or a device under a bitmap's
-    // name would block or never end.
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-        return false;
-    QImage image;
-    if (!image.load(QString::fromStdString(path)) || image.isNull())
-        return false;
-    out = image.format() == QImage::Format_RGB32 ? std::move(image)
-                                                 : image.convertToFormat(QImage::Format_RGB32);
-    return !out.isNull();
-}
 
 // What the reading pass collects; nothing of it reaches the layout until the
 // whole file has been read without a failure.
@@ -252,12 +238,9 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
         return false;
     };
 
-    const std::string path = skinFolder + "/" + name + ".qsk";
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, ec))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    const auto file = platform::ReadRegularFile(skinFolder + "/" + name + ".qsk",
+                                                "the skin cannot be opened");
+    if (!file) {
         say("Cannot open skin definition file");
         return fail();
     }
@@ -269,7 +252,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
             c.versionOk = text == "V1.00";
         } else if (const BitmapLine* b = BitmapForLine(n)) {
             const std::string host = ResolveSkinPath(skinFolder, text);
-            if (!LoadBitmap(host, layout.SkinSlot(b->bitmap).image)) {
+            if (!LoadSkinBitmap(host, layout.SkinSlot(b->bitmap).image)) {
                 c.error = "Cannot open file - " + text;
                 return false;
             }
@@ -289,18 +272,8 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
     };
 
     SkinLexer lexer;
-    std::vector<char> chunk(64 * 1024);
-    bool reading = true;
-    while (reading && file) {
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<size_t>(file.gcount());
-        if (got == 0)
-            break;
-        reading = lexer.Feed(chunk.data(), got, onLine);
-    }
-    if (reading)
+    if (lexer.Feed(file->data(), file->size(), onLine))
         lexer.Finish(onLine);
-    file.close();
 
     if (!c.error.empty()) {
         say(c.error);

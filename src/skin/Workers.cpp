@@ -91,6 +91,7 @@ DrawingWorkers::DrawingWorkers(std::shared_ptr<Surface> screen)
 DrawingWorkers::~DrawingWorkers() {
     // The workers' own destructors stop them at their next safe point and
     // wait; one that was given up earlier is no longer ours.
+    recordChanger_.reset();
     scroller_.reset();
     page_.reset();
     bubbles_.reset();
@@ -103,7 +104,7 @@ void DrawingWorkers::StartWorkers(const BubbleParams& bubbles,
     bubbles_->Gate().Resume();
     bubblesPausedBySwitch_ = false;
     page_ = std::make_unique<PageDrawer>(std::move(page));
-    recordChanger_ = RecordChangerFrames::Cut(recordChanger);
+    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_);
 }
 
 void DrawingWorkers::StartTitleScroller(const TitleScrollerParams& params) {
@@ -129,7 +130,7 @@ void DrawingWorkers::ApplyAnimationSwitch() {
 
 void DrawingWorkers::StartRecordChanger() {
     if (recordChanger_)
-        RecordChangerAnimator::StartRun(recordChanger_, screen_);
+        recordChanger_->StartRun();
 }
 
 void DrawingWorkers::RedrawPage() {
@@ -196,6 +197,8 @@ void DrawingWorkers::WakeForStop() {
         gate->Resume();
         gate->Stop();
     }
+    if (recordChanger_)
+        recordChanger_->StopRuns();
 }
 
 int DrawingWorkers::WaitForWorkers() {
@@ -206,6 +209,8 @@ int DrawingWorkers::WaitForWorkers() {
         ++givenUp;
     if (scroller_ && !scroller_->WaitForEnd(kStopWait))
         ++givenUp;
+    if (recordChanger_)
+        givenUp += recordChanger_->WaitForRuns(kStopWait);
     return givenUp;
 }
 

@@ -3,12 +3,13 @@
 // in the tubes, the record changer, the page drawer and the title scroller.
 //
 // Who owns what: the main window owns one DrawingWorkers, which owns the
-// three long-lived worker objects. Each worker thread shares ownership
-// (std::shared_ptr) of everything it touches: its gate, its parameters, its
-// cut frames, the screen surface and the callbacks it was given. A worker
-// given up at shutdown, or a record-changer run still going when the window
-// has gone, therefore never touches freed memory; the callbacks handed to the
-// page drawer must in turn hold shared ownership of what they use.
+// three long-lived worker objects and the record changer with its runs. Each
+// worker thread shares ownership (std::shared_ptr) of everything it touches:
+// its gate, its parameters, its cut frames, the screen surface and the
+// callbacks it was given. Every thread is told to stop and waited for before
+// DrawingWorkers goes; one given up after the stop wait therefore never
+// touches freed memory, and the callbacks handed to the page drawer must in
+// turn hold shared ownership of what they use.
 //
 // Threads: every call below is made on the user-interface thread. The workers
 // only draw: the bubbles, the record changer and the title onto the screen
@@ -44,7 +45,7 @@ class BubbleAnimator;
 class PageDrawer;
 class TitleScroller;
 class WorkerGate;
-struct RecordChangerFrames;
+class RecordChangerAnimator;
 struct TitleShared;
 
 // 0 while the program runs, 1 once it is ending. Set by the main window's
@@ -117,7 +118,7 @@ public:
     // this is called.
     void ApplyAnimationSwitch();
     // One run of the record changer on a thread of its own, which ends by
-    // itself; runs may overlap.
+    // itself; runs may overlap, a few at a time.
     void StartRecordChanger();
     void RedrawPage();
     void WakeTitleScroller();
@@ -135,10 +136,12 @@ public:
     // when it comes back. Only a change touches the count, as for the switch.
     void SetWindowShown(bool shown);
 
-    // First half of the shutdown: StopFlag set, each long-lived worker woken.
+    // First half of the shutdown: StopFlag set, each long-lived worker woken
+    // and every record-changer run told to end at its next frame.
     void WakeForStop();
     // Second half: waits for the bubbles, the page drawer and the title
-    // scroller in that order, up to kStopWait each. A worker that has not
+    // scroller in that order, up to kStopWait each, then for the
+    // record-changer runs, up to kStopWait in all. A thread that has not
     // ended is given up and left to end on its own. Returns how many were
     // given up.
     int WaitForWorkers();
@@ -154,7 +157,7 @@ private:
     std::unique_ptr<BubbleAnimator> bubbles_;
     std::unique_ptr<PageDrawer> page_;
     std::unique_ptr<TitleScroller> scroller_;
-    std::shared_ptr<const RecordChangerFrames> recordChanger_;
+    std::unique_ptr<RecordChangerAnimator> recordChanger_;
     bool bubblesPausedBySwitch_ = false;
     bool bubblesPausedWhileHidden_ = false;
 };

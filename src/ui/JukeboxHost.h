@@ -24,6 +24,9 @@ public:
     virtual void PauseAction() = 0;
     virtual void StopAction() = 0;
     virtual void NextAction(bool withRecordChanger) = 0;
+    // Play and pause on one key: the pause button's action while a song
+    // sounds or is paused, else the play button's.
+    virtual void PlayPauseAction(bool withRecordChanger) = 0;
 
     virtual int SongsLeft() const = 0;
     virtual void SetSongsLeft(int n) = 0;

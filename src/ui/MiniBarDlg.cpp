@@ -13,8 +13,6 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/DriveMap.h"
 #include "res/Bitmaps.h"
@@ -27,6 +25,7 @@
 #include "skin/Workers.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarState.h"
+#include "ui/TransportKeys.h"
 
 namespace {
 
@@ -83,7 +82,6 @@ CMiniBarDlg::CMiniBarDlg(QWidget* parent)
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
-    ui::WaitWhileMiniBarBusy();
     SavePosition();
     if (ui::OpenMiniBar() == this)
         ui::SetOpenMiniBar(nullptr);
@@ -154,9 +152,7 @@ void CMiniBarDlg::PaintFace() {
     ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
     const std::string time =
         host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ui::MiniBarBusy().store(true);
     ShowMiniTime(time);
-    ui::MiniBarBusy().store(false);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -170,7 +166,6 @@ void CMiniBarDlg::ShowMiniTrackNumber(int n) {
 }
 
 void CMiniBarDlg::EndLikeRestoreButton() {
-    ui::WaitWhileMiniBarBusy();
     accept();
 }
 
@@ -208,7 +203,6 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            ui::WaitWhileMiniBarBusy();
             skin::StopFlag().store(1);
             accept();
             break;
@@ -281,7 +275,20 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
         accept();
         return;
     }
+    if (RunKey(event->key()))
+        return;
     QDialog::keyPressEvent(event);
+}
+
+bool CMiniBarDlg::RunKey(int qtKey) {
+    // The same keys as the jukebox's transport, without the record changer,
+    // as the bar's buttons.
+    const ui::TransportKey key = ui::TransportKeyFor(qtKey);
+    ui::JukeboxHost* host = ui::Host();
+    if (key == ui::TransportKey::None || !host)
+        return false;
+    ui::RunTransportKey(*host, key, false);
+    return true;
 }
 
 void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -320,10 +327,6 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 }
 
 namespace ui {
-
-void WaitWhileMiniBarBusy() {
-    while (MiniBarBusy().load()) std::this_thread::sleep_for(std::chrono::milliseconds(40));
-}
 
 void ToggleMiniBar(JukeboxHost& host) {
     if (CMiniBarDlg* open = OpenMiniBar()) {

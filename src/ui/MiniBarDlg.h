@@ -50,8 +50,7 @@ public:
     void ShowMiniTime(const std::string& text);
     void ShowMiniTrackNumber(int n);
 
-    // Ends the bar as its restore button does: waits while ui::MiniBarBusy()
-    // is set, then ends the modal loop with OK.
+    // Ends the bar as its restore button does: ends the modal loop with OK.
     void EndLikeRestoreButton();
 
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
@@ -86,6 +85,8 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Space and the media keys; false for every other key.
+    bool RunKey(int qtKey);
 
     // Resources 222 (face) to 229; see the element table in the source.
     std::array<skin::BitmapSlot, 8> bitmaps_;
@@ -106,8 +107,5 @@ namespace ui {
 // resumes the workers and then either ends the main window as its close
 // button does (the MiniBar's close button was used) or shows it again.
 void ToggleMiniBar(JukeboxHost& host);
-
-// Sleeps in steps of 40 ms while the main window draws into the MiniBar.
-void WaitWhileMiniBarBusy();
 
 }  // namespace ui

@@ -7,7 +7,6 @@
 namespace ui {
 namespace {
 std::atomic<CMiniBarDlg*> openMiniBar{nullptr};
-std::atomic<bool> miniBarBusy{false};
 }  // namespace
 
 void SetOpenMiniBar(CMiniBarDlg* miniBar) {
@@ -18,9 +17,6 @@ CMiniBarDlg* OpenMiniBar() {
 }
 bool MiniBarShown() {
     return OpenMiniBar() != nullptr;
-}
-std::atomic<bool>& MiniBarBusy() {
-    return miniBarBusy;
 }
 
 bool MoveByDialogOffset(QWidget& dialog) {

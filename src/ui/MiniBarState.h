@@ -6,8 +6,10 @@
 // OpenMiniBar is set by the MiniBar at the end of its initialisation and
 // cleared when its window goes; it is read on the user-interface thread and
 // may be read by drawing code on other threads, so it is atomic.
-// MiniBarBusy is set by the main window for the duration of each draw into
-// the MiniBar; the MiniBar does not close while it is set.
+//
+// The main window draws into the MiniBar only on the user-interface thread,
+// the thread that also ends the bar, so the bar cannot go while it is being
+// drawn into and needs no flag that holds it.
 
 #include <atomic>
 
@@ -19,7 +21,6 @@ namespace ui {
 void SetOpenMiniBar(CMiniBarDlg* miniBar);
 CMiniBarDlg* OpenMiniBar();
 bool MiniBarShown();
-std::atomic<bool>& MiniBarBusy();
 
 // Places a secondary dialog as it opens: unless the MiniBar is shown, its
 // window moves from its default place (the top left of the main window's

@@ -175,12 +175,27 @@ void CPlaylistDlg::Save() {
 
 bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
     errno = 0;
-    const bool written = format == SaveFormat::M3u8
-                             ? playlist::WriteM3u8(hostFile, working_)
-                             : playlist::WriteM3u(hostFile, working_, options::PathInList());
+    // The m3u8 export writes such names as file:// URLs; only the program's
+    // own m3u format has to leave them out.
+    std::vector<std::string> leftOut;
+    const bool written =
+        format == SaveFormat::M3u8
+            ? playlist::WriteM3u8(hostFile, working_)
+            : playlist::WriteM3u(hostFile, working_, options::PathInList(), &leftOut);
     const int error = errno;
+    if (!leftOut.empty()) {
+        // A line break in a name would split it into two lines of the file;
+        // such a song is not saved, and the message shows where the break is.
+        std::string message = "Cannot save in a playlist, as the name holds a line break:\n";
+        for (const std::string& entry : leftOut) {
+            message += "\n";
+            for (char c : entry)
+                message += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
+        }
+        platform::ShowMessageBox(message, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+    }
     if (written)
-        return true;
+        return leftOut.empty();
     std::string message = "Cannot save playlist\n\n" + hostFile;
     if (error != 0)
         message += "\n" + std::string(std::strerror(error));

@@ -101,13 +101,13 @@ TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
 TEST_F(JukeboxDlgTest, TheVolumeSliderSendsItsValuesAndTheShutdownSavesThem) {
     Start("");
     ClickAt(320, 226);  // the knob's left end
-    EXPECT_EQ(dlg->Volume(), -4000);
+    EXPECT_EQ(dlg->VolumeHundredths(), -4000);
     ClickAt(321, 226);
-    EXPECT_EQ(dlg->Volume(), -2465);
+    EXPECT_EQ(dlg->VolumeHundredths(), -2465);
     ClickAt(390, 226);
-    EXPECT_EQ(dlg->Volume(), 0);
+    EXPECT_EQ(dlg->VolumeHundredths(), 0);
     ClickAt(355, 226);
-    EXPECT_EQ(dlg->Volume(), -1250);
+    EXPECT_EQ(dlg->VolumeHundredths(), -1250);
     // The time box toggles between elapsed and remaining time.
     ClickAt(328 + 20, 157 + 10);
     EXPECT_TRUE(dlg->Playback().ShowElapsed());

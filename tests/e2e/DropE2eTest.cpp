@@ -1,6 +1,7 @@
 // Files dragged from another program onto the jukebox through the X drag
 // and drop protocol, as a file manager does: queued in the order given, with
-// spaces and non-ASCII names, and an m3u playlist's songs with them.
+// spaces and non-ASCII names, and an m3u playlist's songs with them; a
+// playlist of relative names from another folder finds its songs.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,6 +13,35 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Starts the drag source with the files, drags them from it onto the
+// jukebox's cards and lets go; returns the source's process id.
+std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox, const std::vector<std::string>& files) {
+    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    std::string args;
+    for (const std::string& f : files) args += " " + Quote(f);
+    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) + " 900 100" + args +
+                                " >/dev/null 2>&1 & echo $!");
+    EXPECT_TRUE(jukebox.WaitForWindow("^Drag source$"));
+    // Press on the source, move over to the jukebox's cards, let go.
+    x.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
+          "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
+          "mousemove 226 330 sleep 0.3 mouseup 1");
+    return pid;
+}
+
+// The window titles seen until the jukebox is idle again after playing.
+std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::string& win) {
+    std::vector<std::string> seen;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            std::string t = jukebox.WindowName(win);
+            if (seen.empty() || seen.back() != t) seen.push_back(t);
+            return t == "Quaverly! (idle)" && seen.size() > 1;
+        },
+        20s));
+    return seen;
+}
 
 TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     e2e::XSession x(false);
@@ -29,23 +59,8 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
 
-    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
-    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) + " 900 100 " + Quote(music.File("b side.wav")) + " " +
-                                Quote(music.File("Ärger.wav")) + " " + Quote(music.File("mix.m3u")) +
-                                " >/dev/null 2>&1 & echo $!");
-    ASSERT_TRUE(jukebox.WaitForWindow("^Drag source$"));
-    // Press on the source, move over to the jukebox's cards, let go.
-    x.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
-          "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
-          "mousemove 226 330 sleep 0.3 mouseup 1");
-    std::vector<std::string> seen;
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            std::string t = jukebox.WindowName(*win);
-            if (seen.empty() || seen.back() != t) seen.push_back(t);
-            return t == "Quaverly! (idle)" && seen.size() > 1;
-        },
-        20s));
+    std::string pid = DragOntoTheCards(x, jukebox, {music.File("b side.wav"), music.File("Ärger.wav"), music.File("mix.m3u")});
+    const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
     kill(std::atoi(pid.c_str()), SIGTERM);
     // The three songs, in the order they were dropped, then idle again.
     const std::vector<std::string> expected = {"Quaverly! - b side.wav", "Quaverly! - Ärger.wav",
@@ -54,6 +69,40 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     EXPECT_EQ(played, expected);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
+}
+
+// A playlist of relative names dropped from another folder than the one the
+// jukebox browses: its names are found beside it.
+TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
+    e2e::XSession x(false);
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir lists, browsed;
+    testsupport::MakeDirs(lists.File("Sub"));
+    for (const char* n : {"one.wav", "Sub/two.wav"})
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(lists.File(n)) + " synth 0.6 sine 300 2>/dev/null"), 0);
+    testsupport::WriteFile(lists.File("rel.m3u"), "one.wav\r\nSub\\two.wav\r\nmissing.wav\r\n");
+    testsupport::WriteFile(browsed.File("a.txt"), "");
+
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", "0");
+    jukebox.Preset("Quaverly Ypos", "0");
+    std::string folder = "C:" + browsed.Path() + "/";
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    jukebox.Preset("SongPath", folder);
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+
+    std::string pid = DragOntoTheCards(x, jukebox, {lists.File("rel.m3u")});
+    const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
+    kill(std::atoi(pid.c_str()), SIGTERM);
+    const std::vector<std::string> expected = {"Quaverly! - one.wav", "Quaverly! - two.wav", "Quaverly! (idle)"};
+    std::vector<std::string> played(seen.begin() + (seen.size() > 3 ? seen.size() - 3 : 0), seen.end());
+    EXPECT_EQ(played, expected);
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
+    EXPECT_EQ(jukebox.Setting("SongPath"), folder) << "the jukebox still browses its own folder";
 }
 
 }  // namespace

@@ -236,9 +236,22 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
         {"XDG_DATA_HOME", data_.Path()},
     };
     for (const auto& [k, v] : SanitizerEnvironment(config_.File(kSanitizerReportName))) env[k] = v;
+    if (!sessionBus_) {
+        // Never the bus of the desktop the tests run on.
+        env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+    }
     for (const auto& [k, v] : env_) env[k] = v;
     std::vector<std::string> argv{program_.empty() ? ProgramPath() : program_};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (sessionBus_) {
+        // The bus's address is written where the test can read it, then the
+        // shell becomes the program; the bus ends when the program does.
+        argv.insert(argv.begin() + 1, config_.File("bus-address"));
+        argv.insert(argv.begin(),
+                    {"dbus-run-session", "--", "sh", "-c",
+                     "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
+                     "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
+    }
     SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
     pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
@@ -324,6 +337,24 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
     x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
            " sleep 0.05 click 1");
     return true;
+}
+
+std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout) const {
+    std::string address;
+    bool found = testsupport::WaitFor(
+        [&] {
+            address = testsupport::ReadFile(config_.File("bus-address"));
+            return !address.empty();
+        },
+        timeout);
+    if (!found) return std::nullopt;
+    return address;
+}
+
+std::string Jukebox::OnBus(const std::string& command) const {
+    auto address = BusAddress();
+    if (!address) return {};
+    return x_.Capture("export DBUS_SESSION_BUS_ADDRESS=" + ShellQuote(*address) + "; " + command);
 }
 
 bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }

@@ -71,6 +71,14 @@ public:
     // What the program wrote to its standard error.
     std::string Stderr() const;
 
+    // Runs the program under dbus-run-session, on a session bus of its own.
+    // Without it the program has no session bus at all.
+    void UseSessionBus() { sessionBus_ = true; }
+    // The address of that bus, once the program has started on it.
+    std::optional<std::string> BusAddress(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Runs a shell command (gdbus, dbus-send) against that bus; its output.
+    std::string OnBus(const std::string& command) const;
+
     bool Start(const std::vector<std::string>& args = {});
     int Pid() const { return pid_; }
     // Waits for a visible window whose name matches (regular expression of xdotool).
@@ -110,6 +118,7 @@ private:
     std::string workingFolder_;
     int pid_ = -1;
     int exitCode_ = -1;
+    bool sessionBus_ = false;
 };
 
 // Points on the jukebox face (client coordinates of the built-in skin).

@@ -66,6 +66,16 @@ TEST_F(Browse, WhichNamesAreListed) {
     EXPECT_EQ(Valid(state_), (Names{".hidden.mp3", ".secret", "a.AIFC", "Album.2000", "b.aiff",
                                     "c.Aif", "d.SND", "e.rmi", "f.M3U", "g.wav", "link.mp3",
                                     "Linked", "sound.au", "x.midi", "xmidi"}));
+    // Beside each name, what it is on disk, whatever the name suggests.
+    using library::OnDisk;
+    const std::vector<OnDisk> kinds(state_.onDisk.begin(), state_.onDisk.begin() + state_.entryCount);
+    EXPECT_EQ(kinds, (std::vector<OnDisk>{OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File,
+                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::Folder,
+                                          OnDisk::File, OnDisk::File, OnDisk::File}));
+    EXPECT_EQ(state_.onDisk.size(), state_.browseList.size());
+    List("");
+    EXPECT_EQ(state_.onDisk[0], OnDisk::Unknown) << "drives are told by their names";
 }
 
 TEST(BrowseOrder, ByteWiseIgnoringCaseOfAToZOnly) {
@@ -243,6 +253,76 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
     }
     EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\");
     EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 4);
+}
+
+// Deep folders with UTF-8 names make "SongPath" far longer than 200 bytes;
+// the jukebox must still start there, on the page it left, and keep it.
+TEST_F(Browse, StartUpInADeepFolderWithALongPath) {
+    std::string program = "C:\\", host = c_.Path(), name;
+    for (int i = 0; program.size() < 230; ++i) {
+        name = "Sch\xC3\xB6ne M\xC3\xBCsik " + std::to_string(i);
+        program += name + "\\";
+        host += "/" + name;
+    }
+    Names twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back("t" + std::to_string(10 + i) + ".mp3");
+    Files(host, twelve);
+    settings::WriteSetting("SongPath", program);
+    library::RememberFolderOffset(program, "1a2b3c4d", 2);
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::StartBrowsing(s, 10);
+    EXPECT_EQ(s.browseFolder, program);
+    EXPECT_EQ(s.entryCount, 12);
+    EXPECT_EQ(s.pageOffset, 2);
+    library::GoUp(s);
+    library::EnterEntry(s, name);
+    EXPECT_EQ(s.browseFolder, program);
+    s.pageOffset = 1;
+    library::RememberOnShutdown(s);
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), program);
+    EXPECT_EQ(library::RecallFolderOffset(program, "1a2b3c4d"), 1);
+}
+
+// A disc taken out and put back while its folders are shown: the tag of each
+// place entered is read anew, and a folder's page is remembered under the tag
+// of the disc it was shown from. The mount table stands in for the kernel's.
+TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
+    ScopedConfigHome config;
+    TempDir dir;
+    const std::string cd = dir.File("cd"), table = dir.File("mounts");
+    MakeDirs(cd + "/Sub");
+    for (int i = 0; i < 15; ++i) WriteFile(cd + "/Sub/s" + std::to_string(10 + i) + ".mp3", "");
+    config.WriteDriveMap("D: cdrom auto " + cd + "\n");
+    const std::string real = std::filesystem::canonical(cd).string();
+    const std::string inserted = "/dev/sr0 " + real + " iso9660 ro 0 0\n";
+    WriteFile(table, inserted);
+    setenv("QV_MOUNT_TABLE", table.c_str(), 1);
+    drives::ReloadDriveMap();
+
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::EnterEntry(s, "D: (CD drive)");
+    const std::string disc = s.volumeTag;
+    ASSERT_NE(disc, "00000000");
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    s.pageOffset = 5;
+
+    WriteFile(table, "");  // taken out
+    library::GoUp(s);
+    EXPECT_EQ(s.browseFolder, "D:\\");
+    EXPECT_EQ(s.volumeTag, "00000000") << "the empty drive";
+    EXPECT_EQ(library::RecallFolderOffset("D:\\Sub\\", disc), 5) << "remembered for the disc it showed";
+
+    WriteFile(table, inserted);  // put back
+    library::EnterEntry(s, "Sub");
+    EXPECT_EQ(s.volumeTag, disc);
+    EXPECT_EQ(s.pageOffset, 5);
+
+    unsetenv("QV_MOUNT_TABLE");
+    drives::ReloadDriveMap();
 }
 
 }  // namespace

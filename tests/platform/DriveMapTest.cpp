@@ -4,6 +4,12 @@
 #include "platform/DriveMap.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "support/TestSupport.h"
 
@@ -66,12 +72,114 @@ TEST_F(DriveMapTest, ConfigFileGivesLettersTypesAndSerials) {
     // A CD drive without a disc has no serial, whatever the file says.
     EXPECT_EQ(GetVolumeSerial("D:\\"), std::nullopt);
     EXPECT_EQ(GetVolumeSerial("Z:\\"), std::nullopt);
-    // "auto" asks the file system; two folders of one volume agree.
-    auto c = GetVolumeSerial("C:\\");
-    ASSERT_TRUE(c.has_value());
-    home.WriteDriveMap("C: fixed auto " + music.Path() + "/Rock\n");
+    // "auto" asks what is mounted at the folder; nothing is mounted at a
+    // plain temporary folder, so there is no medium to number.
+    EXPECT_EQ(GetVolumeSerial("C:\\"), std::nullopt);
+    EXPECT_EQ(GetVolumeSerial("F:\\"), std::nullopt);
+}
+
+// A CD drive of drives.conf whose folder the mount table shows or not, and
+// whose folder shows one file system and then another: a disc taken out and
+// another put in while the program runs. The serial is asked afresh each
+// time, without the map being loaded again.
+TEST(AutoSerialTest, FollowsWhatIsMountedAtTheFolderNow) {
+    ScopedConfigHome home;
+    TempDir dir;
+    const std::string folder = dir.File("cd"), table = dir.File("mounts");
+    testsupport::MakeDirs(dir.File("discA"));
+    ASSERT_EQ(::symlink(dir.File("discA").c_str(), folder.c_str()), 0);
+    home.WriteDriveMap("D: cdrom auto " + folder + "\n");
+    setenv("QV_MOUNT_TABLE", table.c_str(), 1);
+    testsupport::WriteFile(table, "/dev/vda / ext4 rw 0 0\n");
     ReloadDriveMap();
-    EXPECT_EQ(GetVolumeSerial("c:\\"), c);
+
+    EXPECT_EQ(GetVolumeSerial("D:\\"), std::nullopt) << "an empty drive has no serial";
+    // The table names the mount point by its real path, as the kernel does.
+    testsupport::WriteFile(table, "/dev/vda / ext4 rw 0 0\n/dev/sr0 " + dir.File("discA") +
+                                      " iso9660 ro 0 0\n/proc /proc proc rw 0 0\n");
+    const auto first = GetVolumeSerial("D:\\");
+    ASSERT_TRUE(first.has_value());
+    // /proc is always a file system of its own, never the temporary folder's.
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+    ASSERT_EQ(::symlink("/proc", folder.c_str()), 0);
+    const auto second = GetVolumeSerial("D:\\");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(first, second) << "two discs, one after the other, get two serials";
+    ASSERT_EQ(::unlink(folder.c_str()), 0);
+    ASSERT_EQ(::symlink(dir.File("discA").c_str(), folder.c_str()), 0);
+    EXPECT_EQ(GetVolumeSerial("D:\\"), first) << "the first disc again";
+    testsupport::WriteFile(table, "/dev/vda / ext4 rw 0 0\n");
+    EXPECT_EQ(GetVolumeSerial("D:\\"), std::nullopt) << "taken out again";
+
+    unsetenv("QV_MOUNT_TABLE");
+    ReloadDriveMap();
+}
+
+// The same with real mounts: two folders bound to the drive's folder one after
+// the other, in a mount namespace of the test's own so that nothing outside
+// sees them. The kernel's table says what is mounted where.
+TEST(AutoSerialTest, FoldersBoundOneAfterTheOtherAreTwoMedia) {
+    ScopedConfigHome home;
+    TempDir dir;
+    const std::string mountPoint = dir.File("cd");
+    for (const char* d : {"cd", "discA", "discB"}) testsupport::MakeDirs(dir.File(d));
+    home.WriteDriveMap("D: cdrom auto " + mountPoint + "\n");
+
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(results[0]);
+        // Five answers: empty, disc A, disc B, empty, disc A again; -1 for none.
+        int64_t seen[6] = {};
+        auto ask = [] {
+            const auto s = GetVolumeSerial("D:\\");
+            return s ? static_cast<int64_t>(*s) : int64_t{-1};
+        };
+        auto bind = [&](const char* from) {
+            return ::mount(dir.File(from).c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) ==
+                   0;
+        };
+        // A user allowed to mount gets a mount namespace at once; anyone
+        // else asks for a user namespace of their own with it.
+        const bool own = (::unshare(CLONE_NEWNS) == 0 ||
+                          ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
+                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        seen[0] = own ? 1 : 0;
+        if (own) {
+            ReloadDriveMap();
+            seen[1] = ask();
+            bool ok = bind("discA");
+            seen[2] = ask();
+            ok = ok && ::umount(mountPoint.c_str()) == 0 && bind("discB");
+            seen[3] = ask();
+            ok = ok && ::umount(mountPoint.c_str()) == 0;
+            seen[4] = ask();
+            ok = ok && bind("discA");
+            seen[5] = ask();
+            if (!ok)
+                seen[0] = 2;
+        }
+        const ssize_t n = ::write(results[1], seen, sizeof seen);
+        _exit(n == static_cast<ssize_t>(sizeof seen) ? 0 : 1);
+    }
+    ::close(results[1]);
+    int64_t seen[6] = {};
+    const ssize_t n = ::read(results[0], seen, sizeof seen);
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(n, static_cast<ssize_t>(sizeof seen));
+    if (seen[0] == 0)
+        GTEST_SKIP() << "this system lets no test have a mount namespace of its own";
+    ASSERT_EQ(seen[0], 1) << "binding a folder failed";
+    EXPECT_EQ(seen[1], -1) << "nothing mounted: no serial";
+    EXPECT_NE(seen[2], -1);
+    EXPECT_NE(seen[3], -1);
+    EXPECT_NE(seen[2], seen[3]) << "two folders bound one after the other";
+    EXPECT_EQ(seen[4], -1) << "unmounted again";
+    EXPECT_EQ(seen[5], seen[2]) << "the same folder bound again";
 }
 
 TEST_F(DriveMapTest, TheTextParserReadsWhatTheMapReadsFromTheFile) {

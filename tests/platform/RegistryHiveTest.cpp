@@ -4,6 +4,7 @@
 #include "platform/RegistryHive.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -37,6 +38,14 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A real SQLite database at path holding what sql makes.
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 class RegistryHiveTest : public ::testing::Test {
@@ -143,6 +152,22 @@ TEST_F(RegistryHiveTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
              testsupport::WriteFile(p, bytes);
          }},
         {"a folder", [](const std::string& p) { testsupport::MakeDirs(p); }},
+        // Valid databases whose tables of our names are laid out otherwise.
+        {"other columns",
+         [](const std::string& p) { MakeDatabase(p, "CREATE TABLE key(a, b); CREATE TABLE value(x);"); }},
+        {"names compared with their case",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE key(path TEXT PRIMARY KEY);"
+                          "CREATE TABLE value(key TEXT, name TEXT, type INTEGER, data BLOB,"
+                          " PRIMARY KEY(key, name));");
+         }},
+        {"a view in place of a table",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE key(path TEXT PRIMARY KEY COLLATE NOCASE);"
+                          "CREATE VIEW value AS SELECT 1 AS key, 2 AS name, 3 AS type, 4 AS data;");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +194,36 @@ TEST_F(RegistryHiveTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
         ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "K", &reopened.key), ERROR_SUCCESS);
         EXPECT_EQ(Query(reopened.key, "v"), "after");
     }
+}
+
+TEST_F(RegistryHiveTest, DatabaseWithoutOurTablesGetsThemAndKeepsItsOwn) {
+    home.ProgramConfigFolder();
+    MakeDatabase(DatabasePath(), "CREATE TABLE notes(text); INSERT INTO notes VALUES('mine');");
+    testing::internal::CaptureStderr();
+    {
+        Handle key;
+        ASSERT_EQ(CreateKey(HKEY_CURRENT_USER, "K", &key.key), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key.key, "v", REG_SZ, "kept"), ERROR_SUCCESS);
+    }
+    CloseHive();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Handle reopened;
+    ASSERT_EQ(OpenKey(HKEY_CURRENT_USER, "k", &reopened.key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(reopened.key, "V"), "kept");
+    CloseHive();
+    // Same file, its own table untouched.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    std::string text;
+    sqlite3_exec(
+        db, "SELECT text FROM notes",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &text, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(text, "mine");
 }
 
 TEST_F(RegistryHiveTest, GarbageFileKeepsItsBytesWhenMovedAside) {
@@ -208,9 +263,17 @@ TEST_F(RegistryHiveTest, NoUsableFolderMakesEveryCallFailQuietly) {
 TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
     CloseHive();  // the child must not share the parent's connection
     const std::string filler(150, 'q');
+    // The child says through a pipe when its first round of writes has
+    // landed; from then on it is inside its loop of writes, and the kill
+    // falls somewhere in one of them. The parent keeps off the database
+    // meanwhile: polling it would race the child's first open of it, and
+    // waiting for some later write would only measure this machine's load.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(started[0]);
         HKEY key = nullptr;
         if (CreateKey(HKEY_CURRENT_USER, "SOFTWARE\\Load", &key) != ERROR_SUCCESS)
             _exit(2);
@@ -221,20 +284,19 @@ TEST_F(RegistryHiveTest, KilledWriterLeavesASoundDatabase) {
             CreateKey(key, "Folder" + std::to_string(n % 50) + "\\Deeper", &sub);
             SetValue(sub, "Offset", REG_SZ, text);
             CloseKey(sub);
+            if (n == 0 && (write(started[1], "1", 1) != 1 || close(started[1]) != 0))
+                _exit(3);
         }
     }
-    // Let the child get well into its writing before it is killed.
-    bool wrote = testsupport::WaitFor([] {
-        Handle key;
-        if (OpenKey(HKEY_CURRENT_USER, "SOFTWARE\\Load\\Folder49\\Deeper", &key.key) !=
-            ERROR_SUCCESS)
-            return false;
-        return ValueExists(key.key, "Offset") == ERROR_SUCCESS;
-    });
+    close(started[1]);
+    pollfd wait{started[0], POLLIN, 0};
+    char byte = 0;
+    const bool wrote = poll(&wait, 1, 30000) == 1 && read(started[0], &byte, 1) == 1;
+    close(started[0]);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(wrote);
+    ASSERT_TRUE(wrote) << "the child ended with status " << status;
     ASSERT_TRUE(WIFSIGNALED(status));
     CloseHive();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <map>
@@ -369,15 +370,62 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
     EXPECT_EQ(playback_.SongsLeft(), 6);
 }
 
-TEST_F(Playback, MissingM3uWarnsAndStartsNothing) {
+// A playlist that cannot be opened (missing, a dangling link, a folder named
+// like one) is reported and leaves the queue and the counter as they were,
+// idle or playing.
+TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
-    list_.Add(kSong1);
-    playback_.OpenEntry("gone.M3U", "C:\\Music\\");
-    EXPECT_EQ(display_.warnings, (std::vector<std::string>{"Cannot open m3u file"}));
-    EXPECT_EQ(list_.Count(), 0);
-    EXPECT_TRUE(display_.trackNumbers.empty());
-    EXPECT_TRUE(player_.handedOver.empty());
-    EXPECT_FALSE(playback_.SongActive());
+    ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(), root_.File("Music/dangling.m3u").c_str()), 0);
+    MakeDirs(root_.File("Music/folder.m3u"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"gone.M3U", "Cannot open m3u file"},
+        {"dangling.m3u", "Cannot open m3u file"},
+        {"folder.m3u", "Cannot open m3u file"},
+        {"gone.pls", "Cannot open pls file"},
+    };
+    for (const auto& [name, message] : cases) {
+        CPlayList list;
+        FakeDisplay display;
+        FakePlayer player;
+        CPlayback playback{player, list, display};
+        list.Add(kSong1);
+        list.Add(kSong2);
+        playback.OpenEntry(name, "C:\\Music\\");
+        EXPECT_EQ(display.warnings, (std::vector<std::string>{message})) << name;
+        EXPECT_EQ(list.Count(), 2) << name << ": the idle queue is kept";
+        EXPECT_TRUE(display.trackNumbers.empty()) << name;
+        EXPECT_TRUE(player.handedOver.empty()) << name;
+        EXPECT_FALSE(playback.SongActive()) << name;
+
+        // While a song plays the queue and the counter stay too.
+        playback.OpenEntry("three.m3u", "C:\\Music\\");
+        ASSERT_TRUE(playback.SongActive());
+        ASSERT_EQ(playback.SongsLeft(), 3);
+        playback.OpenEntry(name, "C:\\Music\\");
+        EXPECT_EQ(list.Count(), 3) << name;
+        EXPECT_EQ(playback.SongsLeft(), 3) << name;
+        EXPECT_EQ(display.trackNumbers, (std::vector<int>{3})) << name;
+        EXPECT_EQ(display.warnings.size(), 2u) << name;
+    }
+}
+
+// A playlist dropped from another folder names the songs beside it; the
+// folder the jukebox browses is only the fall-back.
+TEST_F(Playback, DroppedM3uFindsItsSongsBesideIt) {
+    Switches sw(false, true);
+    MakeDirs(root_.File("Lists/Sub"));
+    for (const char* n : {"Lists/x.mp3", "Lists/Sub/y.mp3", "Lists/1.mp3"})
+        WriteFile(root_.File(n), "SONG");
+    WriteFile(root_.File("Lists/mix.m3u"), "x.mp3\r\nSub\\y.mp3\r\n1.mp3\r\n4.mp3\r\nnone.mp3\r\n");
+    playback_.OpenEntry("C:\\Lists\\mix.m3u", "C:\\Music\\");
+    EXPECT_EQ(list_.Count(), 4);
+    EXPECT_EQ(list_.PathAt(0), "C:\\Lists\\x.mp3");
+    EXPECT_EQ(list_.PathAt(1), "C:\\Lists\\Sub\\y.mp3");
+    EXPECT_EQ(list_.PathAt(2), "C:\\Lists\\1.mp3") << "beside the playlist wins";
+    EXPECT_EQ(list_.PathAt(3), "C:\\Music\\4.mp3") << "then the browsed folder";
+    EXPECT_EQ(playback_.SongsLeft(), 4);
+    EXPECT_EQ(display_.trackNumbers, (std::vector<int>{4}));
+    EXPECT_EQ(player_.file, "C:\\Lists\\x.mp3");
 }
 
 TEST_F(Playback, UnplayableSongsAreSkipped) {

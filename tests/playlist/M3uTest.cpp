@@ -67,7 +67,35 @@ TEST(M3uResolve, CompletionAndFallbackByName) {
         {"missing.mp3", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(playlist::ResolveM3uEntry(c.line, "C:\\Music\\", exists), c.song) << c.line;
+        EXPECT_EQ(playlist::ResolveM3uEntry(c.line, "C:\\Music\\", "C:\\Music\\", exists), c.song)
+            << c.line;
+}
+
+// A playlist opened from another folder than the one browsed (dropped on the
+// window) finds its relative names beside itself first.
+TEST(M3uResolve, RelativeNamesLookBesideThePlaylistFirst) {
+    const std::set<std::string> present = {"D:\\Lists\\a.mp3", "D:\\Lists\\Sub\\b.mp3",
+                                           "C:\\Music\\a.mp3", "C:\\Music\\c.mp3",
+                                           "C:\\Music\\e.mp3"};
+    const playlist::ExistsFn exists = [&](const std::string& p) { return present.count(p) > 0; };
+    struct Case {
+        std::string line;
+        std::optional<std::string> song;
+    };
+    const Case cases[] = {
+        {"a.mp3", "D:\\Lists\\a.mp3"},  // beside the playlist wins over the browsed folder
+        {"Sub\\b.mp3", "D:\\Lists\\Sub\\b.mp3"},
+        {"c.mp3", "C:\\Music\\c.mp3"},  // not beside it: the browsed folder, as before
+        {"Gone\\e.mp3", "C:\\Music\\e.mp3"},  // then by name in the browsed folder
+        {"D:\\Old\\c.mp3", "C:\\Music\\c.mp3"},  // absolute names are not looked for beside it
+        {"D:\\Lists\\a.mp3", "D:\\Lists\\a.mp3"},
+        {"Sub\\missing.mp3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(playlist::ResolveM3uEntry(c.line, "D:\\Lists\\", "C:\\Music\\", exists), c.song)
+            << c.line;
+    // Without a playlist folder the browsed folder is all there is.
+    EXPECT_EQ(playlist::ResolveM3uEntry("a.mp3", "", "C:\\Music\\", exists), "C:\\Music\\a.mp3");
 }
 
 TEST(M3uResolve, FileUrlDecoding) {
@@ -97,6 +125,27 @@ TEST(M3uFormat, EntriesWithAndWithoutPaths) {
     EXPECT_EQ(playlist::FormatM3u({}, false), "");
 }
 
+TEST(M3uFormat, EntriesWithALineBreakAreLeftOutAndNamed) {
+    // Such names come from drops of file:// URLs holding %0A or %0D.
+    const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\two\nlines.mp3",
+                           "C:\\Music\\cr\r.mp3", "C:\\Break\nHere\\b.mp3"};
+    for (bool pathInList : {true, false}) {
+        SCOPED_TRACE(pathInList ? "full paths" : "names only");
+        Lines leftOut;
+        const std::string bytes = playlist::FormatM3u(entries, pathInList, &leftOut);
+        if (pathInList) {
+            EXPECT_EQ(bytes, "C:\\Music\\a.mp3\r\n");
+            EXPECT_EQ(leftOut, (Lines{entries[1], entries[2], entries[3]}));
+        } else {
+            // Only the name is written, so a break in the folder does no harm.
+            EXPECT_EQ(bytes, "a.mp3\r\nb.mp3\r\n");
+            EXPECT_EQ(leftOut, (Lines{entries[1], entries[2]}));
+        }
+        // What was written reads back as exactly the entries that were kept.
+        EXPECT_EQ(playlist::ReadM3uLines(bytes).size(), entries.size() - leftOut.size());
+    }
+}
+
 // Files in a temporary folder that the drive map shows as C:\.
 class M3uFiles : public ::testing::Test {
 protected:
@@ -108,7 +157,8 @@ protected:
     }
     void TearDown() override { drives::ReloadDriveMap(); }
     std::vector<std::string> Songs(const std::string& bytes) {
-        return playlist::ReadM3uSongs(bytes, "C:\\Music\\", playlist::ProgramPathExists);
+        return playlist::ReadM3uSongs(bytes, "C:\\Music\\", "C:\\Music\\",
+                                      playlist::ProgramPathExists);
     }
 
     ScopedConfigHome config_;

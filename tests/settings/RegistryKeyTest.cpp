@@ -48,34 +48,36 @@ TEST(RegistryKeyTest, KeepsTheResultOfEachCall) {
     key.Close();  // closing twice is harmless
 }
 
-TEST(RegistryKeyTest, ReadBufferHoldsTwoHundredBytes) {
+TEST(RegistryKeyTest, ValuesOfAnyLengthAreReadWhole) {
     testsupport::ScopedConfigHome home;
     CRegistryKey key(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, "SOFTWARE\\Buffer"));
-    struct Case {
-        std::string bytes;
-        bool fits;
+    // Lengths around the 200 bytes a fixed buffer would hold, and far past it;
+    // names in UTF-8 take two or three bytes a character.
+    std::string utf8;
+    while (utf8.size() < 400) utf8 += "\xC3\xA9t\xC3\xA9-\xE2\x99\xAB\\";
+    const std::string cases[] = {
+        std::string(199, 'a') + '\0',
+        std::string(200, 'b') + '\0',
+        std::string(201, 'c'),  // no zero at all
+        std::string(5000, 'd') + '\0',
+        utf8 + '\0',
+        std::string("short\0and a tail past the zero", 31),
     };
-    const Case cases[] = {
-        {std::string(199, 'a') + '\0', true},   // 199 characters and the zero
-        {std::string(200, 'b') + '\0', false},  // one byte too many
-        {std::string(200, 'c'), true},          // no zero at all, exactly the buffer
-        {std::string(201, 'd'), false},
-    };
-    for (const Case& c : cases) {
-        ASSERT_EQ(registry::SetValue(key.KeyHandle(), "v", registry::REG_BINARY, c.bytes), 0);
+    for (const std::string& bytes : cases) {
+        ASSERT_EQ(registry::SetValue(key.KeyHandle(), "v", registry::REG_SZ, bytes), 0);
         std::string result = "before";
-        EXPECT_EQ(key.QueryString("v", result), c.fits) << c.bytes.size();
-        EXPECT_EQ(result, c.fits ? std::string(c.bytes.c_str()) : "before");
-        EXPECT_EQ(key.DataSize(), c.bytes.size());
-        if (!c.fits) {
-            EXPECT_EQ(key.Status(), registry::ERROR_MORE_DATA);
-        }
+        EXPECT_TRUE(key.QueryString("v", result)) << bytes.size();
+        EXPECT_EQ(result, std::string(bytes.c_str())) << bytes.size();
+        EXPECT_EQ(key.DataSize(), bytes.size());
         // The read never changes what is stored.
         std::string stored;
         ASSERT_EQ(registry::QueryValue(key.KeyHandle(), "v", nullptr, &stored), 0);
-        EXPECT_EQ(stored, c.bytes);
+        EXPECT_EQ(stored, bytes);
     }
+    std::string result = "before";
+    EXPECT_FALSE(key.QueryString("missing", result));
+    EXPECT_EQ(result, "before");
 }
 
 }  // namespace

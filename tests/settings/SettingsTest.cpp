@@ -1,6 +1,6 @@
 // Settings as the rest of the program sees them: defaults stored on first
-// read, the conversions at the edges, the read buffer's limit, and names
-// that ignore case.
+// read, the conversions at the edges, long values, and names that ignore
+// case.
 
 #include "settings/Settings.h"
 
@@ -16,7 +16,7 @@ using testsupport::ScopedConfigHome;
 
 namespace {
 
-// What is stored under the settings key, read past the 200-byte buffer.
+// What is stored under the settings key, read without the settings code.
 std::optional<std::string> Stored(const std::string& name) {
     HKEY key = nullptr;
     if (registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) != 0)
@@ -141,16 +141,19 @@ TEST_F(SettingsTest, PositionsReadLikeAtoi) {
     EXPECT_EQ(settings::AtolLike("-2147483649"), -2147483649L);
 }
 
-// The read buffer holds 200 bytes, the terminating zero included.
-TEST_F(SettingsTest, TooLongValueReadsAsDefaultAndStaysStored) {
-    const std::string fits(199, 'a'), tooLong(200, 'b'), songPath = "C:\\" + std::string(247, 'x');
-    settings::WriteSetting("SongPath", fits);
-    EXPECT_EQ(settings::ReadSetting("SongPath", ""), fits);
-    settings::WriteSetting("SongPath", tooLong);
-    EXPECT_EQ(settings::ReadSetting("SongPath", ""), "");
-    settings::WriteSetting("SongPath", songPath);
-    EXPECT_EQ(settings::Read(settings::kSongPath), "");
-    EXPECT_EQ(Stored("SongPath"), songPath);
+// A deep folder, or one with UTF-8 names, makes a long "SongPath"; it must
+// come back whole, however long, and stay stored byte for byte.
+TEST_F(SettingsTest, LongValuesReadBackWhole) {
+    std::string deep = "C:\\";
+    while (deep.size() < 230) deep += "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\\";
+    const std::string values[] = {std::string(199, 'a'), std::string(200, 'b'),
+                                  "C:\\" + std::string(247, 'x') + "\\", deep,
+                                  "C:\\" + std::string(4000, 'y') + "\\"};
+    for (const std::string& value : values) {
+        settings::WriteSetting("SongPath", value);
+        EXPECT_EQ(settings::Read(settings::kSongPath), value) << value.size();
+        EXPECT_EQ(Stored("SongPath"), value) << "the read leaves the stored bytes alone";
+    }
 }
 
 TEST_F(SettingsTest, ValuesOfOtherTypesReadAsTheirBytes) {

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <atomic>
+#include <map>
+#include <unistd.h>
 #include <thread>
 
 #include "SkinTestSupport.h"
@@ -10,6 +12,9 @@
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/WindowShape.h"
+#include "library/Browse.h"
+#include "platform/DriveMap.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -119,6 +124,60 @@ TEST(CardRenderer, FacesFollowTheKind) {
     drives.Show("", {"C: (Fixed drive)", "Music"});
     EXPECT_EQ(drives.DrawOne(1, 0).pixel(skin::CardRect(drives.layout, 1).topLeft()),
               qRgb(0, 0, 200));
+}
+
+// Cards decide from what the listing found on disk: a folder whose name holds
+// a dot gets the album face and its whole name; files keep the faces and
+// captions their names give.
+TEST(CardRenderer, ListedFoldersWithDotsAreAlbums) {
+    testsupport::ScopedConfigHome home;
+    testsupport::TempDir root;
+    home.WriteDriveMap("C: fixed 1a2b3c4d " + root.Path() + "\n");
+    drives::ReloadDriveMap();
+    for (const char* folder : {"R.E.M.", "Vol. 2", "backup.2024", "Abbey_Road", "Live.mp3"})
+        testsupport::MakeDirs(root.File(folder));
+    for (const char* file : {"Song.mp3", "mix.m3u", "xmidi"})
+        testsupport::WriteFile(root.File(file), "");
+    // A link to a folder is a folder; a link to nothing is listed as a file.
+    ASSERT_EQ(::symlink(root.File("R.E.M.").c_str(), root.File("Best.Of").c_str()), 0);
+    ASSERT_EQ(::symlink(root.File("nowhere").c_str(), root.File("gone.m3u").c_str()), 0);
+
+    CardFixture f;
+    f.state.browseFolder = "C:\\";
+    f.state.entryCount = library::ListFolder(f.state, f.state.browseFolder);
+    struct Want {
+        CardKind kind;
+        const char* caption;
+    };
+    const std::map<std::string, Want> want = {
+        {"Abbey_Road", {CardKind::Folder, "Abbey Road"}},
+        {"backup.2024", {CardKind::Folder, "backup.2024"}},
+        {"Best.Of", {CardKind::Folder, "Best.Of"}},
+        {"gone.m3u", {CardKind::Playlist, "gone"}},
+        {"Live.mp3", {CardKind::Folder, "Live.mp3"}},
+        {"mix.m3u", {CardKind::Playlist, "mix"}},
+        {"R.E.M.", {CardKind::Folder, "R.E.M."}},
+        {"Song.mp3", {CardKind::File, "Song"}},
+        {"Vol. 2", {CardKind::Folder, "Vol. 2"}},
+        {"xmidi", {CardKind::File, "xmidi"}},  // a file, though its name has no ending
+    };
+    ASSERT_EQ(f.state.entryCount, static_cast<int>(want.size()));
+    // Faces by kind: blank, playlist, file, folder.
+    const QRgb faceOf[] = {qRgb(0, 0, 200), qRgb(200, 0, 0), qRgb(0, 0, 200), qRgb(0, 200, 0)};
+    for (int k = 0; k < f.state.entryCount; ++k) {
+        const std::string& name = f.state.browseList[static_cast<size_t>(k)];
+        ASSERT_TRUE(want.count(name)) << name;
+        const skin::CardContent content = skin::CardContentFor(f.state, k, true);
+        EXPECT_EQ(content.kind, want.at(name).kind) << name;
+        EXPECT_EQ(content.caption, want.at(name).caption) << name;
+        if (k < skin::CardCount(f.layout)) {
+            const QImage shot = f.DrawOne(k, 0, true);
+            EXPECT_EQ(shot.pixel(skin::CardRect(f.layout, k).topLeft()),
+                      faceOf[static_cast<int>(want.at(name).kind)])
+                << name;
+        }
+    }
+    drives::ReloadDriveMap();
 }
 
 TEST(CardRenderer, CardsPastTheEntryCountAreBlankWithoutReadingTheList) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "SkinTestSupport.h"
 #include "platform/DriveMap.h"
 #include "platform/Program.h"
 #include "settings/Settings.h"
+#include "skin/BitmapFile.h"
 #include "skin/Drawing.h"
 #include "skin/SkinFile.h"
 
@@ -203,18 +206,44 @@ TEST_F(SkinFileTest, MissingBitmapNamesTheFileAndStopsReading) {
     EXPECT_TRUE(layout_.SkinSlot(skin::Bitmap::MainFace).IsEmpty());
 }
 
-TEST_F(SkinFileTest, NotABitmapFails) {
+TEST_F(SkinFileTest, NotABitmapOrADamagedOneFails) {
+    // Cut short: the whole header, but only half of the pixels it announces.
+    const std::string whole = testsupport::ReadFile(folder_ + "/face.bmp");
+    testsupport::WriteFile(folder_ + "/short.bmp", whole.substr(0, whole.size() / 2));
+    // A header whose pixels would start past the end of the file.
+    std::string lying = whole;
+    lying[10] = lying[11] = lying[12] = '\x7f';
+    testsupport::WriteFile(folder_ + "/lying.bmp", lying);
     testsupport::WriteFile(folder_ + "/fake.bmp", "BM this is not a picture");
     testsupport::MakeDirs(folder_ + "/dir.bmp");
-    for (const char* name : {"fake.bmp", "dir.bmp"}) {
+    ASSERT_EQ(::mkfifo((folder_ + "/fifo.bmp").c_str(), 0600), 0);
+    for (const char* name : {"short.bmp", "lying.bmp", "fake.bmp", "dir.bmp", "fifo.bmp"}) {
+        SCOPED_TRACE(name);
         auto lines = BuiltInSkinLines();
         lines[1] = name;
         WriteSkin(JoinLines(lines));
         messages_.clear();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(Apply());
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages_, std::vector<std::string>{std::string("Cannot open file - ") + name});
         ExpectUnchangedAndReset();
+        // What is not a file at all is named on standard error too.
+        const bool special = std::string(name) == "dir.bmp" || std::string(name) == "fifo.bmp";
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), special ? 1 : 0) << said;
     }
+    // The complete file is read.
+    EXPECT_TRUE(skin::BitmapBytesComplete(whole));
+}
+
+TEST_F(SkinFileTest, DefinitionFileThatIsAFifoIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo((folder_ + "/Test.qsk").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Apply());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
+    EXPECT_NE(said.find("Test.qsk is a FIFO"), std::string::npos) << said;
+    ExpectUnchangedAndReset();
 }
 
 TEST_F(SkinFileTest, BitmapPaths) {

@@ -114,3 +114,93 @@ TEST(WorkerRecordChanger, EdgeParameters) {
     }
     options::SetAnimations(1);
 }
+
+// The shutdown tells every run to stop and waits for it: a run in the middle
+// of a long hold ends at once instead of drawing after the window has gone.
+TEST(WorkerRecordChanger, StopEndsEveryRunAtItsNextFrame) {
+    options::SetAnimations(1);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
+    DrawingWorkers workers(log.screen);
+    skin::RecordChangerParams p = SmallChanger(&strip);
+    p.frameTime = 10;
+    p.holdTime = 2147483647;
+    workers.StartWorkers({}, p, {[] {}, {}, {}});
+    workers.StartTitleScroller({});
+    workers.StartRecordChanger();
+    workers.StartRecordChanger();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return log.UpdatesAt(kTurntable).size() >= 20; }));
+
+    const auto start = Clock::now();
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+    EXPECT_LT(MillisBetween(start, Clock::now()), 4000);
+    EXPECT_EQ(DrawingWorkers::RecordChangerRuns(), 0);
+    const size_t drawn = log.Count();
+    // Nothing is drawn once the wait has returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(log.Count(), drawn);
+}
+
+// Song starts in a quick row do not pile up threads: a few runs overlap, the
+// oldest makes room for the newest, and the newest still draws its sequence.
+TEST(WorkerRecordChanger, RunsAliveAtOnceAreBounded) {
+    options::SetAnimations(1);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
+    DrawingWorkers workers(log.screen);
+    skin::RecordChangerParams p = SmallChanger(&strip);
+    p.frameTime = 5;
+    p.holdTime = 2147483647;
+    workers.StartWorkers({}, p, {});
+    int most = 0;
+    for (int i = 0; i < 40; ++i) {
+        workers.StartRecordChanger();
+        most = std::max(most, DrawingWorkers::RecordChangerRuns());
+    }
+    EXPECT_GE(most, 2);
+    EXPECT_LE(most, 4);
+    // The run started last draws its frames up.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const auto frames = FramesShown(log.UpdatesAt(kTurntable));
+        return !frames.empty() && frames.back() == 9;
+    }));
+}
+
+// A skin's numbers cannot make a run endless or busy: the frames of one way
+// are capped, and the whole run ends within its time limit.
+TEST(WorkerRecordChanger, RunLengthIsBoundedWhateverTheSkinSays) {
+    options::SetAnimations(1);
+    const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
+    {
+        SCOPED_TRACE("two thousand million frames without frame time");
+        ScreenLog log;
+        DrawingWorkers workers(log.screen);
+        skin::RecordChangerParams p = SmallChanger(&strip);
+        p.frameCount = 2147483647;
+        p.frameTime = 0;
+        p.holdTime = 1;
+        workers.StartWorkers({}, p, {});
+        workers.StartRecordChanger();
+        WaitForRuns();
+        // Only the strip's ten frames draw, up and down again.
+        EXPECT_EQ(FramesShown(log.UpdatesAt(kTurntable)),
+                  (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    }
+    {
+        SCOPED_TRACE("frames of twenty-four days each");
+        ScreenLog log;
+        DrawingWorkers workers(log.screen);
+        skin::RecordChangerParams p = SmallChanger(&strip);
+        p.frameTime = 2147483647;
+        workers.StartWorkers({}, p, {});
+        const auto start = Clock::now();
+        workers.StartRecordChanger();
+        ASSERT_TRUE(testsupport::WaitFor([] { return DrawingWorkers::RecordChangerRuns() == 0; },
+                                         std::chrono::seconds(30)));
+        const double lasted = MillisBetween(start, Clock::now());
+        EXPECT_GE(lasted, 9900);
+        EXPECT_LT(lasted, 25000);
+        EXPECT_EQ(FramesShown(log.Updates()), std::vector<int>{0});
+    }
+}

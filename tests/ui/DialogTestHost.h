@@ -45,6 +45,7 @@ public:
     void PauseAction() override {}
     void StopAction() override {}
     void NextAction(bool) override {}
+    void PlayPauseAction(bool) override {}
     int SongsLeft() const override { return songs; }
     void SetSongsLeft(int n) override { songs = n; }
     bool ShowElapsed() const override { return false; }

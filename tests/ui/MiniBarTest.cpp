@@ -13,9 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "platform/DriveMap.h"
 #include "playlist/PlayList.h"
@@ -46,6 +44,7 @@ public:
     void PauseAction() override { calls.push_back("Pause"); }
     void StopAction() override { calls.push_back("Stop"); }
     void NextAction(bool rc) override { Log("Next", rc); }
+    void PlayPauseAction(bool rc) override { Log("PlayPause", rc); }
     int SongsLeft() const override { return songsLeft; }
     void SetSongsLeft(int n) override { songsLeft = n; }
     bool ShowElapsed() const override { return showElapsed; }
@@ -156,6 +155,20 @@ TEST_F(MiniBarFixture, TransportButtonsRunTheActionsWithoutTheRecordChanger) {
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"Previous(no changer)", "Play(no changer)",
                                                      "Pause", "Stop", "Next(no changer)"}));
     EXPECT_EQ(bar.result(), 0) << "a transport button must not end the bar";
+}
+
+TEST_F(MiniBarFixture, SpaceAndTheMediaKeysRunTheTransportWithoutTheRecordChanger) {
+    CMiniBarDlg bar;
+    for (int key : {int(Qt::Key_Space), int(Qt::Key_MediaPlay), int(Qt::Key_MediaPause),
+                    int(Qt::Key_MediaStop), int(Qt::Key_MediaNext), int(Qt::Key_MediaPrevious),
+                    int(Qt::Key_M), int(Qt::Key_Left)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&bar, &press);
+    }
+    EXPECT_EQ(host_.calls,
+              (std::vector<std::string>{"PlayPause(no changer)", "PlayPause(no changer)", "Pause",
+                                        "Stop", "Next(no changer)", "Previous(no changer)"}));
+    EXPECT_EQ(bar.result(), 0);
 }
 
 TEST_F(MiniBarFixture, APressedButtonShowsItsRightHalfUntilReleased) {
@@ -372,23 +385,12 @@ TEST_F(MiniBarFixture, CloseEndsTheMainWindowLikeItsCloseButton) {
     EXPECT_FALSE(host_.main.isVisible());
 }
 
-TEST_F(MiniBarFixture, TheMiniBarCommandClosesAnOpenBarOnceTheMainWindowHasDrawn) {
+// The "MiniBar" command given while the bar is up (from the bar's own menu)
+// ends the bar as its restore button does and brings the main window back.
+TEST_F(MiniBarFixture, TheMiniBarCommandClosesAnOpenBar) {
     host_.main.show();
-    std::atomic<bool> busyCleared{false};
-    std::thread drawer;
-    RunToggle(host_, [&](CMiniBarDlg&) {
-        // The main window is drawing into the bar (from another thread here,
-        // so that the wait on this thread can see it end).
-        ui::MiniBarBusy().store(true);
-        drawer = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
-            busyCleared.store(true);
-            ui::MiniBarBusy().store(false);
-        });
-        host_.RunMenuCommand(res::ID_MINIBAR);
-    });
-    EXPECT_TRUE(busyCleared.load()) << "the bar ended while the main window drew into it";
-    drawer.join();
+    RunToggle(host_, [&](CMiniBarDlg&) { host_.RunMenuCommand(res::ID_MINIBAR); });
+    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
     EXPECT_TRUE(host_.main.isVisible());
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"PauseForMiniBar",
                                                      "Menu " + std::to_string(res::ID_MINIBAR),

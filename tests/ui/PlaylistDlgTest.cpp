@@ -308,6 +308,24 @@ TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayL
     drives::ReloadDriveMap();
 }
 
+TEST_F(PlaylistEditor, ASongWhoseNameHoldsALineBreakIsLeftOutOfTheSaveAndNamed) {
+    testsupport::TempDir dir;
+    const std::string log = dir.File("messages.log");
+    setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
+    setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
+    options::SetPathInList(1);
+    host.Fill({"C:\\Music\\a.mp3", "C:\\Music\\x\ny.mp3", "C:\\Music\\c.mp3"}, 0, 3);
+    CPlaylistDlg dlg(host);
+    const std::string file = dir.File("list.m3u");
+    EXPECT_FALSE(dlg.SaveTo(file));
+    unsetenv("QUAVERLY_MESSAGE_LOG");
+    unsetenv("QUAVERLY_MESSAGE_AUTOCLOSE");
+    EXPECT_EQ(testsupport::ReadFile(file), "C:\\Music\\a.mp3\r\nC:\\Music\\c.mp3\r\n");
+    EXPECT_EQ(testsupport::ReadFile(log),
+              "Quaverly!|Cannot save in a playlist, as the name holds a line break:\\n\\n"
+              "C:\\Music\\x<LF>y.mp3\n");
+}
+
 TEST_F(PlaylistEditor, ASaveThatCannotBeWrittenIsReportedAndKeepsTheExistingFile) {
     testsupport::TempDir dir;
     const std::string log = dir.File("messages.log");

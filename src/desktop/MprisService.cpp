@@ -1,0 +1,190 @@
+#include "desktop/MprisService.h"
+
+#include <unistd.h>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+namespace desktop {
+namespace {
+
+constexpr const char* kTrackPathPrefix = "/org/mpris/MediaPlayer2/quaverly/track/";
+constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+QString FromBytes(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whether two snapshots would give the same Metadata.
+bool SameSong(const NowPlaying& a, const NowPlaying& b) {
+    if (!a.active && !b.active)
+        return true;
+    return a.active == b.active && a.trackId == b.trackId && a.hostPath == b.hostPath &&
+           a.displayName == b.displayName && a.title == b.title && a.artist == b.artist &&
+           a.album == b.album && a.lengthUs == b.lengthUs;
+}
+
+QString StatusOf(const NowPlaying& now) {
+    if (!now.active)
+        return QStringLiteral("Stopped");
+    return now.paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
+}
+
+QVariantMap MetadataOf(const NowPlaying& now) {
+    QVariantMap map;
+    if (!now.active)
+        return map;
+    map.insert("mpris:trackid",
+               QVariant::fromValue(QDBusObjectPath(kTrackPathPrefix + FromBytes(now.trackId))));
+    map.insert("xesam:url",
+               QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(now.hostPath)))
+                   .toString(QUrl::FullyEncoded));
+    map.insert("xesam:title", FromBytes(now.title.empty() ? now.displayName : now.title));
+    if (!now.artist.empty())
+        map.insert("xesam:artist", QStringList{FromBytes(now.artist)});
+    if (!now.album.empty())
+        map.insert("xesam:album", FromBytes(now.album));
+    if (now.lengthUs >= 0)
+        map.insert("mpris:length", QVariant::fromValue(qlonglong(now.lengthUs)));
+    return map;
+}
+
+}  // namespace
+
+MprisService::MprisService(DesktopHost& host, QObject* parent) : QObject(parent), host_(host) {
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+}
+
+MprisService::~MprisService() {
+    host_.SetChangeListener(nullptr);
+    if (!registered_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(serviceName_);
+    bus.unregisterObject(kObjectPath);
+}
+
+bool MprisService::Start() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
+        return false;
+    serviceName_ = kServiceName;
+    if (!bus.registerService(serviceName_)) {
+        serviceName_ = QString("%1.instance%2").arg(kServiceName).arg(::getpid());
+        if (!bus.registerService(serviceName_)) {
+            bus.unregisterObject(kObjectPath);
+            return false;
+        }
+    }
+    registered_ = true;
+    current_ = host_.Current();
+    status_ = StatusOf(current_);
+    volume_ = host_.Volume();
+    host_.SetChangeListener([this] { OnHostChanged(); });
+    return true;
+}
+
+QString MprisService::PlaybackStatus() const {
+    return StatusOf(host_.Current());
+}
+
+QVariantMap MprisService::Metadata() const {
+    return MetadataOf(host_.Current());
+}
+
+QStringList MprisService::SupportedMimeTypes() {
+    // wav, au and snd, aiff, MIDI and rmi, mp3, wma, and m3u playlists.
+    return {"audio/wav",    "audio/x-wav",  "audio/vnd.wave", "audio/basic",     "audio/aiff",
+            "audio/x-aiff", "audio/x-aifc", "audio/midi",     "audio/x-midi",    "audio/mid",
+            "audio/mpeg",   "audio/mp3",    "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl"};
+}
+
+void MprisService::Open(std::vector<std::string> hostPaths) {
+    if (opener_)
+        opener_(std::move(hostPaths));
+    else
+        host_.QueuePaths(hostPaths);
+}
+
+void MprisService::Later(std::function<void()> fn) {
+    QTimer::singleShot(0, this, std::move(fn));
+}
+
+void MprisService::OnHostChanged() {
+    const NowPlaying now = host_.Current();
+    QVariantMap changed;
+    const QString status = StatusOf(now);
+    if (status != status_) {
+        status_ = status;
+        changed.insert("PlaybackStatus", status);
+    }
+    if (!SameSong(now, current_))
+        changed.insert("Metadata", MetadataOf(now));
+    current_ = now;
+    const double volume = host_.Volume();
+    if (volume != volume_) {
+        volume_ = volume;
+        changed.insert("Volume", volume);
+    }
+    if (!changed.isEmpty())
+        EmitChanged(kPlayerInterface, changed);
+}
+
+void MprisService::EmitChanged(const QString& interfaceName, const QVariantMap& changed) {
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, "org.freedesktop.DBus.Properties",
+                                                     "PropertiesChanged");
+    signal << interfaceName << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+void MprisRootAdaptor::Raise() {
+    service_->Later([s = service_] { s->Host().Raise(); });
+}
+
+void MprisRootAdaptor::Quit() {
+    // The answer goes out first: the program ends once the call is done.
+    service_->Later([s = service_] { s->Host().Quit(); });
+}
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+void MprisPlayerAdaptor::SetVolume(double volume) {
+    // Below 0 is silence and above 1 the knob's far end.
+    if (!(volume >= 0.0))
+        volume = 0.0;
+    if (volume > 1.0)
+        volume = 1.0;
+    service_->Host().SetVolume(volume);
+}
+
+void MprisPlayerAdaptor::Pause() {
+    // The pause button resumes a paused song; a desktop's pause never does.
+    if (service_->PlaybackStatus() == QLatin1String("Paused"))
+        return;
+    service_->Host().Pause();
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString& uri) {
+    const QUrl url(uri);
+    if (!url.isLocalFile()) {
+        sendErrorReply(QDBusError::InvalidArgs, "Only file: addresses can be opened");
+        return;
+    }
+    const std::string path = QFile::encodeName(url.toLocalFile()).toStdString();
+    // Opening may show a message box (an m3u file that cannot be read); it
+    // runs after the call has been answered.
+    service_->Later([s = service_, path] { s->Open({path}); });
+}
+
+}  // namespace desktop

@@ -1,0 +1,155 @@
+#pragma once
+// MprisService: the jukebox as a media player of the desktop, on the session
+// bus under org.mpris.MediaPlayer2.quaverly at /org/mpris/MediaPlayer2. Two
+// adaptors carry the two interfaces (the player as an application, and its
+// transport); both only ask DesktopHost, never the window.
+//
+// Everything here runs on the user-interface thread: Qt delivers the bus's
+// calls there, and the host calls the change listener there. After each
+// change the service compares what it last announced with what the host
+// says now and sends one PropertiesChanged per interface for what differs.
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusContext>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "desktop/DesktopHost.h"
+
+namespace desktop {
+
+class MprisService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.quaverly";
+    static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+
+    explicit MprisService(DesktopHost& host, QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Offers the service on the session bus and starts listening to the
+    // host. Returns false, quietly, when there is no session bus; the
+    // jukebox then simply has no desktop player. A second copy of the
+    // program that finds the name taken uses the name with ".instance"
+    // and its process id, as desktop players do.
+    bool Start();
+    bool Registered() const { return registered_; }
+    const QString& ServiceName() const { return serviceName_; }
+
+    DesktopHost& Host() { return host_; }
+    // What OpenUri does with the host paths it is given; the host's
+    // QueuePaths unless the program hands them to a queue of its own.
+    using Opener = std::function<void(std::vector<std::string> hostPaths)>;
+    void SetOpener(Opener opener) { opener_ = std::move(opener); }
+    void Open(std::vector<std::string> hostPaths);
+    // "Playing", "Paused" or "Stopped".
+    QString PlaybackStatus() const;
+    // The current song's metadata; empty while nothing is loaded.
+    QVariantMap Metadata() const;
+    // MIME types of every kind of file the jukebox plays or opens.
+    static QStringList SupportedMimeTypes();
+
+    // Runs fn on the user-interface thread once the current bus call has
+    // been answered: actions that may open a window or end the program.
+    void Later(std::function<void()> fn);
+
+private:
+    void OnHostChanged();
+    void EmitChanged(const QString& interfaceName, const QVariantMap& changed);
+
+    DesktopHost& host_;
+    Opener opener_;
+    bool registered_ = false;
+    QString serviceName_;
+    // What PropertiesChanged last announced.
+    QString status_;
+    NowPlaying current_;
+    double volume_ = -1.0;
+};
+
+// org.mpris.MediaPlayer2
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ CanQuit)
+    Q_PROPERTY(bool CanRaise READ CanRaise)
+    Q_PROPERTY(bool CanSetFullscreen READ CanSetFullscreen)
+    Q_PROPERTY(bool Fullscreen READ Fullscreen)
+    Q_PROPERTY(bool HasTrackList READ HasTrackList)
+    Q_PROPERTY(QString Identity READ Identity)
+    Q_PROPERTY(QString DesktopEntry READ DesktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
+public:
+    explicit MprisRootAdaptor(MprisService* service);
+
+    bool CanQuit() const { return true; }
+    bool CanRaise() const { return true; }
+    bool CanSetFullscreen() const { return false; }
+    bool Fullscreen() const { return false; }
+    bool HasTrackList() const { return false; }
+    QString Identity() const { return QStringLiteral("Quaverly!"); }
+    QString DesktopEntry() const { return QStringLiteral("quaverly"); }
+    QStringList SupportedUriSchemes() const { return {QStringLiteral("file")}; }
+    QStringList SupportedMimeTypes() const { return MprisService::SupportedMimeTypes(); }
+
+public slots:
+    void Raise();
+    void Quit();
+
+private:
+    MprisService* service_;
+};
+
+// org.mpris.MediaPlayer2.Player
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(double Rate READ Rate WRITE SetRate)
+    Q_PROPERTY(double MinimumRate READ Rate)
+    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(QVariantMap Metadata READ Metadata)
+    Q_PROPERTY(double Volume READ Volume WRITE SetVolume)
+    Q_PROPERTY(qlonglong Position READ Position)
+    Q_PROPERTY(bool CanGoNext READ CanControl)
+    Q_PROPERTY(bool CanGoPrevious READ CanControl)
+    Q_PROPERTY(bool CanPlay READ CanControl)
+    Q_PROPERTY(bool CanPause READ CanControl)
+    Q_PROPERTY(bool CanSeek READ CanSeek)
+    Q_PROPERTY(bool CanControl READ CanControl)
+public:
+    explicit MprisPlayerAdaptor(MprisService* service);
+
+    QString PlaybackStatus() const { return service_->PlaybackStatus(); }
+    double Rate() const { return 1.0; }
+    void SetRate(double) {}  // the jukebox plays at one speed only
+    QVariantMap Metadata() const { return service_->Metadata(); }
+    double Volume() const { return service_->Host().Volume(); }
+    void SetVolume(double volume);
+    qlonglong Position() const { return service_->Host().PositionUs(); }
+    bool CanSeek() const { return false; }
+    bool CanControl() const { return true; }
+
+public slots:
+    void Next() { service_->Host().Next(); }
+    void Previous() { service_->Host().Previous(); }
+    void Pause();
+    void PlayPause() { service_->Host().PlayPause(); }
+    void Stop() { service_->Host().Stop(); }
+    void Play() { service_->Host().Play(); }
+    // Songs cannot be sought in: both do nothing, as CanSeek says.
+    void Seek(qlonglong) {}
+    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void OpenUri(const QString& uri);
+
+signals:
+    void Seeked(qlonglong position);
+
+private:
+    MprisService* service_;
+};
+
+}  // namespace desktop

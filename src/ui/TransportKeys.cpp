@@ -1,0 +1,56 @@
+#include "ui/TransportKeys.h"
+
+#include "ui/JukeboxHost.h"
+
+namespace ui {
+
+TransportKey TransportKeyFor(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Space:
+        case Qt::Key_MediaPlay:  // XF86AudioPlay: on most keyboards the one play/pause key
+        case Qt::Key_MediaTogglePlayPause:
+            return TransportKey::PlayPause;
+        case Qt::Key_MediaPause:
+            return TransportKey::Pause;
+        case Qt::Key_MediaStop:
+            return TransportKey::Stop;
+        case Qt::Key_MediaNext:
+            return TransportKey::Next;
+        case Qt::Key_MediaPrevious:
+            return TransportKey::Previous;
+        default:
+            return TransportKey::None;
+    }
+}
+
+void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger) {
+    switch (key) {
+        case TransportKey::PlayPause:
+            host.PlayPauseAction(withRecordChanger);
+            break;
+        case TransportKey::Pause:
+            host.PauseAction();
+            break;
+        case TransportKey::Stop:
+            host.StopAction();
+            break;
+        case TransportKey::Next:
+            host.NextAction(withRecordChanger);
+            break;
+        case TransportKey::Previous:
+            host.PreviousAction(withRecordChanger);
+            break;
+        case TransportKey::None:
+            break;
+    }
+}
+
+int WheelNotches::Add(int angleDelta) {
+    constexpr int kNotch = 120;
+    rest_ += angleDelta;
+    const int notches = rest_ / kNotch;  // truncation keeps the sign's rest
+    rest_ -= notches * kNotch;
+    return notches;
+}
+
+}  // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+// The keys that run the transport in the jukebox and in the MiniBar: Space
+// and the play/pause media key (XF86AudioPlay) play or pause, and the pause,
+// stop, next and previous media keys act as the buttons of the same names.
+// The letter jump, Enter and Escape are not among them and keep their own
+// handling.
+
+#include <Qt>
+
+namespace ui {
+
+class JukeboxHost;
+
+enum class TransportKey { None, PlayPause, Pause, Stop, Next, Previous };
+
+TransportKey TransportKeyFor(int qtKey);
+
+// Runs the button's action. withRecordChanger as for the window's buttons:
+// true in the jukebox, false in the MiniBar.
+void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger);
+
+// Sums a wheel's angle deltas into whole notches of 120 (one click of an
+// ordinary wheel). A touchpad sends many small deltas; they add up to a
+// notch and the rest waits for the next delta.
+class WheelNotches {
+public:
+    // Returns the notches completed by this delta: positive away from the
+    // user (up), negative towards.
+    int Add(int angleDelta);
+    // Forgets a partial notch, for a wheel turned over another place.
+    void Reset() { rest_ = 0; }
+
+private:
+    int rest_ = 0;
+};
+
+}  // namespace ui
