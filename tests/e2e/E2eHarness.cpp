@@ -329,7 +329,7 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
                 if (std::find(before.begin(), before.end(), id) == before.end()) menu = id;
             return !menu.empty() && WindowGeometry(menu).height() > 0;
         },
-        std::chrono::seconds(5));
+        Scaled(std::chrono::seconds(5)));
     if (!opened) return false;
     // The items share the menu's height evenly but for a small frame.
     QRect g = WindowGeometry(menu);
@@ -346,7 +346,7 @@ std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout
             address = testsupport::ReadFile(config_.File("bus-address"));
             return !address.empty();
         },
-        timeout);
+        Scaled(timeout));
     if (!found) return std::nullopt;
     return address;
 }
