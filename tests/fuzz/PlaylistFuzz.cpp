@@ -18,7 +18,8 @@
 namespace {
 
 const std::string kBrowseFolder = "C:\\Music\\";
-const std::string kPlaylistPath = "C:\\Music\\Rock\\list";
+const std::string kPlaylistFolder = "C:\\Music\\Rock\\";
+const std::string kPlaylistPath = kPlaylistFolder + "list";
 
 // Every song found exists and holds no zero byte, past which the file
 // system would look for another file.
@@ -67,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every song found exists, and the folder cache finds what a lookup of
     // each path on its own finds.
     const auto songs =
-        playlist::ReadM3uSongs(bytes, kBrowseFolder, playlist::CachedProgramPathExists());
-    const auto plain = playlist::ReadM3uSongs(bytes, kBrowseFolder, playlist::ProgramPathExists);
+        playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder,
+                               playlist::CachedProgramPathExists());
+    const auto plain = playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder,
+                                              playlist::ProgramPathExists);
     FUZZ_CHECK(songs == plain, "cached and plain lookups agree");
     FUZZ_CHECK(songs.size() <= lines.size());
     CheckSongs(songs);

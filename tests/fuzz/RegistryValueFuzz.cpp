@@ -1,7 +1,7 @@
 // Fuzzes registry values: values of any type, length and bytes are stored
 // through the real database, read back exactly, and read through the
-// wrappers and typed conversions the program uses (the 200-byte read
-// buffer, text up to the first zero, switches, positions, the volume).
+// wrappers and typed conversions the program uses (values read whole,
+// text up to the first zero, switches, positions, the volume).
 //
 // The input is text, one command a line:
 //     @Some\Key         create HKEY_CURRENT_USER\Some\Key and write to it
@@ -98,14 +98,12 @@ struct Stored {
 
 // Checks the settings' reads of a value just stored under the settings key.
 void CheckSettingReads(const std::string& name, const std::string& data) {
-    const bool fits = data.size() <= CRegistryKey::kReadBufferSize;
-    const std::string text = data.c_str();  // up to the first zero
-    const auto expect = [&](const std::string& fallback) { return fits ? text : fallback; };
+    const std::string text = data.c_str();  // up to the first zero, however long
 
-    FUZZ_CHECK(settings::ReadSetting(name, "fallback") == expect("fallback"), name);
-    FUZZ_CHECK(settings::ReadSwitch(name, false) == (expect("false") == "true"), name);
-    FUZZ_CHECK(settings::ReadSwitch(name, true) == (expect("true") != "false"), name);
-    const long wide = CLong(expect("30000"));
+    FUZZ_CHECK(settings::ReadSetting(name, "fallback") == text, name);
+    FUZZ_CHECK(settings::ReadSwitch(name, false) == (text == "true"), name);
+    FUZZ_CHECK(settings::ReadSwitch(name, true) == (text != "false"), name);
+    const long wide = CLong(text);
     FUZZ_CHECK(settings::ReadPosition(name) == static_cast<int>(std::clamp<long>(wide, INT_MIN, INT_MAX)),
                name);
     FUZZ_CHECK(settings::AtolLike(text) == CLong(text), text);
@@ -113,8 +111,7 @@ void CheckSettingReads(const std::string& name, const std::string& data) {
     const long volume = settings::AtolLike(text);
     FUZZ_CHECK(settings::AtolLike(settings::FormatVolume(volume)) == volume, text);
 
-    // Reading never rewrites a value that is there, not even one too long
-    // to read.
+    // Reading never rewrites a value that is there.
     HKEY key = nullptr;
     FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) == ERROR_SUCCESS);
     std::string after;
@@ -198,21 +195,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         CRegistryKey wrapper(HKEY_LOCAL_MACHINE);
         FUZZ_CHECK(wrapper.Open(HKEY_CURRENT_USER, keyPath));
         std::string text = "unchanged";
-        const bool fits = data.size() <= CRegistryKey::kReadBufferSize;
-        FUZZ_CHECK(wrapper.QueryString(name, text) == fits, name);
-        FUZZ_CHECK(text == (fits ? std::string(data.c_str()) : "unchanged"), name);
+        FUZZ_CHECK(wrapper.QueryString(name, text), name);
+        FUZZ_CHECK(text == std::string(data.c_str()), name);
         FUZZ_CHECK(wrapper.DataSize() == data.size() && wrapper.ValueType() == type, name);
 
         if (settingsKey) {
             CheckSettingReads(name, data);
-            // Written back as text, the value reads as that text again
-            // whenever it fits the buffer with its terminating zero.
+            // Written back as text, the value reads as that text again.
             const std::string asText = data.c_str();
             settings::WriteSetting(name, asText);
             expected[{Lower(key->path), Lower(name)}] = {keyPath, registry::REG_SZ, asText + '\0'};
-            const bool textFits = asText.size() + 1 <= CRegistryKey::kReadBufferSize;
-            FUZZ_CHECK(settings::ReadSetting(name, "fallback") == (textFits ? asText : "fallback"),
-                       name);
+            FUZZ_CHECK(settings::ReadSetting(name, "fallback") == asText, name);
         }
     }
     registry::CloseKey(key);
