@@ -9,6 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsqlite3-dev
+  # windows placed at exact desktop pixels and outlined at the screen's
+  # resolution on X11 at every screen scale
+  libxcb1-dev libxcb-shape0-dev
   # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI
   # soundfont), mp3 and wma (libav, ugly)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

@@ -194,8 +194,7 @@ void CJukeboxDlg::Quit() {
         if (!modal || modal == this)
             break;
         if (CMiniBarDlg* bar = qobject_cast<CMiniBarDlg*>(modal)) {
-            skin::StopFlag().store(1);
-            bar->accept();
+            bar->EndLikeCloseButton();
             return;
         }
         if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -204,8 +203,7 @@ void CJukeboxDlg::Quit() {
             modal->close();
     }
     if (CMiniBarDlg* bar = ui::OpenMiniBar()) {
-        skin::StopFlag().store(1);
-        bar->accept();
+        bar->EndLikeCloseButton();
         return;
     }
     reject();

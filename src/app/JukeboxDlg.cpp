@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QEnterEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
@@ -12,7 +13,9 @@
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
+#include "platform/PixelScale.h"
 #include "platform/ScreenUpdates.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
 #include "settings/SettingsTable.h"
@@ -44,13 +47,15 @@ CJukeboxDlg::CJukeboxDlg()
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowIcon(ProgramIcon());
+    // Every mouse move, not only those with a button held: the title strip
+    // must know whether the pointer is over it when nothing is pressed.
+    setMouseTracking(true);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &CJukeboxDlg::OnTimer);
 }
 
 CJukeboxDlg::~CJukeboxDlg() {
     if (!shutDown_ && initialised_) Shutdown();
-    if (ui::Host() == this) ui::SetJukeboxHost(nullptr);
 }
 
 bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -58,11 +63,21 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // (minimised, on another desktop) and when it is back.
     if (event->type() == QEvent::Expose && watched == windowHandle() && workers_)
         workers_->SetWindowShown(windowHandle()->isExposed());
+    // A pointer that comes in straight onto the title strip brings no move
+    // of its own, only the entry. Its point is taken here, as the window
+    // system gives it: the widget's own enter event maps it from the screen
+    // with the window's place as Qt last heard it, which after the window
+    // manager has placed the window can still be the place asked for.
+    if (event->type() == QEvent::Enter && watched == windowHandle())
+        HoverAt(static_cast<QEnterEvent*>(event)->position().toPoint());
     return QDialog::eventFilter(watched, event);
 }
 
 void CJukeboxDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Before the window is mapped, on whatever native window it has now.
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     if (windowHandle() && !watchingExposure_) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;
@@ -89,8 +104,10 @@ void CJukeboxDlg::OnInitDialog() {
 
     pressed_.reset();
     skin::SkinLayout& layout = *layout_;
+    // The pictures are drawn at the scale of the screen the window opens on;
+    // every number of the layout stays in skin pixels.
+    layout.scale = platform::PictureScale(devicePixelRatioF());
     skin::InitBuiltInSkin(layout);
-    ui::SetJukeboxHost(this);
 
     std::string skinName = settings::Read(settings::kSkin);
     if (skinName != "(none)") {
@@ -104,9 +121,16 @@ void CJukeboxDlg::OnInitDialog() {
     // The window is frameless: its client area is the whole window, and the
     // outline is cut from it with the client-coordinate figures.
     setFixedSize(skin::kMainClientSize);
-    backBuffer_->Resize(skin::kMainClientSize);
-    screen_->Resize(skin::kMainClientSize);
-    setMask(skin::BuildWindowShape(layout));
+    backBuffer_->Resize(skin::kMainClientSize, layout.scale);
+    screen_->Resize(skin::kMainClientSize, layout.scale);
+    // On a screen of whole ratio above 1 the outline is cut at the screen's
+    // resolution where the window system allows it (a mask through Qt would
+    // round it to whole skin pixels); it is given as the window is shown.
+    if (layout.scale > 1 && devicePixelRatioF() == layout.scale &&
+        platform::CanShapeInDevicePixels())
+        deviceShape_ = skin::BuildWindowShape(layout, layout.scale);
+    else
+        setMask(skin::BuildWindowShape(layout));
     // Workers ask for repaints from their own threads. Their rectangles are
     // gathered and repainted together from the event loop (see
     // ScreenUpdates); the guard makes a delivery that arrives after the
@@ -121,7 +145,6 @@ void CJukeboxDlg::OnInitDialog() {
         });
     screen_->SetUpdateCallback([updates = updates_](const QRect& r) { updates->Request(r); });
 
-    skin::StopFlag() = 0;
     workers_ = std::make_unique<skin::DrawingWorkers>(screen_);
     skin::PageDrawerParams page;
     {
@@ -180,9 +203,12 @@ void CJukeboxDlg::OnInitDialog() {
     skin::DrawTimeText(*backBuffer_, layout, playback_->ElapsedText());
     InvalidateRect(QRect(QPoint(0, 0), skin::kMainClientSize));
 
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
-    if (x < 20000 && y < 20000) move(x, y);
+    // A place no screen shows any more would leave the frameless window out
+    // of reach; it is brought onto the primary screen instead.
+    if (x < 20000 && y < 20000) platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
     WatchForDesktopChanges();
@@ -215,7 +241,9 @@ void CJukeboxDlg::Shutdown() {
     player_->Stop();
     playList_.Clear();
     // The normal position: a minimised window saves where it will come back.
-    QPoint where = (isMinimized() && !normalGeometry().isEmpty()) ? normalGeometry().topLeft() : pos();
+    QPoint where = (isMinimized() && !normalGeometry().isEmpty())
+                       ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                       : platform::WindowPlaceOnDesktop(*this);
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
     screen_->SetUpdateCallback(nullptr);
@@ -230,9 +258,18 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     // Each rectangle is drawn under a clip of its own: under the clip of a
     // whole region of several rectangles the raster engine blends line by
     // line on a thread pool instead of copying.
+    // The surface is held at the picture scale: each rectangle of the window
+    // is the same rectangle of the surface's finer pixels. On a screen whose
+    // ratio is that scale this is a copy of pixels; on a fractional one the
+    // finer picture is drawn down smoothly.
+    const qreal scale = image.devicePixelRatio();
+    if (scale != painter.device()->devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const QRect& r : event->region()) {
         painter.setClipRect(r);
-        painter.drawImage(r.topLeft(), image, r);
+        painter.drawImage(
+            QRectF(r), image,
+            QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
 }
 
@@ -284,4 +321,5 @@ void CJukeboxDlg::StartRecordChanger() { workers_->StartRecordChanger(); }
 
 void CJukeboxDlg::ShowWarning(const std::string& text) {
     platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+    ForgetLostPress();
 }

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRegion>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -126,11 +127,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,12 +150,16 @@ private:
     void RedrawPage();
     void DrawPage();
     void SetVolumeFromKnobX(int x);
+    // TitleHover from where the pointer is; wakes the scroller when inside.
+    void HoverAt(QPoint p);
     void CardClick(int card);
     void EnterEntryAndRedraw(const std::string& text);
     void GoUpAndRedraw();
     void LetterJump(char c);
     void PageBy(bool forward, bool ctrl);
     void DrawPressed(const ui::Hit& hit, int state);
+    // Draws the pressed element normal when its release went elsewhere.
+    void ForgetLostPress();
     void StartWindowDrag(QMouseEvent* event);
     void ShowOptions();
     void ShowPlaylistEditor();
@@ -190,6 +198,9 @@ private:
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;
+    // The outline in device pixels, when the window system takes it so;
+    // empty when the outline is the window's mask.
+    QRegion deviceShape_;
 
     // The desktop's view: the listener, what it was last told, and the
     // serial that gives each song made current a track id of its own.
@@ -200,6 +211,7 @@ private:
     mutable int trackSerial_ = 0;
     mutable std::string trackKey_;
     ui::WheelNotches wheel_;
+    ui::KeyRepeats keyRepeats_;
     bool wheelOverSlider_ = false;
     QObject* toolTips_ = nullptr;  // a child of the window
 };

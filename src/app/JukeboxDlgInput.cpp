@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -95,6 +96,29 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
     case HitTarget::Card: press(true); CardClick(hit.card); break;
     case HitTarget::Nothing: StartWindowDrag(event); break;
     }
+    ForgetLostPress();
+}
+
+void CJukeboxDlg::ForgetLostPress() {
+    // A message box or dialog opened by the press (or while the button was
+    // held) takes the release for itself, and the window never hears of it.
+    // Once the button is up again the press is over, so its pressed look is
+    // taken back here as the release would have done.
+    if (!pressed_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    DrawPressed(*pressed_, 0);
+    pressed_.reset();
+}
+
+void CJukeboxDlg::changeEvent(QEvent* event) {
+    // The close and minimise buttons are left drawn pressed when they
+    // minimise the window; when it comes back they show the back buffer's
+    // picture again, their normal look.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+        for (const skin::SkinElement* e : {&layout_->minimiseButton, &layout_->closeButton})
+            InvalidateRect(QRect(e->x, e->y, e->width, e->height));
+    }
+    QDialog::changeEvent(event);
 }
 
 void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
@@ -105,6 +129,9 @@ void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
         volumeDrag_ = false;
     }
     manualDrag_ = false;
+    // A drag of the slider or of the window may end over the strip, where
+    // its moves did not count as hovering.
+    HoverAt(event->position().toPoint());
     QDialog::mouseReleaseEvent(event);
 }
 
@@ -115,14 +142,26 @@ void CJukeboxDlg::mouseMoveEvent(QMouseEvent* event) {
     } else if (volumeDrag_) {
         SetVolumeFromKnobX(p.x());
     } else {
-        const skin::SkinLayout& l = *layout_;
-        long long right = static_cast<long long>(l.titleStripX) + l.titleStripW;
-        long long bottom = static_cast<long long>(l.titleStripY) + workers_->TitleLineHeight();
-        bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
-        workers_->SetTitleHover(inside);
-        if (inside) workers_->WakeTitleScroller();
+        HoverAt(p);
     }
     QDialog::mouseMoveEvent(event);
+}
+
+void CJukeboxDlg::HoverAt(QPoint p) {
+    if (!workers_) return;
+    const skin::SkinLayout& l = *layout_;
+    long long right = static_cast<long long>(l.titleStripX) + l.titleStripW;
+    long long bottom = static_cast<long long>(l.titleStripY) + workers_->TitleLineHeight();
+    bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
+    workers_->SetTitleHover(inside);
+    if (inside) workers_->WakeTitleScroller();
+}
+
+void CJukeboxDlg::leaveEvent(QEvent* event) {
+    // A pointer that leaves the window has left the strip too; no move
+    // inside the window will come to say so.
+    if (workers_) workers_->SetTitleHover(false);
+    QDialog::leaveEvent(event);
 }
 
 void CJukeboxDlg::StartWindowDrag(QMouseEvent* event) {
@@ -238,6 +277,11 @@ void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
+    QDialog::keyReleaseEvent(event);
+}
+
 void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
     res::FillContextMenu(menu, false);
@@ -257,19 +301,19 @@ void CJukeboxDlg::RunMenuCommand(int command) {
 
 void CJukeboxDlg::ShowOptions() {
     {
-        ui::COptionsDlg dlg;
+        ui::COptionsDlg dlg(*this);
         dlg.exec();
     }
     workers_->ApplyAnimationSwitch();
 }
 
 void CJukeboxDlg::ShowPlaylistEditor() {
-    ui::CPlaylistDlg dlg;
+    ui::CPlaylistDlg dlg(*this);
     dlg.exec();
 }
 
 void CJukeboxDlg::ShowAbout() {
-    ui::CAboutDlg dlg;
+    ui::CAboutDlg dlg(*this);
     dlg.exec();
 }
 

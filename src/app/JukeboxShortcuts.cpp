@@ -66,7 +66,10 @@ bool CJukeboxDlg::ShortcutKey(QKeyEvent* event) {
     const ui::TransportKey key = ui::TransportKeyFor(event->key());
     if (key == ui::TransportKey::None)
         return false;
-    ui::RunTransportKey(*this, key, true);
+    // A held key repeats: the paging keys above page on, but a toggle that
+    // repeated would flicker between playing and paused.
+    if (!keyRepeats_.IsRepeat(*event))
+        ui::RunTransportKey(*this, key, true);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "library/Browse.h"
 #include "platform/Program.h"
+#include "playlist/PlaylistFormat.h"
 
 namespace desktop {
 namespace {
@@ -79,7 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n"
-           "Plays songs and m3u playlists on a jukebox.\n"
+           "Plays songs and playlists (m3u, m3u8, pls) on a jukebox.\n"
            "\n"
            "Songs and playlists given are queued in the order given, as files dropped\n"
            "on the jukebox are; a folder queues its songs and the jukebox shows it.\n"
@@ -127,12 +128,15 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
         }
         const std::string name = std::filesystem::path(path).filename().string();
         // Only regular files reach the player: a pipe named like a song
-        // would block whoever opens it.
-        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && library::IsMediaName(name))) {
+        // would block whoever opens it. The m3u8 and pls files of other
+        // players are opened as a drop opens them, though no card lists them.
+        const bool playable = library::IsMediaName(name) ||
+                              playlist::PlaylistFormatOf(name) != playlist::PlaylistFormat::None;
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && playable)) {
             result.paths.push_back(path);
         } else {
             result.problems.push_back("quaverly: " + Quoted(operand) +
-                                      " is not a song, an m3u playlist or a folder");
+                                      " is not a song, a playlist or a folder");
         }
     }
     return result;

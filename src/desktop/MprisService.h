@@ -20,7 +20,9 @@
 
 namespace desktop {
 
-class MprisService : public QObject {
+// The service holds the bus call's context: Qt hands the call that reaches
+// an adaptor to the adaptor's parent's context, never the adaptor's own.
+class MprisService : public QObject, public QDBusContext {
     Q_OBJECT
 public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.quaverly";
@@ -104,7 +106,7 @@ private:
 };
 
 // org.mpris.MediaPlayer2.Player
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor, protected QDBusContext {
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)

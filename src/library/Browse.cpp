@@ -124,7 +124,59 @@ int ListDirectory(BrowseState& state, const std::string& place) {
     return static_cast<int>(names.size());
 }
 
+// The parent of a folder path (C:\Music\Rock\ gives C:\Music\), or the
+// drive view ("") for a drive's root or the drive view itself.
+std::string ParentPlace(const std::string& folder) {
+    const size_t first = folder.find('\\');
+    const size_t last = folder.rfind('\\');
+    if (first == std::string::npos || first == last)
+        return {};
+    std::string parent = folder.substr(0, last);
+    parent.erase(parent.rfind('\\') + 1);
+    return parent;
+}
+
+// The place itself while it can be browsed, else the nearest folder above
+// it that can, at last the drive view.
+std::string NearestExistingPlace(std::string place) {
+    while (!PlaceExists(place)) place = ParentPlace(place);
+    return place;
+}
+
+// The page of a folder is remembered only while the folder is there: one that
+// has gone (deleted, or on a drive that was unplugged) may come back, and
+// then its page should be the one it had.
+void RememberIfPresent(const BrowseState& state) {
+    if (PlaceExists(state.browseFolder))
+        RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+}
+
 }  // namespace
+
+bool PlaceExists(const std::string& place) {
+    if (place.size() < 3)
+        return true;
+    const auto host = drives::ToHostPath(place);
+    struct stat st {};
+    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool LeaveVanishedFolder(BrowseState& state) {
+    const std::string place = NearestExistingPlace(state.browseFolder);
+    if (place == state.browseFolder)
+        return false;
+    state.browseFolder = place;
+    if (place.empty()) {
+        // As the way up from a drive's root goes.
+        state.volumeTag.clear();
+        state.pageOffset = 0;
+    } else {
+        state.volumeTag = VolumeTagOf(place);  // as in EnterEntry
+        state.pageOffset = RecallFolderOffset(place, state.volumeTag);
+    }
+    state.entryCount = ListFolder(state, place);
+    return true;
+}
 
 bool IsMediaName(std::string_view name) {
     const size_t n = name.size();
@@ -177,7 +229,7 @@ void EnterEntry(BrowseState& state, const std::string& text) {
         // A drive entry: "D: (CD drive)" names the drive D:.
         name = text.substr(0, 2);
     } else {
-        RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+        RememberIfPresent(state);
         name = text;
     }
     state.browseFolder += name;
@@ -190,11 +242,12 @@ void EnterEntry(BrowseState& state, const std::string& text) {
     // A remembered page is used as stored, even past the end of the list.
     state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
     state.entryCount = ListFolder(state, state.browseFolder);
+    LeaveVanishedFolder(state);
 }
 
 void BrowseTo(BrowseState& state, const std::string& folder) {
     if (!state.browseFolder.empty())
-        RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+        RememberIfPresent(state);
     state.browseFolder = folder;
     state.volumeTag = VolumeTagOf(folder);
     state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
@@ -211,13 +264,14 @@ void GoUp(BrowseState& state) {
         state.volumeTag.clear();
         state.pageOffset = 0;
     } else {
-        RememberFolderOffset(folder, state.volumeTag, state.pageOffset);
+        RememberIfPresent(state);
         folder.erase(last);
         folder.erase(folder.rfind('\\') + 1);
         state.volumeTag = VolumeTagOf(folder);  // as in EnterEntry
         state.pageOffset = RecallFolderOffset(folder, state.volumeTag);
     }
     state.entryCount = ListFolder(state, folder);
+    LeaveVanishedFolder(state);
 }
 
 void StartBrowsing(BrowseState& state, int cardCount) {
@@ -228,6 +282,9 @@ void StartBrowsing(BrowseState& state, int cardCount) {
     // every entry's name onto the folder's.
     if (state.browseFolder.size() >= 3 && state.browseFolder.back() != '\\')
         state.browseFolder += '\\';
+    // A folder that has gone since the last run would show only blank
+    // cards; the nearest one above it that is still there is shown instead.
+    state.browseFolder = NearestExistingPlace(state.browseFolder);
     state.volumeTag = VolumeTagOf(state.browseFolder);
     state.pageOffset = RecallFolderOffset(state.browseFolder, state.volumeTag);
     state.entryCount = ListFolder(state, state.browseFolder);
@@ -239,7 +296,7 @@ void StartBrowsing(BrowseState& state, int cardCount) {
 
 void RememberOnShutdown(const BrowseState& state) {
     settings::WriteSetting("SongPath", state.browseFolder);
-    RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+    RememberIfPresent(state);
 }
 
 }  // namespace library

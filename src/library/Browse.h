@@ -31,28 +31,45 @@ int ListFolder(BrowseState& state, const std::string& place);
 // Enters a drive entry (in the drive view) or a folder entry, remembering
 // the page of the place left and recalling the page of the place entered.
 // The volume tag is read anew for the place entered, so that a disc changed
-// meanwhile gets its own. Caller holds state.lock; redraw afterwards.
+// meanwhile gets its own. A place entered that has gone is left for the
+// nearest one still there. Caller holds state.lock; redraw afterwards.
 void EnterEntry(BrowseState& state, const std::string& text);
 
 // Goes to any folder (a program path ending in a backslash), remembering
-// the page of the place left and recalling the page of the folder, as
-// entering it card by card would. Caller holds state.lock; redraw afterwards.
+// the page of the place left (unless it has gone) and recalling the page of
+// the folder, as entering it card by card would. Caller holds state.lock;
+// redraw afterwards.
 void BrowseTo(BrowseState& state, const std::string& folder);
 
 // Goes to the parent folder, reading its volume tag anew, or from a drive's
-// root to the drive view. Caller holds state.lock; redraw afterwards.
+// root to the drive view; on past parents that have gone, to the nearest one
+// still there. Caller holds state.lock; redraw afterwards.
 void GoUp(BrowseState& state);
+
+// Whether a place can be browsed: the drive view always, a folder while it
+// exists as a folder (its drive mapped and the folder there).
+bool PlaceExists(const std::string& place);
+
+// When the folder shown has gone (deleted, or its drive unplugged), moves to
+// the nearest folder above it that is still there, at last the drive view,
+// with the page remembered for it, and lists it. Nothing is remembered for
+// the folders left, so a folder that comes back keeps its page. Returns
+// whether it moved. EnterEntry and GoUp call it after their listing.
+// Caller holds state.lock; redraw afterwards.
+bool LeaveVanishedFolder(BrowseState& state);
 
 // "%08x" of the serial number of the volume of path's drive; "00000000"
 // when the path is shorter than three characters or the volume cannot be read.
 std::string VolumeTagOf(const std::string& path);
 
-// Start-up: the folder from the setting "SongPath", its volume tag, its
+// Start-up: the folder from the setting "SongPath" (or, when it has gone,
+// the nearest folder above it that is still there), its volume tag, its
 // remembered page, its listing, and the page clamped so that the last page
 // of cardCount cards is full (or 0). Caller holds state.lock.
 void StartBrowsing(BrowseState& state, int cardCount);
 
-// Shutdown: stores "SongPath" and remembers the page of the current folder.
+// Shutdown: stores "SongPath" and remembers the page of the current folder,
+// unless that folder has gone.
 // Caller holds state.lock.
 void RememberOnShutdown(const BrowseState& state);
 

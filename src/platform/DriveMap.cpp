@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -60,12 +61,15 @@ struct Drive {
 struct Map {
     std::array<std::optional<Drive>, 26> drives;
     std::string configFolder;  // where drives.conf was looked for
+    std::optional<std::string> xdgConfigHome, home;  // the environment that gave configFolder
     bool fromConfigFile = false;
 };
 
 std::mutex mapLock;
 std::optional<Map> cached;  // protected by mapLock
 int mountsFd = -1;          // protected by mapLock
+std::chrono::steady_clock::time_point lastMountCheck;  // protected by mapLock
+constexpr auto kMountCheckInterval = std::chrono::milliseconds(250);
 
 constexpr const char* kKernelMountTable = "/proc/self/mounts";
 
@@ -82,24 +86,48 @@ int LetterIndex(char c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
 }
 
-// Lexically normalised absolute host path: no ".", no "..", no doubled or
-// trailing slashes. ".." at the top stays at "/".
-std::string NormaliseHost(const std::string& path) {
-    std::vector<std::string> parts;
-    std::stringstream in(path);
-    std::string part;
-    while (std::getline(in, part, '/')) {
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
+// Appends one part of a path to out ("/" + part), or takes the last part
+// off again for "..", never below the first `floor` characters. Empty parts
+// and "." change nothing.
+void AppendPart(std::string& out, size_t floor, std::string_view part) {
+    if (part.empty() || part == ".")
+        return;
+    if (part == "..") {
+        if (out.size() > floor) {
+            const size_t cut = out.rfind('/');
+            out.resize(cut == std::string::npos || cut < floor ? floor : cut);
         }
-        parts.push_back(part);
+        return;
     }
+    out += '/';
+    out.append(part);
+}
+
+// Lexically normalised absolute host path: no ".", no "..", no doubled or
+// trailing slashes. ".." at the top stays at "/". Paths in a playlist are
+// almost always normal already; they are checked and returned as they are,
+// so reading a long playlist costs no splitting.
+std::string NormaliseHost(std::string path) {
+    bool normal = !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
+    for (size_t i = 1; normal && i < path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string_view part(path.data() + i, end - i);
+        normal = !part.empty() && part != "." && part != "..";
+        i = end + 1;
+    }
+    if (normal)
+        return path;
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    out.reserve(path.size());
+    for (size_t i = 0; i <= path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        AppendPart(out, 0, std::string_view(path.data() + i, end - i));
+        i = end + 1;
+    }
     return out.empty() ? "/" : out;
 }
 
@@ -382,6 +410,14 @@ void BuildDefaultMap(Map& map) {
 // True when the mount table changed since the last look. A table given by
 // QV_MOUNT_TABLE is a plain file and is not watched.
 bool MountsChanged() {
+    // Converting the paths of a long playlist asks for the map on every
+    // line; a look at the kernel's table a few times a second is as good
+    // for noticing a disc and costs no system call per line. A change stays
+    // reported until the table is opened again, so none is missed.
+    const auto now = std::chrono::steady_clock::now();
+    if (mountsFd >= 0 && now - lastMountCheck < kMountCheckInterval)
+        return false;
+    lastMountCheck = now;
     if (MountTablePath() != kKernelMountTable)
         return false;
     if (mountsFd < 0) {
@@ -397,13 +433,31 @@ bool MountsChanged() {
     return true;
 }
 
+// The configuration folder follows from these two variables alone; while
+// they hold what they held when the map was made, so does the folder, and
+// no string need be built to know it.
+bool SameEnvironment(const Map& map) {
+    auto same = [](const char* name, const std::optional<std::string>& was) {
+        const char* now = std::getenv(name);
+        return now ? was && *was == now : !was;
+    };
+    return same("XDG_CONFIG_HOME", map.xdgConfigHome) && same("HOME", map.home);
+}
+
+std::optional<std::string> Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
 Map& CurrentMap() {
-    std::string config = program::ConfigFolder();
     bool changed = MountsChanged();
-    if (cached && cached->configFolder == config && !(changed && !cached->fromConfigFile))
+    if (cached && SameEnvironment(*cached) && !(changed && !cached->fromConfigFile))
         return *cached;
+    std::string config = program::ConfigFolder();
     cached.emplace();
     cached->configFolder = config;
+    cached->xdgConfigHome = Env("XDG_CONFIG_HOME");
+    cached->home = Env("HOME");
     const auto conf =
         platform::ReadRegularFile(config + "/drives.conf", "the default drive map is used");
     if (conf) {
@@ -464,23 +518,15 @@ std::optional<std::string> ToHostPath(const std::string& programPath) {
     if (!drive || drive->folder.empty())
         return std::nullopt;
     // Parts are taken one by one so that ".." stops at the drive's folder.
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 2; i <= programPath.size(); ++i) {
-        if (i == programPath.size() || IsSeparator(programPath[i])) {
-            if (part == "..") {
-                if (!parts.empty())
-                    parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            part.clear();
-        } else {
-            part += programPath[i];
-        }
-    }
     std::string host = drive->folder == "/" ? "" : drive->folder;
-    for (const auto& p : parts) host += "/" + p;
+    const size_t floor = host.size();
+    host.reserve(floor + programPath.size());
+    for (size_t i = 2; i <= programPath.size();) {
+        size_t end = i;
+        while (end < programPath.size() && !IsSeparator(programPath[end])) ++end;
+        AppendPart(host, floor, std::string_view(programPath.data() + i, end - i));
+        i = end + 1;
+    }
     return host.empty() ? "/" : host;
 }
 
@@ -494,7 +540,7 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
         if (ec)
             return std::nullopt;
     }
-    std::string path = NormaliseHost(absolute);
+    std::string path = NormaliseHost(std::move(absolute));
     std::lock_guard lock(mapLock);
     Map& map = CurrentMap();
     int best = -1;
@@ -514,11 +560,14 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
     }
     if (best < 0)
         return std::nullopt;
-    std::string rest = path.substr(bestLength);
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    if (rest.empty())
-        rest.push_back('\\');
-    return std::string(1, static_cast<char>('A' + best)) + ":" + rest;
+    std::string out;
+    out.reserve(3 + path.size() - bestLength);
+    out += static_cast<char>('A' + best);
+    out += ':';
+    for (size_t i = bestLength; i < path.size(); ++i) out += path[i] == '/' ? '\\' : path[i];
+    if (out.size() == 2)
+        out += '\\';
+    return out;
 }
 
 std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text) {

@@ -100,7 +100,11 @@ std::string SkinFolder(const std::string& name) {
     // A name that could leave the skins folder is never looked up there.
     if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos) {
         const std::string own = UserSkinsFolder() + "/" + name;
-        if (IsFolder(own))
+        // A folder of the user's that holds no definition (a skin half
+        // copied, say) does not hide the shipped skin of that name.
+        std::error_code ec;
+        if (IsFolder(own) && (std::filesystem::exists(own + "/" + name + ".qsk", ec) ||
+                              !IsFolder(ProgramFolder() + "/Skins/" + name)))
             return own;
     }
     return ProgramFolder() + "/Skins/" + name;

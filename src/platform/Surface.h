@@ -10,30 +10,42 @@
 //
 // Lock order, whenever more than one is held: browse state, then the back
 // buffer, then the screen surface.
+//
+// A surface is measured in skin pixels but may hold its picture at a finer
+// scale (two or three image pixels per skin pixel, for a screen with that
+// device pixel ratio); the image carries the scale as its device pixel
+// ratio, and every rectangle given to the drawing code is in skin pixels.
 
 #include <QImage>
 #include <QRect>
 #include <functional>
 #include <mutex>
 
+#include "platform/PixelScale.h"
+
 class Surface {
 public:
-    explicit Surface(QSize size = {}) { Resize(size); }
+    explicit Surface(QSize size = {}, int scale = 1) { Resize(size, scale); }
 
-    // Replaces the picture by a black one of the given size.
-    void Resize(QSize size) {
+    // Replaces the picture by a black one of the given size in skin pixels,
+    // held at the given picture scale.
+    void Resize(QSize size, int scale = 1) {
         std::lock_guard guard(lock_);
-        image_ = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
-        if (!image_.isNull()) image_.fill(Qt::black);
+        image_ = platform::NewScaledImage(size, scale);
     }
 
     // Held for every use of Image().
     [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
     QImage& Image() { return image_; }  // protected by Lock()
 
+    // The size in skin pixels.
     QSize Size() {
         std::lock_guard guard(lock_);
-        return image_.size();
+        return platform::LogicalRect(image_).size();
+    }
+    int Scale() {
+        std::lock_guard guard(lock_);
+        return platform::ImageScale(image_);
     }
 
     // A copy of the whole picture, taken under the lock (for tests and paint).

@@ -4,9 +4,13 @@
 
 #include "res/Bitmaps.h"
 
+#include <QGuiApplication>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <mutex>
+
+#include "platform/PixelScale.h"
 
 static void InitArtResources() {
     Q_INIT_RESOURCE(art);
@@ -26,19 +30,40 @@ QImage Load(const QString& name, QImage::Format format) {
 }  // namespace
 
 QImage BuiltInBitmap(int resourceId) {
+    return BuiltInBitmapAt(resourceId, 1);
+}
+
+QImage BuiltInBitmapAt(int resourceId, int scale) {
     static std::once_flag once;
     std::call_once(once, InitArtResources);
+    scale = std::clamp(scale, 1, platform::kLargestPictureScale);
     static std::mutex mutex;
-    static std::map<int, QImage> cache;  // protected by mutex
+    static std::map<std::pair<int, int>, QImage> cache;  // protected by mutex
     std::lock_guard<std::mutex> lock(mutex);
-    if (auto it = cache.find(resourceId); it != cache.end())
+    const std::pair key(resourceId, scale);
+    if (auto it = cache.find(key); it != cache.end())
         return it->second;
     // Only the program icon has transparent parts; every bitmap that is
     // copied 1:1 onto the window is opaque.
     const QImage::Format format = resourceId == 128 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage image = Load(QString::number(resourceId), format);
-    cache.emplace(resourceId, image);
+    const QString name = QString::number(resourceId);
+    QImage image;
+    if (scale > 1) {
+        image = Load(QStringLiteral("%1@%2x").arg(name).arg(scale), format);
+        if (!image.isNull())
+            image.setDevicePixelRatio(scale);
+        else
+            image = platform::EnlargeNearest(Load(name, format), scale);
+    } else {
+        image = Load(name, format);
+    }
+    cache.emplace(key, image);
     return image;
+}
+
+QImage BuiltInBitmapForScreens(int resourceId) {
+    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    return BuiltInBitmapAt(resourceId, platform::PictureScale(ratio));
 }
 
 QImage BuiltInIcon(int size) {

@@ -12,6 +12,18 @@ namespace res {
 // is Format_RGB32 except the program icon 128 (48 x 48, Format_ARGB32).
 QImage BuiltInBitmap(int resourceId);
 
+// The picture of a resource id drawn at a picture scale of 1, 2 or 3 (image
+// pixels per skin pixel), carrying the scale as its device pixel ratio. The
+// generator draws every picture natively at each scale; a picture missing at
+// a scale is the 1x one enlarged by whole pixels. Only the scales asked for
+// are ever decoded.
+QImage BuiltInBitmapAt(int resourceId, int scale);
+
+// The picture at the scale of the program's finest screen, for the pictures
+// of the dialogs (which carry the scale, so a label shows them at their size
+// in skin pixels).
+QImage BuiltInBitmapForScreens(int resourceId);
+
 // The program icon at 48 or 32 pixels (Format_ARGB32); null for other sizes.
 QImage BuiltInIcon(int size);
 

@@ -8,16 +8,18 @@ namespace skin {
 
 namespace {
 
-bool Ending(const WorkerGate& gate) {
-    return StopFlag().load() != 0 || gate.Stopping();
+bool Ending(const std::atomic<bool>& stop, const WorkerGate& gate) {
+    return stop.load() || gate.Stopping();
 }
 
 }  // namespace
 
-BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen)
+BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen,
+                               StopSignal stop)
     : shared_(std::make_shared<Shared>()) {
     shared_->gate = std::make_shared<WorkerGate>(1);
     shared_->screen = std::move(screen);
+    shared_->stop = std::move(stop);
     shared_->params = params;
     shared_->params.bitmap = nullptr;
     // Cutting the frames here gives the thread deep copies of its own, so
@@ -33,15 +35,16 @@ bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) { return thre
 
 void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;
+    const std::atomic<bool>& stop = *shared->stop;
     const BubbleParams& p = shared->params;
     gate.Checkpoint();
-    if (Ending(gate)) {
+    if (Ending(stop, gate)) {
         gate.MarkEnded();
         return;
     }
     if (p.frameWidth <= 0 || p.frameCount <= 0) {
         // Empty frames: nothing to draw, only the end to wait for.
-        while (gate.SuspendSelf() && !Ending(gate)) {
+        while (gate.SuspendSelf() && !Ending(stop, gate)) {
         }
         gate.MarkEnded();
         return;
@@ -72,7 +75,7 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             // between cycles.
             gate.SleepFor(frameTime);
         }
-        if (Ending(gate))
+        if (Ending(stop, gate))
             break;
     }
     gate.MarkEnded();

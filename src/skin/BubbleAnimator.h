@@ -2,8 +2,8 @@
 // The bubbles rising in the two side tubes.
 //
 // One thread for the life of the main window. It shares with the
-// user-interface thread only its gate (suspend count, stop) and the screen
-// surface; its frames are cut from the bitmap when it is created, left
+// user-interface thread only its gate (suspend count, stop), the workers'
+// stop and the screen surface; its frames are cut from the bitmap when it is created, left
 // frames and their mirror images, and are never changed afterwards. It takes
 // one lock at a time: the screen surface's, for each copy.
 
@@ -26,7 +26,7 @@ public:
     static constexpr int kMaxFrames = 1000;
 
     // Starts the thread asleep; Gate().Resume() lets it run.
-    BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen);
+    BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen, StopSignal stop);
     BubbleAnimator(const BubbleAnimator&) = delete;
     BubbleAnimator& operator=(const BubbleAnimator&) = delete;
 
@@ -39,6 +39,7 @@ private:
     struct Shared {
         std::shared_ptr<WorkerGate> gate;
         std::shared_ptr<Surface> screen;
+        StopSignal stop;
         BubbleParams params;               // immutable; its bitmap pointer is not used
         std::vector<StripFrame> frames;    // immutable
         std::vector<StripFrame> mirrored;  // immutable

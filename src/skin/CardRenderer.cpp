@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/PixelScale.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 
@@ -106,14 +107,14 @@ QRect DrawCardInto(QImage& target, const SkinLayout& layout, const library::Brow
                    card.topLeft());
     }
     if (content.kind == CardKind::Blank || target.isNull())
-        return card & target.rect();
+        return card & platform::LogicalRect(target);
 
     const QFont font = MakeSkinFont(layout.cardFont);
     const QFontMetrics metrics(font, &target);
     const CaptionLayout caption =
         LayOutCaption(card, cardState, ToDisplayText(content.caption), metrics);
     if (caption.clip.isEmpty())
-        return card & target.rect();
+        return card & platform::LogicalRect(target);
 
     QPainter painter(&target);
     painter.setFont(font);
@@ -127,7 +128,7 @@ QRect DrawCardInto(QImage& target, const SkinLayout& layout, const library::Brow
         painter.drawText(QPoint(caption.lineLeft[i], static_cast<int>(lineTop) + ascent),
                          caption.lines[i]);
     }
-    return card & target.rect();
+    return card & platform::LogicalRect(target);
 }
 
 void DrawCard(Surface& target, const SkinLayout& layout, const library::BrowseState& state, int k,

@@ -3,9 +3,27 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
+#include "platform/PixelScale.h"
+
 namespace skin {
+
+namespace {
+
+// Copies w x h image pixels from (sx, sy) of source to (tx, ty) of target,
+// row by row; both are 32-bit images of the same format.
+void CopyRows(QImage& target, const QImage& source, int sx, int sy, int tx, int ty, int w, int h) {
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    for (int row = 0; row < h; ++row) {
+        const uchar* from = source.constScanLine(sy + row) + static_cast<size_t>(sx) * 4;
+        uchar* to = target.scanLine(ty + row) + static_cast<size_t>(tx) * 4;
+        std::memcpy(to, from, bytes);
+    }
+}
+
+}  // namespace
 
 QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, QPoint at) {
     if (target.isNull() || source.isNull() || sourceRect.isEmpty())
@@ -17,11 +35,14 @@ QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, 
     const int64_t width = int64_t{sourceRect.right()} - sourceRect.left() + 1;
     const int64_t height = int64_t{sourceRect.bottom()} - sourceRect.top() + 1;
     // Clip against the source first, moving the destination by the same
-    // amount, then against the target, moving the source back.
+    // amount, then against the target, moving the source back. All of this
+    // is in skin pixels, whatever scale the two images are held at.
+    const QRect sourceArea = platform::LogicalRect(source);
+    const QRect targetArea = platform::LogicalRect(target);
     int64_t srcLeft = std::max<int64_t>(sourceRect.left(), 0);
     int64_t srcTop = std::max<int64_t>(sourceRect.top(), 0);
-    const int64_t srcRight = std::min<int64_t>(sourceRect.left() + width, source.width());
-    const int64_t srcBottom = std::min<int64_t>(sourceRect.top() + height, source.height());
+    const int64_t srcRight = std::min<int64_t>(sourceRect.left() + width, sourceArea.width());
+    const int64_t srcBottom = std::min<int64_t>(sourceRect.top() + height, sourceArea.height());
     if (srcLeft >= srcRight || srcTop >= srcBottom)
         return {};
     int64_t dstLeft = int64_t{at.x()} + (srcLeft - sourceRect.left());
@@ -30,8 +51,8 @@ QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, 
     int64_t dstBottom = dstTop + (srcBottom - srcTop);
     const int64_t visibleLeft = std::max<int64_t>(dstLeft, 0);
     const int64_t visibleTop = std::max<int64_t>(dstTop, 0);
-    const int64_t visibleRight = std::min<int64_t>(dstRight, target.width());
-    const int64_t visibleBottom = std::min<int64_t>(dstBottom, target.height());
+    const int64_t visibleRight = std::min<int64_t>(dstRight, targetArea.width());
+    const int64_t visibleBottom = std::min<int64_t>(dstBottom, targetArea.height());
     if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
         return {};
     srcLeft += visibleLeft - dstLeft;
@@ -42,9 +63,32 @@ QRect CopyPixels(QImage& target, const QImage& source, const QRect& sourceRect, 
     const QRect src(static_cast<int>(srcLeft), static_cast<int>(srcTop), visible.width(),
                     visible.height());
 
+    const int scale = platform::ImageScale(target);
+    if (platform::ImageScale(source) == scale && source.depth() == 32 && target.depth() == 32) {
+        // The usual case: the same scale on both sides, so the copy is
+        // exact, pixel for pixel, at the images' own resolution.
+        if (source.format() == target.format()) {
+            CopyRows(target, source, src.x() * scale, src.y() * scale, visible.x() * scale,
+                     visible.y() * scale, visible.width() * scale, visible.height() * scale);
+        } else {
+            const QImage part = source
+                                    .copy(src.x() * scale, src.y() * scale, src.width() * scale,
+                                          src.height() * scale)
+                                    .convertToFormat(target.format());
+            CopyRows(target, part, 0, 0, visible.x() * scale, visible.y() * scale, part.width(),
+                     part.height());
+        }
+        return visible;
+    }
+    // A picture at another scale than the surface (not made by the program
+    // itself) is fitted by the painter; it can no longer be an exact copy.
+    const int sourceScale = platform::ImageScale(source);
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(visible.topLeft(), source, src);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, sourceScale > scale);
+    painter.drawImage(QRectF(visible), source,
+                      QRectF(src.x() * sourceScale, src.y() * sourceScale,
+                             src.width() * sourceScale, src.height() * sourceScale));
     return visible;
 }
 
@@ -83,9 +127,10 @@ void DrawBitmapAt(Surface& target, const BitmapSlot* bitmap, int x, int y) {
     if (bitmap == nullptr || bitmap->IsEmpty())
         return;
     const QImage& image = bitmap->image;
-    if (!FitsRect(x, y, image.width(), image.height()))
+    const QRect whole = platform::LogicalRect(image);
+    if (!FitsRect(x, y, whole.width(), whole.height()))
         return;
-    CopyAndUpdate(target, image, image.rect(), QPoint(x, y));
+    CopyAndUpdate(target, image, whole, QPoint(x, y));
 }
 
 void DrawElement(Surface& target, const SkinElement& element, int state) {

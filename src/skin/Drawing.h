@@ -7,6 +7,11 @@
 // update callback, so that request costs nothing there; the screen surface
 // turns it into a repaint.
 //
+// Positions and rectangles are in skin pixels. A surface and the pictures
+// copied into it are held at the same picture scale (see
+// platform/PixelScale.h), so a copy at scale 2 moves four image pixels for
+// each skin pixel and stays exact.
+//
 // Source rectangles are clipped to the bitmap, so a skin whose bitmap is
 // smaller than its element, or a frame number past the end of a strip, never
 // reads outside the picture: the part that lies outside draws nothing. An

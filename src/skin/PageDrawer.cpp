@@ -2,8 +2,10 @@
 
 namespace skin {
 
-PageDrawer::PageDrawer(PageDrawerParams params) : shared_(std::make_shared<Shared>()) {
+PageDrawer::PageDrawer(PageDrawerParams params, StopSignal stop)
+    : shared_(std::make_shared<Shared>()) {
     shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
+    shared_->stop = std::move(stop);
     shared_->params = std::move(params);
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
@@ -14,7 +16,8 @@ bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.
 void PageDrawer::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;
     const PageDrawerParams& p = shared->params;
-    auto ending = [&gate] { return StopFlag().load() != 0 || gate.Stopping(); };
+    const std::atomic<bool>& stop = *shared->stop;
+    auto ending = [&stop, &gate] { return stop.load() || gate.Stopping(); };
     // Created asleep: the first page is drawn by the window's initialisation.
     while (gate.Checkpoint() && !ending()) {
         if (p.drawPage)

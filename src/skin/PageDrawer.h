@@ -4,7 +4,8 @@
 // screen.
 //
 // One thread for the life of the main window, asleep until the first redraw.
-// It shares with the user-interface thread its gate and the two callbacks of
+// It shares with the user-interface thread its gate, the workers' stop and the
+// two callbacks of
 // its parameters, which it owns together with the window: the pass itself
 // (drawPage), which takes the browse-state lock and then the back buffer's
 // lock, and the invalidation of the grid bounds, which copies the back
@@ -27,7 +28,7 @@ namespace skin {
 class PageDrawer {
 public:
     // Starts the thread asleep; Gate().Resume() asks for a pass.
-    explicit PageDrawer(PageDrawerParams params);
+    PageDrawer(PageDrawerParams params, StopSignal stop);
     PageDrawer(const PageDrawer&) = delete;
     PageDrawer& operator=(const PageDrawer&) = delete;
 
@@ -38,6 +39,7 @@ public:
 private:
     struct Shared {
         std::shared_ptr<WorkerGate> gate;
+        StopSignal stop;
         PageDrawerParams params;  // immutable
     };
     static void Run(const std::shared_ptr<Shared>& shared);

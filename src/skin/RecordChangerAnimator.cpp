@@ -11,8 +11,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Ending(const WorkerGate& gate) {
-    return StopFlag().load() != 0 || gate.Stopping();
+bool Ending(const std::atomic<bool>& stop, const WorkerGate& gate) {
+    return stop.load() || gate.Stopping();
 }
 
 }  // namespace
@@ -29,8 +29,10 @@ std::shared_ptr<const RecordChangerFrames> RecordChangerFrames::Cut(
 }
 
 RecordChangerAnimator::RecordChangerAnimator(const RecordChangerParams& params,
-                                             std::shared_ptr<Surface> screen)
-    : frames_(RecordChangerFrames::Cut(params)), screen_(std::move(screen)) {}
+                                             std::shared_ptr<Surface> screen, StopSignal stop)
+    : frames_(RecordChangerFrames::Cut(params)),
+      screen_(std::move(screen)),
+      stop_(std::move(stop)) {}
 
 RecordChangerAnimator::~RecordChangerAnimator() {
     StopRuns();
@@ -53,8 +55,9 @@ void RecordChangerAnimator::StartRun() {
     // Counted before the thread exists so that a caller asking right after
     // the start already sees the run.
     running_.fetch_add(1);
-    run->thread.Start(run->gate, [frames = frames_, screen = screen_, gate = run->gate] {
-        Play(*frames, *screen, *gate);
+    run->thread.Start(run->gate, [frames = frames_, screen = screen_, stop = stop_,
+                                  gate = run->gate] {
+        Play(*frames, *screen, *stop, *gate);
         running_.fetch_sub(1);
         gate->MarkEnded();
     });
@@ -88,7 +91,7 @@ void RecordChangerAnimator::ForgetEnded() {
 }
 
 void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen,
-                                 WorkerGate& gate) {
+                                 const std::atomic<bool>& stop, WorkerGate& gate) {
     const RecordChangerParams& p = cut.params;
     if (p.frameWidth <= 0 || !options::Animations())
         return;
@@ -104,7 +107,7 @@ void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen
             gate.SleepFor(std::chrono::ceil<std::chrono::milliseconds>(
                 std::max(until - Clock::now(), Clock::duration::zero())));
         }
-        return !Ending(gate) && Clock::now() < deadline;
+        return !Ending(stop, gate) && Clock::now() < deadline;
     };
     const QRect target = FrameTarget(p.x, p.y, p.frameWidth, p.frameHeight);
     const int count = std::min(p.frameCount, kMaxFrames);
@@ -114,7 +117,7 @@ void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen
         if (f < static_cast<int>(cut.frames.size()))
             CopyToScreen(screen, cut.frames[f], target);
     };
-    if (Ending(gate))
+    if (Ending(stop, gate))
         return;
     for (int f = 0; f < count; ++f) {
         draw(f);

@@ -8,7 +8,7 @@
 // start that finds them all still going ends the oldest first. A run shares
 // ownership of all it touches: the frames (cut once, immutable, shared by
 // every run), the screen surface and its own gate. At shutdown every run is
-// told to stop through its gate and StopFlag, which it looks at between
+// told to stop through its gate and the workers' stop, which it looks at between
 // frames and which cuts its waits short, and is waited for with the same
 // bound as the long-lived workers; only a run that does not end in that time
 // is given up, and its shared ownership keeps it away from freed memory.
@@ -50,7 +50,8 @@ public:
     // The longest a run lasts, whatever its frame and hold times add up to.
     static constexpr std::chrono::milliseconds kMaxRunLength{10000};
 
-    RecordChangerAnimator(const RecordChangerParams& params, std::shared_ptr<Surface> screen);
+    RecordChangerAnimator(const RecordChangerParams& params, std::shared_ptr<Surface> screen,
+                          StopSignal stop);
     // Stops every run still going and waits for them, as StopRuns and
     // WaitForRuns do with the workers' stop wait.
     ~RecordChangerAnimator();
@@ -73,11 +74,13 @@ private:
         std::shared_ptr<WorkerGate> gate;
         WorkerThread thread;
     };
-    static void Play(const RecordChangerFrames& frames, Surface& screen, WorkerGate& gate);
+    static void Play(const RecordChangerFrames& frames, Surface& screen,
+                     const std::atomic<bool>& stop, WorkerGate& gate);
     void ForgetEnded();
 
     std::shared_ptr<const RecordChangerFrames> frames_;
     std::shared_ptr<Surface> screen_;
+    StopSignal stop_;
     std::deque<std::unique_ptr<Run>> runs_;  // oldest first
     static inline std::atomic<int> running_{0};
 };

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
 #include "platform/Program.h"
 #include "platform/RegularFile.h"
 #include "settings/Settings.h"
@@ -84,6 +85,39 @@ const BitmapLine* BitmapForLine(int n) {
 }
 
 constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
+
+// The name of a bitmap's finer twin: "face.bmp" -> "face@2x.bmp", beside it.
+std::string ScaledTwinPath(const std::string& path, int scale) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const std::string suffix = "@" + std::to_string(scale) + "x";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + suffix;
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+// A skin's bitmap at the layout's picture scale. The file itself is the
+// picture at scale 1 and must exist; at a finer scale a twin named with
+// "@2x" (or "@3x") beside it is used when it has exactly that many times the
+// file's size, else the file is enlarged by whole pixels, so that the skin's
+// pixel art keeps its hard edges and its own colours.
+bool LoadBitmap(const std::string& path, int scale, QImage& out) {
+    QImage base;
+    if (!LoadSkinBitmap(path, base))
+        return false;
+    if (scale <= 1) {
+        out = std::move(base);
+        return true;
+    }
+    QImage twin;
+    if (LoadSkinBitmap(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
+        twin.setDevicePixelRatio(scale);
+        out = std::move(twin);
+        return true;
+    }
+    out = platform::EnlargeNearest(base, scale);
+    return !out.isNull();
+}
 
 // What the reading pass collects; nothing of it reaches the layout until the
 // whole file has been read without a failure.
@@ -252,7 +286,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
             c.versionOk = text == "V1.00";
         } else if (const BitmapLine* b = BitmapForLine(n)) {
             const std::string host = ResolveSkinPath(skinFolder, text);
-            if (!LoadSkinBitmap(host, layout.SkinSlot(b->bitmap).image)) {
+            if (!LoadBitmap(host, layout.scale, layout.SkinSlot(b->bitmap).image)) {
                 c.error = "Cannot open file - " + text;
                 return false;
             }

@@ -56,7 +56,7 @@ QColor ToQColor(uint32_t colour) {
 
 void InitBuiltInSkin(SkinLayout& l) {
     for (int i = 0; i < kBitmapCount; ++i) {
-        QImage image = res::BuiltInBitmap(kResourceIds[i]);
+        QImage image = res::BuiltInBitmapAt(kResourceIds[i], l.scale);
         if (!image.isNull() && image.format() != QImage::Format_RGB32)
             image = image.convertToFormat(QImage::Format_RGB32);
         l.builtIn[i].image = std::move(image);

@@ -82,6 +82,10 @@ struct RecordChangerParams {
 inline constexpr int kMaxCards = 64;
 
 struct SkinLayout {
+    // The picture scale every bitmap below is held at (1, 2 or 3 image
+    // pixels per skin pixel, see platform/PixelScale.h); set before the
+    // bitmaps are loaded. Every number of the layout is in skin pixels.
+    int scale = 1;
     // The two sets of bitmap holders; elements point into one or the other.
     std::array<BitmapSlot, kBitmapCount> builtIn;
     std::array<BitmapSlot, kBitmapCount> skinSet;
@@ -132,7 +136,8 @@ struct SkinLayout {
     SkinLayout& operator=(const SkinLayout&) = delete;
 };
 
-// Loads the built-in bitmaps and sets every field to its built-in value.
+// Loads the built-in bitmaps at the layout's scale and sets every other
+// field to its built-in value.
 void InitBuiltInSkin(SkinLayout& layout);
 // Grid limit (more than 64 cards -> 8 x 8), card rectangles, grid bounds, knob range.
 void FinishGeometry(SkinLayout& layout);

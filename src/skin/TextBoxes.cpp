@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/PixelScale.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 
@@ -48,7 +49,7 @@ void DrawTextBox(Surface& target, const QRect& box, const std::string& text, con
     {
         auto guard = target.Lock();
         QImage& image = target.Image();
-        changed = box & image.rect();
+        changed = box & platform::LogicalRect(image);
         if (changed.isEmpty())
             return;
         QPainter painter(&image);
@@ -100,7 +101,7 @@ void DrawStaticTitle(Surface& target, const SkinLayout& l, const std::string& te
         if (line.isEmpty())
             return;
         const QRect filled = line.adjusted(0, 0, 0, 2);
-        changed = filled & image.rect();
+        changed = filled & platform::LogicalRect(image);
         if (changed.isEmpty())
             return;
         QPainter painter(&image);

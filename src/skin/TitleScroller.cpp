@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/PixelScale.h"
 #include "skin/Fonts.h"
 
 namespace skin {
@@ -20,14 +21,17 @@ public:
         : params_(p),
           font_(MakeSkinFont(p.titleFont)),
           colour_(FontColour(p.titleFont)),
-          image_(p.clientWidth > 0 ? QImage(p.clientWidth, kStripHeight, QImage::Format_RGB32)
-                                   : QImage()) {
+          // The strip is held at the screen's picture scale, so the title's
+          // text is drawn at the screen's resolution and each step moves
+          // whole skin pixels.
+          image_(
+              platform::NewScaledImage(QSize(std::max(p.clientWidth, 0), kStripHeight), p.scale)),
+          scale_(platform::ImageScale(image_)),
+          imageWidth_(platform::LogicalRect(image_).width()) {
         if (p.titleFont.size > 120) {
             step_ = 2;
             stepTime_ = 50;
         }
-        if (!image_.isNull())
-            image_.fill(Qt::black);
     }
 
     int StepTime() const { return stepTime_; }
@@ -44,7 +48,7 @@ public:
         lineHeight_ = h + 2;
         // Whatever lies past the image's width cannot take part in the
         // rotation, so the cycle is cut to the image.
-        const int imageWidth = image_.width() - image_.width() % step_;
+        const int imageWidth = imageWidth_ - imageWidth_ % step_;
         width_ = std::min(w1 - w1 % step_, imageWidth);
         steps_ = width_ / step_;
         if (!image_.isNull()) {
@@ -52,7 +56,7 @@ public:
             // The whole width is cleared, not only the strip's: the columns
             // beyond the strip rotate into view and must not bring back
             // pieces of an earlier title.
-            painter.fillRect(0, 0, image_.width(), lineHeight_, params_.background);
+            painter.fillRect(0, 0, imageWidth_, lineHeight_, params_.background);
             if (width_ > 0 && h > 0) {
                 const QRect box(0, 0, width_, h);
                 painter.setClipRect(box);
@@ -81,10 +85,12 @@ public:
     void Rotate() {
         if (!scrolling_ || width_ < step_ || image_.isNull())
             return;
-        const int rows = std::min(lineHeight_, image_.height());
+        const int rows = std::min(lineHeight_ * scale_, image_.height());
+        const int step = step_ * scale_;
+        const int width = width_ * scale_;
         for (int y = 0; y < rows; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-            std::rotate(row, row + step_, row + width_);
+            std::rotate(row, row + step, row + width);
         }
     }
 
@@ -93,6 +99,8 @@ private:
     const QFont font_;
     const QColor colour_;
     QImage image_;
+    const int scale_;       // image pixels per skin pixel
+    const int imageWidth_;  // in skin pixels
     int step_ = 1;
     int stepTime_ = TitleScroller::kStepTime;
     int lineHeight_ = 0;
@@ -104,22 +112,43 @@ private:
 }  // namespace
 
 TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
-                             std::shared_ptr<Surface> screen)
+                             std::shared_ptr<Surface> screen, StopSignal stop)
     : shared_(std::make_shared<Shared>()) {
-    shared_->gate = std::make_shared<WorkerGate>(1);
+    // A wake-up that arrives while the scroller is busy (a title handed over
+    // just as it finishes showing the one before) is kept for its next sleep.
+    shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
     shared_->title = std::move(title);
     shared_->screen = std::move(screen);
+    shared_->stop = std::move(stop);
     shared_->params = params;
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
+
+bool TitleScroller::SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,
+                                     TitleShared& title) {
+    // A kept wake-up may be stale by the time it is used: its title already
+    // taken at a later step, or the pointer that sent it gone from the strip.
+    // Only a title still waiting or the pointer over the strip now is a
+    // reason to run; without one the scroller goes back to sleep, so that
+    // leaving the strip stops the title at the end of the cycle under way.
+    while (gate.SuspendSelf()) {
+        if (stop.load() || title.titleHover.load())
+            return true;
+        std::lock_guard guard(title.lock);
+        if (title.titleChanged)
+            return true;
+    }
+    return false;
+}
 
 bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
 
 void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;
     TitleShared& title = *shared->title;
-    auto ending = [&gate] { return StopFlag().load() != 0 || gate.Stopping(); };
+    const std::atomic<bool>& stop = *shared->stop;
+    auto ending = [&stop, &gate] { return stop.load() || gate.Stopping(); };
     Strip strip(shared->params);
     int i = 1;
     gate.Checkpoint();
@@ -152,7 +181,7 @@ void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
         if (i >= strip.Steps()) {
             i = 1;
             if (!title.titleHover.load()) {
-                gate.SuspendSelf();
+                SleepUntilWanted(stop, gate, title);
                 continue;
             }
         }

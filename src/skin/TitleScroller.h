@@ -9,6 +9,8 @@
 // (TitleText and TitleChanged, behind their own small lock, which is a leaf
 // and never held while drawing), TitleHover and TitleLineHeight (atomics),
 // plus its gate and the screen surface, whose lock it takes for each copy.
+// Its gate keeps a wake-up that arrives while it runs, as the page drawer's
+// does, so a title handed over just as a pass ends is never left waiting.
 
 #include <QColor>
 #include <QFont>
@@ -42,7 +44,7 @@ public:
 
     // Starts the thread asleep; Gate().Resume() wakes it.
     TitleScroller(const TitleScrollerParams& params, std::shared_ptr<TitleShared> title,
-                  std::shared_ptr<Surface> screen);
+                  std::shared_ptr<Surface> screen, StopSignal stop);
     TitleScroller(const TitleScroller&) = delete;
     TitleScroller& operator=(const TitleScroller&) = delete;
 
@@ -55,9 +57,14 @@ private:
         std::shared_ptr<WorkerGate> gate;
         std::shared_ptr<TitleShared> title;
         std::shared_ptr<Surface> screen;
+        StopSignal stop;
         TitleScrollerParams params;  // immutable
     };
     static void Run(const std::shared_ptr<Shared>& shared);
+    // Sleeps until woken with a title waiting or the pointer over the strip
+    // (or the program ending). False once the gate is stopping.
+    static bool SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,
+                                 TitleShared& title);
 
     std::shared_ptr<Shared> shared_;
     WorkerThread thread_;  // last: it stops and waits for the thread first

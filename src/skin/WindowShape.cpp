@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/PixelScale.h"
 #include "skin/CardRenderer.h"
 #include "skin/Drawing.h"
 
@@ -23,21 +24,26 @@ QRect FigureBox(const Figure& f) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRegion FigureRegion(const Figure& f, QRegion::RegionType type) {
+QRegion FigureRegion(const Figure& f, QRegion::RegionType type, int scale) {
     const QRect box = FigureBox(f);
     if (box.isEmpty())
         return {};
-    return QRegion(box, type);
+    return QRegion(QRect(box.topLeft() * scale, box.size() * scale), type);
 }
 
 }  // namespace
 
 QRegion BuildWindowShape(const SkinLayout& layout) {
+    return BuildWindowShape(layout, 1);
+}
+
+QRegion BuildWindowShape(const SkinLayout& layout, int scale) {
+    scale = std::clamp(scale, 1, platform::kLargestPictureScale);
     const std::array<Figure, 4> f = ClientShapeFigures(layout);
-    const QRegion first =
-        FigureRegion(f[0], QRegion::Ellipse).united(FigureRegion(f[1], QRegion::Rectangle));
-    const QRegion second =
-        FigureRegion(f[3], QRegion::Rectangle).united(FigureRegion(f[2], QRegion::Ellipse));
+    const QRegion first = FigureRegion(f[0], QRegion::Ellipse, scale)
+                              .united(FigureRegion(f[1], QRegion::Rectangle, scale));
+    const QRegion second = FigureRegion(f[3], QRegion::Rectangle, scale)
+                               .united(FigureRegion(f[2], QRegion::Ellipse, scale));
     return first.united(second);
 }
 

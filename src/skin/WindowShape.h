@@ -24,6 +24,10 @@ inline constexpr QSize kMainClientSize{735, 575};
 // are inscribed in such a box; a figure with left >= right or top >= bottom
 // adds nothing.
 QRegion BuildWindowShape(const SkinLayout& layout);
+// The same outline in the image pixels of a picture scale: each figure with
+// its box multiplied by the scale, so that an ellipse is rounded at the
+// screen's resolution instead of in steps of whole skin pixels.
+QRegion BuildWindowShape(const SkinLayout& layout, int scale);
 
 // Paints the start-up picture into the back buffer: MainFace at its offset,
 // the controls in their normal look (VolumeKnob at its current x, FormatLamp

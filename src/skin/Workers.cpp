@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/PixelScale.h"
 #include "settings/OptionFlags.h"
 #include "skin/BubbleAnimator.h"
 #include "skin/Drawing.h"
@@ -10,13 +11,6 @@
 #include "skin/TitleScroller.h"
 
 namespace skin {
-
-std::atomic<int>& StopFlag() {
-    // An atomic has nothing to destroy, so a worker given up at shutdown can
-    // still read it while the process ends.
-    static std::atomic<int> flag{0};
-    return flag;
-}
 
 QRect FrameTarget(int64_t frameX, int64_t frameY, int frameWidth, int frameHeight) {
     constexpr int64_t kMin = std::numeric_limits<int>::min();
@@ -38,19 +32,24 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
     const QImage& source = bitmap->image;
     // Only the frames that start inside the bitmap can show anything; a
     // skin's frame count is not trusted to size the list.
-    const int64_t inside = (int64_t{source.width()} + frameWidth - 1) / frameWidth;
+    const QRect whole = platform::LogicalRect(source);
+    const int scale = platform::ImageScale(source);
+    const int64_t inside = (int64_t{whole.width()} + frameWidth - 1) / frameWidth;
     const int count = static_cast<int>(std::min<int64_t>(frameCount, inside));
     for (int f = 0; f < count; ++f) {
         const QRect frame(f * frameWidth, 0, frameWidth, frameHeight);
-        const QRect clipped = frame & source.rect();
+        const QRect clipped = frame & whole;
         StripFrame cut;
         if (!clipped.isEmpty()) {
-            cut.image = source.copy(clipped);
+            // Cut at the picture's own resolution; the copy keeps its scale.
+            cut.image = source.copy(clipped.x() * scale, clipped.y() * scale,
+                                    clipped.width() * scale, clipped.height() * scale);
             cut.offset = clipped.topLeft() - frame.topLeft();
             if (mirrored) {
                 cut.image = cut.image.mirrored(true, false);
-                cut.offset.setX(frameWidth - cut.offset.x() - cut.image.width());
+                cut.offset.setX(frameWidth - cut.offset.x() - clipped.width());
             }
+            cut.image.setDevicePixelRatio(scale);
         }
         frames.push_back(std::move(cut));
     }
@@ -60,7 +59,8 @@ std::vector<StripFrame> CutFrames(const BitmapSlot* bitmap, int frameWidth, int 
 void CopyToScreen(Surface& screen, const StripFrame& frame, const QRect& target) {
     if (frame.image.isNull() || target.isEmpty())
         return;
-    CopyToScreen(screen, frame.image, frame.image.rect(), target.topLeft() + frame.offset);
+    CopyToScreen(screen, frame.image, platform::LogicalRect(frame.image),
+                 target.topLeft() + frame.offset);
 }
 
 void CopyToScreen(Surface& screen, const QImage& source, const QRect& sourceRect, QPoint at) {
@@ -82,6 +82,7 @@ TitleScrollerParams TitleScrollerParams::FromLayout(const SkinLayout& layout, in
     p.background =
         QColor(layout.titleBgRed & 0xff, layout.titleBgGreen & 0xff, layout.titleBgBlue & 0xff);
     p.clientWidth = clientWidth;
+    p.scale = layout.scale;
     return p;
 }
 
@@ -91,6 +92,7 @@ DrawingWorkers::DrawingWorkers(std::shared_ptr<Surface> screen)
 DrawingWorkers::~DrawingWorkers() {
     // The workers' own destructors stop them at their next safe point and
     // wait; one that was given up earlier is no longer ours.
+    stop_->store(true);
     recordChanger_.reset();
     scroller_.reset();
     page_.reset();
@@ -99,17 +101,17 @@ DrawingWorkers::~DrawingWorkers() {
 
 void DrawingWorkers::StartWorkers(const BubbleParams& bubbles,
                                   const RecordChangerParams& recordChanger, PageDrawerParams page) {
-    StopFlag().store(0);
-    bubbles_ = std::make_unique<BubbleAnimator>(bubbles, screen_);
+    stop_->store(false);
+    bubbles_ = std::make_unique<BubbleAnimator>(bubbles, screen_, stop_);
     bubbles_->Gate().Resume();
     bubblesPausedBySwitch_ = false;
-    page_ = std::make_unique<PageDrawer>(std::move(page));
-    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_);
+    page_ = std::make_unique<PageDrawer>(std::move(page), stop_);
+    recordChanger_ = std::make_unique<RecordChangerAnimator>(recordChanger, screen_, stop_);
 }
 
 void DrawingWorkers::StartTitleScroller(const TitleScrollerParams& params) {
     title_->titleHover.store(false);
-    scroller_ = std::make_unique<TitleScroller>(params, title_, screen_);
+    scroller_ = std::make_unique<TitleScroller>(params, title_, screen_, stop_);
 }
 
 void DrawingWorkers::ApplyAnimationSwitch() {
@@ -184,7 +186,7 @@ void DrawingWorkers::SetWindowShown(bool shown) {
 }
 
 void DrawingWorkers::WakeForStop() {
-    StopFlag().store(1);
+    stop_->store(true);
     // One resumption each, as the stopping protocol has it; Stop then
     // releases a worker that still carries further suspensions (bubbles
     // paused by the switch while their frames are empty, say), which would

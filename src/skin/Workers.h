@@ -5,11 +5,11 @@
 // Who owns what: the main window owns one DrawingWorkers, which owns the
 // three long-lived worker objects and the record changer with its runs. Each
 // worker thread shares ownership (std::shared_ptr) of everything it touches:
-// its gate, its parameters, its cut frames, the screen surface and the
-// callbacks it was given. Every thread is told to stop and waited for before
-// DrawingWorkers goes; one given up after the stop wait therefore never
-// touches freed memory, and the callbacks handed to the page drawer must in
-// turn hold shared ownership of what they use.
+// its gate, its parameters, its cut frames, the screen surface, the workers'
+// stop and the callbacks it was given. Every thread is told to stop and
+// waited for before DrawingWorkers goes; one given up after the stop wait
+// therefore never touches freed memory, and the callbacks handed to the page
+// drawer must in turn hold shared ownership of what they use.
 //
 // Threads: every call below is made on the user-interface thread. The workers
 // only draw: the bubbles, the record changer and the title onto the screen
@@ -48,9 +48,11 @@ class WorkerGate;
 class RecordChangerAnimator;
 struct TitleShared;
 
-// 0 while the program runs, 1 once it is ending. Set by the main window's
-// destruction (WakeForStop) and by the MiniBar's close button.
-std::atomic<int>& StopFlag();
+// The drawing workers' stop: false while they may draw, true once their
+// owner has told them to end (DrawingWorkers::WakeForStop). Each worker
+// thread holds shared ownership of it, so a thread given up at shutdown can
+// still look at it after its DrawingWorkers has gone.
+using StopSignal = std::shared_ptr<const std::atomic<bool>>;
 
 // One frame of an animation strip, already clipped to the bitmap: `image`
 // belongs at `offset` inside the frame's rectangle. A frame that lies
@@ -90,6 +92,7 @@ struct TitleScrollerParams {
     SkinFont titleFont;
     QColor background = Qt::black;
     int clientWidth = 0;  // width of the strip image
+    int scale = 1;        // picture scale of the strip, the screen surface's
 
     static TitleScrollerParams FromLayout(const SkinLayout& layout, int clientWidth);
 };
@@ -100,13 +103,12 @@ public:
     static constexpr std::chrono::milliseconds kStopWait{5000};
 
     explicit DrawingWorkers(std::shared_ptr<Surface> screen);
-    // Ends whatever is still running: as WakeForStop and WaitForWorkers, but
-    // without touching the process-wide StopFlag.
+    // Ends whatever is still running, as WakeForStop and WaitForWorkers.
     ~DrawingWorkers();
     DrawingWorkers(const DrawingWorkers&) = delete;
     DrawingWorkers& operator=(const DrawingWorkers&) = delete;
 
-    // Clears StopFlag, starts the bubbles (running) and the page drawer
+    // Clears the stop, starts the bubbles (running) and the page drawer
     // (asleep until the first RedrawPage), and keeps the record changer's
     // parameters for every later run.
     void StartWorkers(const BubbleParams& bubbles, const RecordChangerParams& recordChanger,
@@ -136,7 +138,7 @@ public:
     // when it comes back. Only a change touches the count, as for the switch.
     void SetWindowShown(bool shown);
 
-    // First half of the shutdown: StopFlag set, each long-lived worker woken
+    // First half of the shutdown: the stop set, each long-lived worker woken
     // and every record-changer run told to end at its next frame.
     void WakeForStop();
     // Second half: waits for the bubbles, the page drawer and the title
@@ -147,12 +149,16 @@ public:
     int WaitForWorkers();
 
     // For tests and diagnostics.
+    bool Stopping() const { return stop_->load(); }
     enum class Worker { Bubbles, Page, Title };
     const WorkerGate* Gate(Worker w) const;  // null when not started
     static int RecordChangerRuns();          // runs still going, process-wide
 
 private:
     std::shared_ptr<Surface> screen_;
+    // Read by every worker thread; written only here, on the user-interface
+    // thread.
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<TitleShared> title_;
     std::unique_ptr<BubbleAnimator> bubbles_;
     std::unique_ptr<PageDrawer> page_;

@@ -5,14 +5,14 @@
 #include "platform/Program.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
-#include "ui/MiniBarState.h"
+#include "ui/DialogPlacement.h"
 
 namespace ui {
 
-CAboutDlg::CAboutDlg()
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmap) {
+CAboutDlg::CAboutDlg(JukeboxHost& host)
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmapForScreens) {
     setWindowTitle(QStringLiteral("About Quaverly!"));
-    MoveByDialogOffset(*this);
+    MoveByDialogOffset(*this, host);
 }
 
 void CAboutDlg::PaintClient(QPainter& painter) {

@@ -6,9 +6,12 @@
 
 namespace ui {
 
+class JukeboxHost;
+
 class CAboutDlg : public platform::TemplateDialog {
 public:
-    CAboutDlg();
+    // The host places the box (DialogPlacement.h); it is not kept.
+    explicit CAboutDlg(JukeboxHost& host);
 
 protected:
     void PaintClient(QPainter& painter) override;

@@ -1,11 +1,10 @@
 #pragma once
 // What the secondary windows (MiniBar, playlist editor, Options, About) need
-// of the main window. The main window implements it and hands itself over
-// with SetJukeboxHost during its initialisation; each module keeps that one
-// reference for the life of the process.
+// of the main window. The main window implements it and hands itself to each
+// window it opens, as that window's constructor argument; a window keeps the
+// reference for its own life only, which the main window outlives.
 
 #include <QPoint>
-#include <atomic>
 #include <string>
 
 class QWidget;
@@ -57,8 +56,5 @@ public:
     virtual void CloseLikeCloseButton() = 0;
     virtual QWidget* MainWidget() = 0;
 };
-
-void SetJukeboxHost(JukeboxHost* host);
-JukeboxHost* Host();
 
 }  // namespace ui

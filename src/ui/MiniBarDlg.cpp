@@ -9,12 +9,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
 
 #include "platform/DriveMap.h"
+#include "platform/PixelScale.h"
+#include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
@@ -22,7 +23,6 @@
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
-#include "skin/Workers.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarState.h"
 #include "ui/TransportKeys.h"
@@ -65,16 +65,27 @@ bool InsideTimeBox(QPoint p) {
 
 }  // namespace
 
-CMiniBarDlg::CMiniBarDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), screen_(QSize(kWidth, kHeight)) {
+CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      host_(host),
+      screen_(QSize(kWidth, kHeight)) {
     setWindowTitle("Quaverly!");
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar's pictures are drawn at its screen's scale; its numbers stay
+    // in the bar's own pixels.
+    scale_ = platform::PictureScale(devicePixelRatioF());
+    screen_.Resize(QSize(kWidth, kHeight), scale_);
     screen_.SetUpdateCallback(
         [this](const QRect& r) { QMetaObject::invokeMethod(this, [this, r] { update(r); }); });
 
     LoadElements();
-    setMask(MiniBarShape());
+    // As the jukebox's: at a whole ratio above 1 the outline is cut at the
+    // screen's resolution when the bar is shown.
+    if (scale_ > 1 && devicePixelRatioF() == scale_ && platform::CanShapeInDevicePixels())
+        deviceShape_ = MiniBarShape(scale_);
+    else
+        setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
     ui::SetOpenMiniBar(this);
@@ -92,7 +103,7 @@ void CMiniBarDlg::LoadElements() {
     for (int id = kFaceBitmap; id <= 229; ++id) {
         // A picture that cannot be had leaves its element without a look;
         // clicks on it still work.
-        QImage image = res::BuiltInBitmap(id);
+        QImage image = res::BuiltInBitmapAt(id, scale_);
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
         bitmaps_[SlotOf(id)].image = image;
@@ -104,9 +115,16 @@ void CMiniBarDlg::LoadElements() {
 }
 
 QRegion CMiniBarDlg::MiniBarShape() {
-    QRegion shape(QRect(0, 0, 31, 31), QRegion::Ellipse);
-    shape = shape.united(QRect(15, 0, 262 - 15, 31));
-    return shape.united(QRegion(QRect(246, 0, 277 - 246, 31), QRegion::Ellipse));
+    return MiniBarShape(1);
+}
+
+QRegion CMiniBarDlg::MiniBarShape(int scale) {
+    const auto box = [scale](int x, int y, int w, int h) {
+        return QRect(x * scale, y * scale, w * scale, h * scale);
+    };
+    QRegion shape(box(0, 0, 31, 31), QRegion::Ellipse);
+    shape = shape.united(box(15, 0, 262 - 15, 31));
+    return shape.united(QRegion(box(246, 0, 277 - 246, 31), QRegion::Ellipse));
 }
 
 void CMiniBarDlg::ApplyStoredPosition() {
@@ -115,44 +133,37 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (x >= kUnplaced || y >= kUnplaced)
         return;
 
-    QPoint place(x, y);
+    if (options::MinibarOnTop())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     // A place that no screen shows any more (a monitor was unplugged) would
     // leave the bar out of reach: it comes back on the primary screen. A
     // place partly off screen is the user's choice and stays.
-    const QRect bar(place, QSize(kWidth, kHeight));
-    bool visible = false;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(bar))
-            visible = true;
-    if (!visible) {
-        if (QScreen* primary = QGuiApplication::primaryScreen()) {
-            const QRect area = primary->availableGeometry();
-            place.setX(
-                std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - kWidth)));
-            place.setY(
-                std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - kHeight)));
-        }
-    }
-    if (options::MinibarOnTop())
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    move(place);
+    platform::PlaceWindowAtStored(*this, QPoint(x, y), QSize(kWidth, kHeight));
     positionApplied_ = true;
 }
 
-void CMiniBarDlg::SavePosition() {
+QPoint CMiniBarDlg::DesktopPlace() const {
     // The restored place: a minimised bar reports where it would come back.
-    const QPoint place = isMinimized() ? normalGeometry().topLeft() : frameGeometry().topLeft();
+    return isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
+                         : platform::WindowPlaceOnDesktop(*this);
+}
+
+void CMiniBarDlg::done(int result) {
+    placeAtEnd_ = DesktopPlace();
+    QDialog::done(result);
+}
+
+void CMiniBarDlg::SavePosition() {
+    const QPoint place = placeAtEnd_.value_or(DesktopPlace());
     settings::WritePosition("Minibar Xpos", place.x());
     settings::WritePosition("Minibar Ypos", place.y());
 }
 
 void CMiniBarDlg::PaintFace() {
     skin::DrawBitmapAt(screen_, &bitmaps_[SlotOf(kFaceBitmap)], 0, 0);
-    ui::JukeboxHost* host = ui::Host();
-    ShowMiniTrackNumber(host ? host->SongsLeft() : 0);
-    const std::string time =
-        host ? (host->ShowElapsed() ? host->ElapsedText() : host->RemainingText()) : "     ";
-    ShowMiniTime(time);
+    ShowMiniTrackNumber(host_.SongsLeft());
+    ShowMiniTime(host_.ShowElapsed() ? host_.ElapsedText() : host_.RemainingText());
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -169,6 +180,10 @@ void CMiniBarDlg::EndLikeRestoreButton() {
     accept();
 }
 
+void CMiniBarDlg::EndLikeCloseButton() {
+    done(kClosedResult);
+}
+
 std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
     for (int i = 0; i < kElementCount; ++i)
         if (Inside(elements_[i], p))
@@ -177,34 +192,27 @@ std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
 }
 
 void CMiniBarDlg::RunElement(Element e) {
-    ui::JukeboxHost* host = ui::Host();
     switch (e) {
         case Element::Previous:
-            if (host)
-                host->PreviousAction(false);
+            host_.PreviousAction(false);
             break;
         case Element::Play:
-            if (host)
-                host->PlayAction(false);
+            host_.PlayAction(false);
             break;
         case Element::Pause:
-            if (host)
-                host->PauseAction();
+            host_.PauseAction();
             break;
         case Element::Stop:
-            if (host)
-                host->StopAction();
+            host_.StopAction();
             break;
         case Element::Next:
-            if (host)
-                host->NextAction(false);
+            host_.NextAction(false);
             break;
         case Element::Restore:
             EndLikeRestoreButton();
             break;
         case Element::Close:
-            skin::StopFlag().store(1);
-            accept();
+            EndLikeCloseButton();
             break;
     }
 }
@@ -214,11 +222,20 @@ void CMiniBarDlg::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect r = event->rect();
     auto lock = screen_.Lock();
-    painter.drawImage(r.topLeft(), screen_.Image(), r);
+    // The same rectangle of the surface's finer pixels (see the jukebox's
+    // paint): a copy on a screen of whole ratio, drawn down on a fractional.
+    const QImage& image = screen_.Image();
+    const qreal scale = image.devicePixelRatio();
+    if (scale != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(r), image,
+                      QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
 }
 
 void CMiniBarDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (!deviceShape_.isEmpty())
+        platform::ShapeWindowInDevicePixels(*this, deviceShape_);
     PaintFace();
 }
 
@@ -236,10 +253,8 @@ void CMiniBarDlg::mousePressEvent(QMouseEvent* event) {
     }
     if (InsideTimeBox(p)) {
         pressed_.reset();
-        if (ui::JukeboxHost* host = ui::Host()) {
-            host->SetShowElapsed(!host->ShowElapsed());
-            host->ShowTime();
-        }
+        host_.SetShowElapsed(!host_.ShowElapsed());
+        host_.ShowTime();
         return;
     }
     // Any other spot drags the whole bar.
@@ -275,19 +290,26 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
         accept();
         return;
     }
+    // A held transport key acts once, as on the jukebox.
+    if (keyRepeats_.IsRepeat(*event) && ui::TransportKeyFor(event->key()) != ui::TransportKey::None)
+        return;
     if (RunKey(event->key()))
         return;
     QDialog::keyPressEvent(event);
+}
+
+void CMiniBarDlg::keyReleaseEvent(QKeyEvent* event) {
+    keyRepeats_.Released(*event);
+    QDialog::keyReleaseEvent(event);
 }
 
 bool CMiniBarDlg::RunKey(int qtKey) {
     // The same keys as the jukebox's transport, without the record changer,
     // as the bar's buttons.
     const ui::TransportKey key = ui::TransportKeyFor(qtKey);
-    ui::JukeboxHost* host = ui::Host();
-    if (key == ui::TransportKey::None || !host)
+    if (key == ui::TransportKey::None)
         return false;
-    ui::RunTransportKey(*host, key, false);
+    ui::RunTransportKey(host_, key, false);
     return true;
 }
 
@@ -297,8 +319,7 @@ void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
     const int command = res::CommandOf(menu.exec(event->globalPos()));
     // The commands are the main window's, as on its own menu.
     if (command != 0)
-        if (ui::JukeboxHost* host = ui::Host())
-            host->RunMenuCommand(command);
+        host_.RunMenuCommand(command);
 }
 
 void CMiniBarDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -312,8 +333,7 @@ void CMiniBarDlg::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CMiniBarDlg::dropEvent(QDropEvent* event) {
-    ui::JukeboxHost* host = ui::Host();
-    if (!host || !event->mimeData()->hasUrls())
+    if (!event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
     // In the order the file manager gives them; files outside every drive
@@ -322,7 +342,7 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
         if (!url.isLocalFile())
             continue;
         if (auto path = drives::ToProgramPath(url.toLocalFile().toStdString()))
-            host->OpenEntry(*path);
+            host_.OpenEntry(*path);
     }
 }
 
@@ -341,14 +361,15 @@ void ToggleMiniBar(JukeboxHost& host) {
         // its modal loop, and the main window's loop must go on.
         main->QWidget::setVisible(false);
     }
+    int result = QDialog::Rejected;
     {
         // The bar's window goes (and its place is stored) as its modal run
         // ends, before the main window comes back.
-        CMiniBarDlg bar;
-        bar.exec();
+        CMiniBarDlg bar(host);
+        result = bar.exec();
     }
     host.ResumeAfterMiniBar();
-    if (skin::StopFlag().load() > 0)
+    if (result == CMiniBarDlg::kClosedResult)
         host.CloseLikeCloseButton();
     else if (main)
         main->showNormal();

@@ -2,7 +2,8 @@
 // The MiniBar: the compact capsule that stands in for the jukebox.
 //
 // It owns no playback state. Its buttons run the main window's transport
-// actions through ui::Host() (never with the record changer), its counter and
+// actions through the JukeboxHost it was opened by (never with the record
+// changer), its counter and
 // time boxes are copies the main window keeps current through
 // ShowMiniTrackNumber and ShowMiniTime, and it runs modally inside the main
 // window's "MiniBar" command (ToggleMiniBar) while the main window is hidden.
@@ -20,6 +21,7 @@
 
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
+#include "ui/TransportKeys.h"
 
 namespace ui {
 class JukeboxHost;
@@ -37,12 +39,17 @@ public:
     static constexpr QRect kTrackNumberBox{8, 8, 25, 15};
     static constexpr QRect kTimeBox{179, 8, 36, 15};
 
+    // What the bar's modal run ends with besides QDialog's Accepted (restore
+    // button, Enter) and Rejected (Escape): the close button, after which the
+    // main window ends as its own close button ends it.
+    static constexpr int kClosedResult = 2;
+
     // The bar's initialisation: pictures, elements, shape, the stored place
     // ("Minibar Xpos", "Minibar Ypos") and, with a place, "Minibar on top";
-    // then it becomes ui::OpenMiniBar() and accepts dropped files.
-    explicit CMiniBarDlg(QWidget* parent = nullptr);
-    // Waits while the main window draws into the bar, stores the bar's place
-    // and clears ui::OpenMiniBar().
+    // then it becomes ui::OpenMiniBar() and accepts dropped files. The host
+    // is the main window that opens the bar and outlives it.
+    explicit CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent = nullptr);
+    // Stores the bar's place and clears ui::OpenMiniBar().
     ~CMiniBarDlg() override;
 
     // Draw into the boxes at once: the text given, and "%d" of n or three
@@ -52,10 +59,15 @@ public:
 
     // Ends the bar as its restore button does: ends the modal loop with OK.
     void EndLikeRestoreButton();
+    // Ends the bar as its close button does: ends the modal loop with
+    // kClosedResult.
+    void EndLikeCloseButton();
 
     // Union of the ellipse (0,0)-(31,31), the rectangle (15,0)-(262,31) and
     // the ellipse (246,0)-(277,31), right and bottom edges exclusive.
     static QRegion MiniBarShape();
+    // The same outline in the image pixels of a picture scale.
+    static QRegion MiniBarShape(int scale);
 
     const skin::SkinElement& ElementAt(Element e) const { return elements_[static_cast<int>(e)]; }
     // The first element with x + 1 < px < x + w - 1 and y + 1 < py < y + h - 1.
@@ -66,6 +78,9 @@ public:
     // What the bar shows.
     QImage Picture() { return screen_.Snapshot(); }
 
+public slots:
+    void done(int result) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -73,6 +88,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -85,15 +101,26 @@ private:
     void PaintFace();
     void RunElement(Element e);
     void SavePosition();
+    // Where the bar stands on the desktop, in its pixels.
+    QPoint DesktopPlace() const;
     // Space and the media keys; false for every other key.
     bool RunKey(int qtKey);
 
+    ui::JukeboxHost& host_;
     // Resources 222 (face) to 229; see the element table in the source.
     std::array<skin::BitmapSlot, 8> bitmaps_;
     std::array<skin::SkinElement, kElementCount> elements_;
     std::optional<Element> pressed_;
+    ui::KeyRepeats keyRepeats_;
+    int scale_ = 1;  // picture scale of the bar's pictures and surface
     Surface screen_;
     bool positionApplied_ = false;
+    // The place taken as the modal run ends, while the bar still has its
+    // native window to ask.
+    std::optional<QPoint> placeAtEnd_;
+    // The outline in device pixels, when the window system takes it so;
+    // empty when the outline is the window's mask.
+    QRegion deviceShape_;
     // Moving the bar by hand, for window systems that cannot move it.
     bool draggingByHand_ = false;
     QPoint dragOffset_;
@@ -105,7 +132,7 @@ namespace ui {
 // as its restore button does. Otherwise it holds two of the main window's
 // workers, takes the main window off the screen, runs a MiniBar modally,
 // resumes the workers and then either ends the main window as its close
-// button does (the MiniBar's close button was used) or shows it again.
+// button does (the bar ended with kClosedResult) or shows it again.
 void ToggleMiniBar(JukeboxHost& host);
 
 }  // namespace ui

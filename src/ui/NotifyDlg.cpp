@@ -15,7 +15,7 @@ constexpr int kAskLater = 1019, kAddress = 1020;
 }
 
 CNotifyDlg::CNotifyDlg()
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_NOTIFY), res::BuiltInBitmap),
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_NOTIFY), res::BuiltInBitmapForScreens),
       sender_(services::SendNotificationRequest),
       today_([] { return QDate::currentDate(); }) {
     setWindowTitle(QStringLiteral("Quaverly!"));

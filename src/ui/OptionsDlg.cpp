@@ -16,8 +16,8 @@
 #include "services/Hyperlink.h"
 #include "settings/OptionFlags.h"
 #include "settings/Settings.h"
+#include "ui/DialogPlacement.h"
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 
 namespace ui {
 namespace {
@@ -51,13 +51,13 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-COptionsDlg::COptionsDlg(JukeboxHost* host)
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_OPTIONS), res::BuiltInBitmap),
+COptionsDlg::COptionsDlg(JukeboxHost& host)
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_OPTIONS), res::BuiltInBitmapForScreens),
       host_(host),
       links_{services::OpenHyperlink, services::ReportHyperlinkError,
              [] { QApplication::beep(); }} {
     setWindowTitle(QStringLiteral("Options"));
-    MoveByDialogOffset(*this);
+    MoveByDialogOffset(*this, host_);
 
     // The picture does not take the mouse itself: the client area decides
     // the cursor and the click over the picture's exact rectangle.
@@ -79,8 +79,6 @@ COptionsDlg::COptionsDlg(JukeboxHost* host)
     connect(SkinList(), &QComboBox::activated, this,
             [this](int index) { skinName_ = SkinList()->itemText(index).toStdString(); });
 }
-
-COptionsDlg::COptionsDlg() : COptionsDlg(Host()) {}
 
 QComboBox* COptionsDlg::SkinList() const {
     return ControlAs<QComboBox>(kSkinList);
@@ -196,8 +194,7 @@ void COptionsDlg::OnOK() {
     settings::WriteSwitch("Repeat Play", repeat);
     settings::WriteSwitch("Minibar on top", onTop);
 
-    if (host_)
-        host_->SetAutoStart(options::Autoplay());
+    host_.SetAutoStart(options::Autoplay());
     EndDialog(platform::IDOK);
 }
 

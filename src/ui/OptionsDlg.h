@@ -21,11 +21,8 @@ class JukeboxHost;
 
 class COptionsDlg : public platform::TemplateDialog {
 public:
-    // host receives the player's AutoStart on OK; it may be null (then only
-    // the settings and flags change).
-    explicit COptionsDlg(JukeboxHost* host);
-    // The same for the host handed over with SetJukeboxHost.
-    COptionsDlg();
+    // The host places the dialog and receives the player's AutoStart on OK.
+    explicit COptionsDlg(JukeboxHost& host);
 
     // The skin name OK stores.
     const std::string& SkinName() const { return skinName_; }
@@ -66,7 +63,7 @@ protected:
 private:
     void FillSkinList();
 
-    JukeboxHost* host_;
+    JukeboxHost& host_;
     std::string skinName_;
     QRect updatesLinkRect_;
     LinkHandlers links_;

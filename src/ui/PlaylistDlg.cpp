@@ -15,8 +15,8 @@
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
 #include "settings/OptionFlags.h"
+#include "ui/DialogPlacement.h"
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 
 namespace ui {
 namespace {
@@ -46,9 +46,9 @@ const char* const CPlaylistDlg::kM3uFilter = "m3u Playlist (*.m3u)";
 const char* const CPlaylistDlg::kM3u8Filter = "m3u8 Playlist for other players (*.m3u8)";
 
 CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmap), host_(host) {
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmapForScreens), host_(host) {
     setWindowTitle(QStringLiteral("Edit Playlist"));
-    MoveByDialogOffset(*this);
+    MoveByDialogOffset(*this, host_);
 
     const CPlayList& playList = host_.PlayList();
     working_.reserve(static_cast<size_t>(playList.Count()));
@@ -62,8 +62,6 @@ CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
     OnButton(kCancel, [this] { OnCancel(); });
     OnButton(kOk, [this] { ApplyAndClose(); });
 }
-
-CPlaylistDlg::CPlaylistDlg() : CPlaylistDlg(*Host()) {}
 
 QListWidget* CPlaylistDlg::List() const {
     return ControlAs<QListWidget>(kList);

@@ -21,10 +21,8 @@ class JukeboxHost;
 class CPlaylistDlg : public platform::TemplateDialog {
 public:
     // The play list and the playback state come from the host, the main
-    // window handed over by SetJukeboxHost.
+    // window that opens the editor; it also places the editor.
     explicit CPlaylistDlg(JukeboxHost& host);
-    // The same for the host handed over with SetJukeboxHost, which must be set.
-    CPlaylistDlg();
 
     // The working copy, in list order.
     const std::vector<std::string>& WorkingCopy() const { return working_; }

@@ -1,8 +1,23 @@
 #include "ui/TransportKeys.h"
 
+#include <QKeyEvent>
+
 #include "ui/JukeboxHost.h"
 
 namespace ui {
+
+bool KeyRepeats::IsRepeat(const QKeyEvent& press) const {
+    if (press.isAutoRepeat())
+        return true;
+    return releasedAt_ != 0 && press.key() == key_ && press.timestamp() == releasedAt_;
+}
+
+void KeyRepeats::Released(const QKeyEvent& release) {
+    if (release.isAutoRepeat())
+        return;
+    key_ = release.key();
+    releasedAt_ = release.timestamp();
+}
 
 TransportKey TransportKeyFor(int qtKey) {
     switch (qtKey) {

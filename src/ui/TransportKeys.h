@@ -5,7 +5,10 @@
 // The letter jump, Enter and Escape are not among them and keep their own
 // handling.
 
+#include <QtGlobal>
 #include <Qt>
+
+class QKeyEvent;
 
 namespace ui {
 
@@ -18,6 +21,20 @@ TransportKey TransportKeyFor(int qtKey);
 // Runs the button's action. withRecordChanger as for the window's buttons:
 // true in the jukebox, false in the MiniBar.
 void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger);
+
+// Tells a held key's repeats from new presses. The toolkit marks most
+// repeats, but may miss one when the server's release of the repeat pair
+// arrives before its press; the pair still shares one server time, which a
+// new press by a finger never does.
+class KeyRepeats {
+public:
+    bool IsRepeat(const QKeyEvent& press) const;
+    void Released(const QKeyEvent& release);
+
+private:
+    int key_ = 0;
+    quint64 releasedAt_ = 0;
+};
 
 // Sums a wheel's angle deltas into whole notches of 120 (one click of an
 // ordinary wheel). A touchpad sends many small deltas; they add up to a

@@ -12,7 +12,6 @@
 #include "desktop/MprisService.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
-#include "skin/Workers.h"
 #include "support/TestSupport.h"
 #include "ui/MiniBarDlg.h"
 #include "ui/MiniBarState.h"
@@ -35,7 +34,6 @@ protected:
         dlg->SetChangeListener(nullptr);
         dlg->done(0);
         dlg.reset();
-        skin::StopFlag().store(0);
     }
     std::string Song(const std::string& name, int seconds = 20) {
         EXPECT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(name) + "' synth " +

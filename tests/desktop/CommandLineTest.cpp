@@ -61,6 +61,8 @@ TEST(CommandLine, OperandsBecomeAbsolutePathsInOrder) {
     testsupport::WriteFile(dir.File("Album/b.mp3"), "x");
     testsupport::WriteFile(dir.File("a song.WAV"), "x");
     testsupport::WriteFile(dir.File("mix.m3u"), "x");
+    testsupport::WriteFile(dir.File("other player.m3u8"), "x");
+    testsupport::WriteFile(dir.File("radio.PLS"), "x");
     testsupport::WriteFile(dir.File("ä ö.mid"), "x");
     testsupport::WriteFile(dir.File("notes.txt"), "x");
     ASSERT_EQ(::mkfifo(dir.File("pipe.mp3").c_str(), 0600), 0);
@@ -69,17 +71,19 @@ TEST(CommandLine, OperandsBecomeAbsolutePathsInOrder) {
     const desktop::ResolvedOperands r = desktop::ResolveOperands(
         {"b.mp3", "../a song.WAV", "missing.mp3", dir.File("mix.m3u"), "../notes.txt", ".",
          "Disc 2/", "file://" + dir.Path() + "/%C3%A4%20%C3%B6.mid", "http://example.com/x.mp3",
-         "../pipe.mp3", "file:///nowhere/x.mp3", "file://otherhost" + dir.File("mix.m3u")},
+         "../pipe.mp3", "file:///nowhere/x.mp3", "file://otherhost" + dir.File("mix.m3u"),
+         "../other player.m3u8", "../radio.PLS"},
         work);
     const std::vector<std::string> expected = {work + "/b.mp3",      dir.File("a song.WAV"),
                                                dir.File("mix.m3u"),  work,
-                                               work + "/Disc 2",     dir.File("ä ö.mid")};
+                                               work + "/Disc 2",     dir.File("ä ö.mid"),
+                                               dir.File("other player.m3u8"), dir.File("radio.PLS")};
     EXPECT_EQ(r.paths, expected);
     const std::vector<std::string> problems = {
         "quaverly: cannot open 'missing.mp3': No such file or directory",
-        "quaverly: '../notes.txt' is not a song, an m3u playlist or a folder",
+        "quaverly: '../notes.txt' is not a song, a playlist or a folder",
         "quaverly: 'http://example.com/x.mp3' is not a local file",
-        "quaverly: '../pipe.mp3' is not a song, an m3u playlist or a folder",
+        "quaverly: '../pipe.mp3' is not a song, a playlist or a folder",
         "quaverly: cannot open 'file:///nowhere/x.mp3': No such file or directory",
         "quaverly: 'file://otherhost" + dir.File("mix.m3u") + "' is not a local file",
     };

@@ -231,6 +231,13 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(2); }, 5s));
     Call("org.mpris.MediaPlayer2.Player.OpenUri", "'file://" + music.File("d.wav") + "'");
     EXPECT_TRUE(testsupport::WaitFor([&] { return CounterReads(3); }, 5s));
+    // An address the jukebox cannot open is refused with an error answer;
+    // the jukebox plays on with nothing queued.
+    const std::string refused =
+        Call("org.mpris.MediaPlayer2.Player.OpenUri", "'http://example.com/radio.mp3'");
+    EXPECT_NE(refused.find("InvalidArgs"), std::string::npos) << refused;
+    EXPECT_NE(Status().find("'Playing'"), std::string::npos);
+    EXPECT_TRUE(CounterReads(3));
 
     // Raise brings a minimised jukebox back.
     auto shown = [&] {
@@ -289,6 +296,53 @@ TEST_F(DesktopPlayingE2e, KeysRunTheTransportAndPageTheCards) {
     std::string parent = songPath.substr(0, songPath.size() - 1);
     parent = parent.substr(0, parent.rfind('\\') + 1);
     EXPECT_EQ(jukebox.Setting("SongPath"), parent);
+}
+
+// A key held down repeats. An arrow pages on while it is held, but a held
+// Space pauses once: a toggle that repeated would flicker between playing
+// and paused and end in either.
+TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
+    MakeSongsAndFolders();
+    Start(ProgramFolderPath(music.Path()), true);
+    testsupport::TempDir logDir;
+    const std::string log = logDir.File("monitor.log");
+    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
+                  "' 2>&1 </dev/null &");
+    const std::string setVolume =
+        std::string(kDest) +
+        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            jukebox.OnBus(setVolume + "'<0.9>'");
+            jukebox.OnBus(setVolume + "'<0.8>'");
+            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
+        },
+        10s));
+    ClickCard(0);
+    ASSERT_TRUE(WaitForStatus("Playing"));
+    auto changes = [&] {
+        const std::string heard = testsupport::ReadFile(log);
+        int n = 0;
+        for (size_t at = heard.find("\"PlaybackStatus\""); at != std::string::npos;
+             at = heard.find("\"PlaybackStatus\"", at + 1))
+            ++n;
+        return n;
+    };
+    const int before = changes();
+
+    // Held long enough for the server to repeat it many times.
+    x.Run("xdotool windowactivate --sync " + win +
+          " >/dev/null 2>&1; xdotool keydown Right sleep 1.5 keyup Right");
+    x.Run("xdotool keydown space sleep 1.5 keyup space");
+    EXPECT_TRUE(WaitForStatus("Paused")) << Status();
+    // Any further change would have been told by now, as the one was.
+    x.Run("sleep 1");
+    EXPECT_EQ(changes(), before + 1) << testsupport::ReadFile(log);
+
+    jukebox.Key(win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+    // 23 entries: the held arrow paged past the first page to the last full one.
+    EXPECT_EQ(Offset(songPath), "13");
 }
 
 TEST_F(DesktopPlayingE2e, TheMediaKeysWorkInTheMiniBar) {

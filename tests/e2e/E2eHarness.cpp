@@ -122,10 +122,10 @@ int TimeScale() {
 
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) { return timeout * TimeScale(); }
 
-XSession::XSession(bool withWindowManager) {
+XSession::XSession(bool withWindowManager, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                       "-nolisten", "tcp", "-noreset"},
                      {}, fds[1]);
     close(fds[1]);

@@ -27,7 +27,8 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 // A virtual X display of its own, optionally with openbox running on it.
 class XSession {
 public:
-    explicit XSession(bool withWindowManager = true);
+    // screen is Xvfb's "WIDTHxHEIGHTxDEPTH".
+    explicit XSession(bool withWindowManager = true, const std::string& screen = "1280x1024x24");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -60,6 +61,8 @@ public:
     void Preset(const std::string& name, const std::string& value) { preset_[name] = value; }
     void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
     void UnsetEnv(const std::string& name) { unset_.push_back(name); }
+    // The next start writes no presets, so it finds what the last run saved.
+    void ForgetPresets() { preset_.clear(); }
     std::string ConfigHome() const { return config_.Path(); }
     std::string RuntimeDir() const { return runtime_.Path(); }  // XDG_RUNTIME_DIR unless set
     std::string DataHome() const { return data_.Path(); }       // XDG_DATA_HOME unless set

@@ -81,4 +81,41 @@ TEST(StartupE2e, SavedPositionIsAppliedAndWrittenBack) {
     EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), "80");
 }
 
+// A stored place that no screen shows (a monitor unplugged since) puts the
+// jukebox on the screen; one that shows part of it is kept as stored.
+TEST(StartupE2e, APositionOffEveryScreenComesBackOnTheScreen) {
+    struct Case {
+        const char *x, *y;
+        QPoint expected;
+    };
+    const QSize size(735, 575);  // the jukebox's client area, on a 1280 x 1024 screen
+    for (const Case& c : {Case{"5000", "4000", {1280 - 735, 1024 - 575}},
+                          Case{"1100", "900", {1100, 900}},
+                          Case{"-300", "-200", {-300, -200}}}) {
+        SCOPED_TRACE(std::string(c.x) + "/" + c.y);
+        e2e::XSession x(false);  // no window manager: the program places itself
+        ASSERT_TRUE(x.Ok());
+        e2e::Jukebox jukebox(x);
+        jukebox.Preset("Quaverly Xpos", c.x);
+        jukebox.Preset("Quaverly Ypos", c.y);
+        ASSERT_TRUE(jukebox.Start());
+        auto win = jukebox.WaitForWindow("^Quaverly!");
+        ASSERT_TRUE(win);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == c.expected; }, 5s))
+            << jukebox.WindowGeometry(*win).x() << "," << jukebox.WindowGeometry(*win).y();
+        EXPECT_EQ(jukebox.WindowGeometry(*win).size(), size);
+        // The face is on the screen: the middle of the window is not the
+        // empty root's black.
+        const QImage shot = x.Screenshot();
+        const QPoint middle = QRect(c.expected, size).center();
+        if (shot.rect().contains(middle)) {
+            EXPECT_NE(shot.pixel(middle), qRgb(0, 0, 0));
+        }
+        jukebox.Key(*win, "Return");
+        ASSERT_TRUE(jukebox.WaitForExit());
+        EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), std::to_string(c.expected.x()));
+        EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), std::to_string(c.expected.y()));
+    }
+}
+
 }  // namespace

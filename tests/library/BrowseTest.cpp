@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "library/Browse.h"
 #include "library/FolderMemory.h"
@@ -193,14 +194,70 @@ TEST_F(Browse, UnreadableFolderGivesNothingAndGoUpStillWorks) {
         EXPECT_EQ(List(place), 0) << place;
     EXPECT_EQ(state_.browseList[0], "a.mp3") << "the list is untouched";
 
+    // A folder that is there but cannot be read is stayed in, blank.
+    MakeDirs(c_.File("Locked/Inner"));
+    std::filesystem::permissions(c_.File("Locked/Inner"), std::filesystem::perms::none);
     std::lock_guard guard(state_.lock);
-    state_.browseFolder = "C:\\Gone\\Deeper\\";
+    state_.browseFolder = "C:\\Locked\\";
     state_.volumeTag = "1a2b3c4d";
+    library::EnterEntry(state_, "Inner");
+    EXPECT_EQ(state_.browseFolder, "C:\\Locked\\Inner\\");
+    if (geteuid() != 0) {
+        EXPECT_EQ(state_.entryCount, 0);  // root reads it all the same
+    }
     library::GoUp(state_);
-    EXPECT_EQ(state_.browseFolder, "C:\\Gone\\");
-    EXPECT_EQ(state_.entryCount, 0);
+    EXPECT_EQ(state_.browseFolder, "C:\\Locked\\");
+    std::filesystem::permissions(c_.File("Locked/Inner"), std::filesystem::perms::owner_all);
+}
+
+// A folder that has gone is never shown as a page of blank cards: the
+// nearest folder above it that is still there is shown, and the page
+// remembered for the vanished one is left as it was, for when it comes back.
+TEST_F(Browse, AVanishedFolderGivesWayToTheNearestOneStillThere) {
+    Files(c_.File("Music"), {"a.mp3", "b.mp3", "c.mp3"});
+    MakeDirs(c_.File("Music/Rock/Live"));
+    library::RememberFolderOffset("C:\\Music\\", "1a2b3c4d", 2);
+    library::RememberFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d", 3);
+    std::lock_guard guard(state_.lock);
+    state_.volumeTag = "1a2b3c4d";
+    state_.browseFolder = "C:\\Music\\Rock\\";
+    state_.entryCount = library::ListFolder(state_, state_.browseFolder);
+    state_.pageOffset = 6;
+    std::filesystem::remove_all(c_.File("Music/Rock"));
+
+    // A folder card of the vanished folder: on up to its parent.
+    library::EnterEntry(state_, "Live");
+    EXPECT_EQ(state_.browseFolder, "C:\\Music\\");
+    EXPECT_EQ(state_.volumeTag, "1a2b3c4d");
+    EXPECT_EQ(state_.pageOffset, 2);
+    EXPECT_EQ(Valid(state_), (Names{"a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
+
+    // The up button in a vanished folder whose parent has gone too.
+    state_.browseFolder = "C:\\Music\\Rock\\Live\\";
+    state_.pageOffset = 6;
+    std::filesystem::remove_all(c_.File("Music"));
     library::GoUp(state_);
     EXPECT_EQ(state_.browseFolder, "C:\\");
+    EXPECT_EQ(state_.entryCount, 0);  // the temporary C: holds nothing else
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
+
+    // A drive that has gone (its folder removed): the drive view.
+    state_.browseFolder = "Q:\\Music\\";
+    state_.pageOffset = 4;
+    library::GoUp(state_);
+    EXPECT_EQ(state_.browseFolder, "");
+    EXPECT_EQ(state_.volumeTag, "");
+    EXPECT_EQ(state_.pageOffset, 0);
+    EXPECT_EQ(Valid(state_), (Names{"C: (Fixed drive)", "D: (CD drive)"}));
+
+    // Shutdown in a vanished folder stores the place but not its page.
+    state_.browseFolder = "C:\\Music\\Rock\\";
+    state_.volumeTag = "1a2b3c4d";
+    state_.pageOffset = 9;
+    library::RememberOnShutdown(state_);
+    EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\Rock\\");
+    EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Rock\\", "1a2b3c4d"), 3);
 }
 
 TEST_F(Browse, ListingDoesNotChangeTheCurrentDirectory) {
@@ -237,6 +294,27 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
         library::StartBrowsing(s, 10);
         EXPECT_EQ(s.browseFolder, "C:\\Music\\");
         EXPECT_EQ(s.entryCount, 12);
+    }
+
+    {
+        // A stored folder that has gone since: the nearest folder above it,
+        // with its own page, clamped as usual.
+        library::RememberFolderOffset("C:\\Music\\Gone\\Deeper\\", "1a2b3c4d", 7);
+        library::RememberFolderOffset("C:\\Music\\", "1a2b3c4d", 5);
+        for (const auto& [songPath, folder, tag, offset] :
+             {std::tuple{"C:\\Music\\Gone\\Deeper\\", "C:\\Music\\", "1a2b3c4d", 2},
+              std::tuple{"Q:\\Music\\", "", "00000000", 0}}) {
+            SCOPED_TRACE(songPath);
+            settings::WriteSetting("SongPath", songPath);
+            BrowseState s;
+            std::lock_guard guard(s.lock);
+            library::StartBrowsing(s, 10);
+            EXPECT_EQ(s.browseFolder, folder);
+            EXPECT_EQ(s.volumeTag, tag);
+            EXPECT_EQ(s.pageOffset, offset);
+            EXPECT_EQ(s.entryCount, *folder ? 12 : 2);
+        }
+        EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\Gone\\Deeper\\", "1a2b3c4d"), 7);
     }
 
     BrowseState s;

@@ -80,6 +80,12 @@ TEST(ProgramTest, UserSkinsFollowXdgDataHomeAndWinOverShippedOnes) {
     EXPECT_EQ(program::UserSkinsFolder(), data.File("quaverly/Skins"));
     testsupport::MakeDirs(data.File("quaverly/Skins/Neon"));
     testsupport::WriteFile(data.File("quaverly/Skins/Loose"), "a file, not a skin");
+    // Without its definition the user's Neon does not hide the shipped one;
+    // a folder of the user's with no shipped twin is taken as it is.
+    EXPECT_EQ(program::SkinFolder("Neon"), program::ProgramFolder() + "/Skins/Neon");
+    testsupport::MakeDirs(data.File("quaverly/Skins/Unshipped"));
+    EXPECT_EQ(program::SkinFolder("Unshipped"), data.File("quaverly/Skins/Unshipped"));
+    testsupport::WriteFile(data.File("quaverly/Skins/Neon/Neon.qsk"), "V1.00\n");
     EXPECT_EQ(program::SkinFolder("Neon"), data.File("quaverly/Skins/Neon"));
     EXPECT_EQ(program::SkinFolder("Classic"), program::ProgramFolder() + "/Skins/Classic");
     EXPECT_EQ(program::SkinFolder("Loose"), program::ProgramFolder() + "/Skins/Loose");

@@ -37,7 +37,7 @@ TEST(WorkerShutdown, ClosingWhileTheBubblesArePausedEndsPromptly) {
 
         const auto start = Clock::now();
         workers.WakeForStop();
-        EXPECT_EQ(skin::StopFlag().load(), 1);
+        EXPECT_TRUE(workers.Stopping());
         EXPECT_EQ(workers.WaitForWorkers(), 0);
         // Given up would mean 5 s per worker; a bubble cycle is 300 ms.
         EXPECT_LT(MillisBetween(start, Clock::now()), 4000);

@@ -31,14 +31,16 @@ struct Update {
 // is gone never reaches freed memory.
 class ScreenLog {
 public:
-    explicit ScreenLog(QSize size = {480, 500})
-        : screen(std::make_shared<Surface>(size)), log_(std::make_shared<Log>()) {
+    // scale: the surface's picture scale; the logged pixels are the
+    // rectangle's image pixels at that scale.
+    explicit ScreenLog(QSize size = {480, 500}, int scale = 1)
+        : screen(std::make_shared<Surface>(size, scale)), log_(std::make_shared<Log>()) {
         Surface* surface = screen.get();  // the callback is owned by the surface
-        screen->SetUpdateCallback([surface, log = log_](const QRect& r) {
+        screen->SetUpdateCallback([surface, scale, log = log_](const QRect& r) {
             QImage pixels;
             {
                 auto guard = surface->Lock();
-                pixels = surface->Image().copy(r);
+                pixels = surface->Image().copy(QRect(r.topLeft() * scale, r.size() * scale));
             }
             std::lock_guard guard(log->lock);
             log->updates.push_back({Clock::now(), r, std::move(pixels)});

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <random>
+#include <thread>
 
 #include "WorkerTestSupport.h"
 #include "skin/Fonts.h"
 #include "skin/WorkerGate.h"
 
 using namespace workertest;
+using namespace std::chrono_literals;
 using skin::DrawingWorkers;
 
 namespace {
@@ -55,7 +58,8 @@ bool HasText(const QImage& img) {
 }
 
 struct TitleRig {
-    explicit TitleRig(const skin::TitleScrollerParams& p) : workers(log.screen) {
+    explicit TitleRig(const skin::TitleScrollerParams& p)
+        : log({kClientWidth, 200}, p.scale), workers(log.screen) {
         workers.StartWorkers({}, {}, {});
         workers.StartTitleScroller(p);
         gate = workers.Gate(DrawingWorkers::Worker::Title);
@@ -67,7 +71,7 @@ struct TitleRig {
     bool WaitAsleep() {
         return testsupport::WaitFor([&] { return gate->Asleep(); });
     }
-    ScreenLog log{{kClientWidth, 200}};
+    ScreenLog log;
     DrawingWorkers workers;
     const skin::WorkerGate* gate = nullptr;
 };
@@ -130,6 +134,29 @@ TEST(WorkerTitle, LongTitleScrollsOneCycleThenStops) {
     }
 }
 
+// On a screen of twice the density the strip is drawn at twice the
+// resolution, and each step moves it by whole skin pixels: two image pixels.
+TEST(WorkerTitle, AtScaleTwoTheTitleMovesByWholeSkinPixels) {
+    options::SetAnimations(1);
+    skin::TitleScrollerParams p = Strip(20, 100);
+    p.scale = 2;
+    TitleRig rig(p);
+    ASSERT_TRUE(rig.WaitAsleep());
+    const std::string title = "Wide";
+    const int n = StepsPerCycle(title, 100, 1);
+    rig.Show(title);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig.log.Count() >= 1u; }));
+    ASSERT_TRUE(rig.WaitAsleep());
+    const auto shows = rig.log.Updates();
+    ASSERT_EQ(shows.size(), static_cast<size_t>(n - 1));
+    const int lineHeight = QFontMetrics(skin::MakeSkinFont("Arial", 100)).height() + 2;
+    EXPECT_EQ(shows[0].rect, QRect(10, 150, 20, lineHeight));
+    EXPECT_EQ(shows[0].pixels.size(), QSize(40, 2 * lineHeight));
+    EXPECT_TRUE(HasText(shows[0].pixels));
+    for (size_t k = 1; k < shows.size(); ++k)
+        ASSERT_TRUE(MovedLeftBy(shows[k - 1].pixels, shows[k].pixels, 2)) << "show " << k;
+}
+
 // While the mouse is over the strip the title scrolls on, cycle after cycle;
 // when it leaves, the current cycle ends and the title stands still.
 TEST(WorkerTitle, HoverKeepsItScrollingUntilTheCycleEnds) {
@@ -145,9 +172,13 @@ TEST(WorkerTitle, HoverKeepsItScrollingUntilTheCycleEnds) {
         return rig.log.Count() >= static_cast<size_t>(n + 5);
     }));
     rig.workers.SetTitleHover(false);
+    const size_t whenLeft = rig.log.Count();
     ASSERT_TRUE(rig.WaitAsleep());
     const auto shows = rig.log.Updates();
     EXPECT_EQ(shows.size() % (n - 1), 0u) << shows.size() << " shows, " << n << " steps";
+    // Only the cycle under way is finished: the wake-ups the moves sent
+    // while it scrolled do not buy another one once the mouse has gone.
+    EXPECT_LE(shows.size() - whenLeft, static_cast<size_t>(n - 1));
     for (size_t k = 1; k < shows.size(); ++k)
         ASSERT_TRUE(MovedLeftBy(shows[k - 1].pixels, shows[k].pixels, 1)) << "show " << k;
 }
@@ -159,4 +190,36 @@ TEST(WorkerTitle, NoStripWidthDrawsNothing) {
         ASSERT_TRUE(rig.WaitAsleep());
     }
     EXPECT_EQ(rig.log.Count(), 0u);
+}
+
+// A title handed over while the scroller finishes showing the one before is
+// never left unshown: however close two hand-overs come, the strip ends up
+// showing the second. The gaps are those at which a forgotten wake-up once
+// left the second title waiting for ever.
+TEST(WorkerTitle, TheLastOfManyRapidHandOversIsWhatTheStripShows) {
+    options::SetAnimations(1);
+    // The two pictures, each from a scroller that was given only that title.
+    const std::string titles[2] = {"Ox", "Lily"};
+    QImage alone[2];
+    for (int t = 0; t < 2; ++t) {
+        TitleRig rig(Strip(200, 100));
+        rig.Show(titles[t]);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return rig.log.Count() == 1; }));
+        alone[t] = rig.log.Updates().back().pixels;
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    TitleRig rig(Strip(200, 100));
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> gapMicros(50, 550);
+    for (int round = 0; round < 200; ++round) {
+        const int last = round % 2;
+        rig.Show(titles[1 - last]);
+        std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random)));
+        rig.Show(titles[last]);
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const auto updates = rig.log.Updates();
+            return !updates.empty() && updates.back().pixels == alone[last];
+        }, 3000ms)) << "round " << round << ": the strip kept \"" << titles[1 - last] << "\"";
+    }
 }

@@ -36,9 +36,9 @@ protected:
 
 TEST_F(DialogPlacement, DialogsOpenAtTheDialogOffsetUnlessTheMiniBarIsShown) {
     const std::function<std::unique_ptr<QDialog>()> makers[] = {
-        [] { return std::make_unique<ui::CPlaylistDlg>(); },
-        [] { return std::make_unique<ui::COptionsDlg>(); },
-        [] { return std::make_unique<ui::CAboutDlg>(); },
+        [this] { return std::make_unique<ui::CPlaylistDlg>(host); },
+        [this] { return std::make_unique<ui::COptionsDlg>(host); },
+        [this] { return std::make_unique<ui::CAboutDlg>(host); },
     };
     const QPoint expected = host.main.mapToGlobal(QPoint(0, 0)) + QPoint(53, 242);
     for (const auto& make : makers) {
@@ -65,7 +65,7 @@ TEST_F(DialogPlacement, AboutClosesWithOkEnterAndEscape) {
         },
     };
     for (const auto& close : closers) {
-        ui::CAboutDlg dlg;
+        ui::CAboutDlg dlg(host);
         dlg.show();
         close(dlg);
         EXPECT_FALSE(dlg.isVisible());
@@ -80,8 +80,8 @@ int Distance(QRgb a, QRgb b) {
 TEST_F(DialogPlacement, TheVersionLineIsPaintedInItsBoxInEachDialogsBlue) {
     const QRect box(QPoint(24, 6), QSize(100, 18));
     const QRgb background = qRgb(142, 156, 172);
-    ui::CAboutDlg about;
-    ui::COptionsDlg options;
+    ui::CAboutDlg about(host);
+    ui::COptionsDlg options(host);
     const std::pair<platform::TemplateDialog*, QRgb> cases[] = {{&about, qRgb(0, 40, 250)},
                                                                 {&options, qRgb(0, 40, 172)}};
     for (const auto& [dlg, colour] : cases) {

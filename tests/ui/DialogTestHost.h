@@ -21,11 +21,7 @@ namespace dialogtest {
 
 class DialogTestHost : public ui::JukeboxHost {
 public:
-    DialogTestHost() {
-        main.setGeometry(120, 80, 300, 400);
-        ui::SetJukeboxHost(this);
-    }
-    ~DialogTestHost() override { ui::SetJukeboxHost(nullptr); }
+    DialogTestHost() { main.setGeometry(120, 80, 300, 400); }
 
     void Fill(const std::vector<std::string>& paths, int cursor, int songsLeft) {
         playList.Clear();

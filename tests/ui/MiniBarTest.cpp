@@ -23,7 +23,6 @@
 #include "settings/Settings.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
-#include "skin/Workers.h"
 #include "support/TestSupport.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarDlg.h"
@@ -36,9 +35,6 @@ using Element = CMiniBarDlg::Element;
 // The main window as the MiniBar sees it; every call is logged.
 class MiniBarHost : public ui::JukeboxHost {
 public:
-    MiniBarHost() { ui::SetJukeboxHost(this); }
-    ~MiniBarHost() override { ui::SetJukeboxHost(nullptr); }
-
     void PreviousAction(bool rc) override { Log("Previous", rc); }
     void PlayAction(bool rc) override { Log("Play", rc); }
     void PauseAction() override { calls.push_back("Pause"); }
@@ -84,11 +80,7 @@ public:
 
 class MiniBarFixture : public ::testing::Test {
 protected:
-    MiniBarFixture() { skin::StopFlag().store(0); }
-    ~MiniBarFixture() override {
-        skin::StopFlag().store(0);
-        options::SetMinibarOnTop(0);
-    }
+    ~MiniBarFixture() override { options::SetMinibarOnTop(0); }
 
     static void Press(QWidget& w, QPoint p, QEvent::Type type = QEvent::MouseButtonPress) {
         QMouseEvent e(type, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton,
@@ -121,13 +113,13 @@ TEST_F(MiniBarFixture, ShapeIsTheCapsule) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(shape.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     EXPECT_EQ(bar.mask(), shape);
     EXPECT_EQ(bar.size(), QSize(277, 31));
 }
 
 TEST_F(MiniBarFixture, ButtonsAreHitOnlyInsideTheirOnePixelMargin) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     for (int i = 0; i < CMiniBarDlg::kElementCount; ++i) {
         const auto element = static_cast<Element>(i);
         const auto& e = bar.ElementAt(element);
@@ -149,7 +141,7 @@ TEST_F(MiniBarFixture, ButtonsAreHitOnlyInsideTheirOnePixelMargin) {
 }
 
 TEST_F(MiniBarFixture, TransportButtonsRunTheActionsWithoutTheRecordChanger) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     for (auto e : {Element::Previous, Element::Play, Element::Pause, Element::Stop, Element::Next})
         Click(bar, Middle(bar.ElementAt(e)));
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"Previous(no changer)", "Play(no changer)",
@@ -158,7 +150,7 @@ TEST_F(MiniBarFixture, TransportButtonsRunTheActionsWithoutTheRecordChanger) {
 }
 
 TEST_F(MiniBarFixture, SpaceAndTheMediaKeysRunTheTransportWithoutTheRecordChanger) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     for (int key : {int(Qt::Key_Space), int(Qt::Key_MediaPlay), int(Qt::Key_MediaPause),
                     int(Qt::Key_MediaStop), int(Qt::Key_MediaNext), int(Qt::Key_MediaPrevious),
                     int(Qt::Key_M), int(Qt::Key_Left)}) {
@@ -172,7 +164,7 @@ TEST_F(MiniBarFixture, SpaceAndTheMediaKeysRunTheTransportWithoutTheRecordChange
 }
 
 TEST_F(MiniBarFixture, APressedButtonShowsItsRightHalfUntilReleased) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     const auto& pause = bar.ElementAt(Element::Pause);
     const QRect r(pause.x, pause.y, pause.width, pause.height);
     const QImage bitmap = res::BuiltInBitmap(226).convertToFormat(QImage::Format_RGB32);
@@ -189,7 +181,7 @@ TEST_F(MiniBarFixture, APressedButtonShowsItsRightHalfUntilReleased) {
 
 TEST_F(MiniBarFixture, CounterIsBlankAtZeroAndShowsTheNumberOtherwise) {
     host_.songsLeft = 0;
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     const QRect box = CMiniBarDlg::kTrackNumberBox;
     const QImage blank = bar.Picture().copy(box);
     int lit = 0;
@@ -220,7 +212,7 @@ TEST_F(MiniBarFixture, CounterIsBlankAtZeroAndShowsTheNumberOtherwise) {
 }
 
 TEST_F(MiniBarFixture, TheTimeBoxSwitchesBetweenElapsedAndRemaining) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     struct Case {
         QPoint p;
         bool toggles;
@@ -259,7 +251,7 @@ TEST_F(MiniBarFixture, StoredPlaceIsAppliedOnlyWhenBothAreBelow20000) {
             settings::WriteSetting("Minibar Xpos", c.x);
         if (c.y)
             settings::WriteSetting("Minibar Ypos", c.y);
-        auto bar = std::make_unique<CMiniBarDlg>();
+        auto bar = std::make_unique<CMiniBarDlg>(host_);
         EXPECT_EQ(bar->PositionApplied(), c.applied);
         EXPECT_EQ(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.applied);
         if (c.applied) {
@@ -276,21 +268,20 @@ TEST_F(MiniBarFixture, APlaceNoScreenShowsComesBackOnThePrimaryScreen) {
     // A monitor that was unplugged leaves coordinates such as these.
     settings::WriteSetting("Minibar Xpos", "19000");
     settings::WriteSetting("Minibar Ypos", "-9000");
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     ASSERT_TRUE(bar.PositionApplied());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(QRect(bar.pos(), QSize(277, 31))))
         << bar.pos().x() << "," << bar.pos().y();
 }
 
-TEST_F(MiniBarFixture, CloseButtonStopsTheProgramAndThePlaceIsStored) {
+TEST_F(MiniBarFixture, CloseButtonEndsTheBarWithItsOwnResultAndThePlaceIsStored) {
     {
-        CMiniBarDlg bar;
+        CMiniBarDlg bar(host_);
         EXPECT_EQ(ui::OpenMiniBar(), &bar);
         bar.move(123, 45);
         Click(bar, Middle(bar.ElementAt(Element::Close)));
-        EXPECT_EQ(skin::StopFlag().load(), 1);
-        EXPECT_EQ(bar.result(), QDialog::Accepted);
+        EXPECT_EQ(bar.result(), CMiniBarDlg::kClosedResult);
         EXPECT_EQ(settings::ReadSetting("Minibar Xpos", "none"), "30000");
     }
     EXPECT_EQ(ui::OpenMiniBar(), nullptr);
@@ -306,7 +297,7 @@ TEST_F(MiniBarFixture, DroppedFilesReachOpenEntryInOrder) {
     for (const char* name : {"b.wav", "a.mp3", "sub/c.m3u"})
         testsupport::WriteFile(music.File(name), "x");
 
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(music.File("b.wav"))),
                   QUrl::fromLocalFile(QString::fromStdString(music.File("a.mp3"))),
@@ -322,7 +313,7 @@ TEST_F(MiniBarFixture, DroppedFilesReachOpenEntryInOrder) {
 }
 
 TEST_F(MiniBarFixture, TheContextMenuHasMiniBarCheckedAndSendsCommandsToTheMainWindow) {
-    CMiniBarDlg bar;
+    CMiniBarDlg bar(host_);
     bool checked = false;
     QTimer picker;
     QObject::connect(&picker, &QTimer::timeout, [&] {

@@ -80,7 +80,7 @@ TEST_F(OptionsDialog, ListsTheSkinFoldersWithoutChangingTheCurrentDirectory) {
     MakeSkins({"Blue", "Gold", "Red", ".hidden"});
     testsupport::WriteFile(programDir.Path() + "/Skins/notes.txt", "not a skin");
     const auto cwd = std::filesystem::current_path();
-    COptionsDlg dlg(&host);
+    COptionsDlg dlg(host);
     EXPECT_EQ(Items(dlg), (std::vector<std::string>{"Red", "Gold", "Blue", "(none)"}));
     EXPECT_FALSE(dlg.SkinList()->isEditable());
     EXPECT_EQ(std::filesystem::current_path(), cwd);
@@ -94,7 +94,7 @@ TEST_F(OptionsDialog, TheUsersOwnSkinsAreListedWithTheShippedOnes) {
     {
         // Without a folder of the user's own, only the shipped skins, and
         // no folder is made for the user.
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         EXPECT_EQ(Items(dlg), (std::vector<std::string>{"Neon", "Classic", "(none)"}));
         EXPECT_FALSE(std::filesystem::exists(data.File("quaverly")));
     }
@@ -102,7 +102,7 @@ TEST_F(OptionsDialog, TheUsersOwnSkinsAreListedWithTheShippedOnes) {
     testsupport::MakeDirs(data.File("quaverly/Skins/Neon"));  // the user's own Neon: listed once
     settings::WriteSetting("Skin", "Retro");
     {
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         EXPECT_EQ(Items(dlg), (std::vector<std::string>{"Retro", "Neon", "Classic", "(none)"}));
         EXPECT_EQ(dlg.SkinList()->currentText().toStdString(), "Retro");
         dlg.ControlAs<QPushButton>(platform::IDOK)->click();
@@ -112,7 +112,7 @@ TEST_F(OptionsDialog, TheUsersOwnSkinsAreListedWithTheShippedOnes) {
 }
 
 TEST_F(OptionsDialog, AMissingSkinFolderIsCreatedAndOffersOnlyNone) {
-    COptionsDlg dlg(&host);
+    COptionsDlg dlg(host);
     EXPECT_TRUE(std::filesystem::is_directory(programDir.Path() + "/Skins"));
     EXPECT_EQ(Items(dlg), std::vector<std::string>{"(none)"});
 
@@ -120,7 +120,7 @@ TEST_F(OptionsDialog, AMissingSkinFolderIsCreatedAndOffersOnlyNone) {
     // only "(none)".
     std::filesystem::remove_all(programDir.Path() + "/Skins");
     testsupport::WriteFile(programDir.Path() + "/Skins", "");
-    COptionsDlg blocked(&host);
+    COptionsDlg blocked(host);
     EXPECT_EQ(Items(blocked), std::vector<std::string>{"(none)"});
 }
 
@@ -139,7 +139,7 @@ TEST_F(OptionsDialog, TheStoredSkinSelectsByPrefixAndOkWritesTheNameKept) {
     };
     for (const Case& c : cases) {
         settings::WriteSetting("Skin", c.stored);
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         EXPECT_EQ(dlg.SkinList()->currentText().toStdString(), c.shown) << c.stored;
         dlg.ControlAs<QPushButton>(platform::IDOK)->click();
         EXPECT_EQ(dlg.result(), platform::IDOK);
@@ -150,7 +150,7 @@ TEST_F(OptionsDialog, TheStoredSkinSelectsByPrefixAndOkWritesTheNameKept) {
 TEST_F(OptionsDialog, ChoosingASkinFromTheListIsWhatOkStores) {
     MakeSkins({"Blue", "Gold", "Red"});
     settings::WriteSetting("Skin", "Go");
-    COptionsDlg dlg(&host);
+    COptionsDlg dlg(host);
     QComboBox* combo = dlg.SkinList();
     combo->setCurrentIndex(2);
     emit combo->activated(2);  // the user's choice, as the drop-down reports it
@@ -164,7 +164,7 @@ TEST_F(OptionsDialog, CheckBoxesStartFromTheFlagsAndCancelStoresNothing) {
     start.Set();
     settings::WriteSetting("AnimationState", "true");
     settings::WriteSetting("Skin", "(none)");
-    COptionsDlg dlg(&host);
+    COptionsDlg dlg(host);
     const std::pair<int, bool> expected[] = {{1013, true},  {1014, false}, {1015, true},
                                              {1018, false}, {1021, true},  {1032, false}};
     for (const auto& [id, on] : expected) {
@@ -196,7 +196,7 @@ TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
     for (const Case& c : cases) {
         allOn.Set();
         host.autoStarts.clear();
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         dlg.CheckBox(c.id)->setChecked(false);
         dlg.ControlAs<QPushButton>(platform::IDOK)->click();
         for (const Case& other : cases) {
@@ -219,7 +219,7 @@ TEST_F(OptionsDialog, EnterGivesOkAndEscapeGivesCancel) {
     for (const Case& c : cases) {
         testsupport::ScopedConfigHome fresh;
         options::SetRepeatPlay(1);
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         dlg.show();
         dlg.CheckBox(1021)->setChecked(false);
         QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
@@ -236,7 +236,7 @@ void MoveMouse(QWidget* client, QPoint p) {
 }
 
 TEST_F(OptionsDialog, TheHandCursorShowsExactlyOverTheUpdatesPicture) {
-    COptionsDlg dlg(&host);
+    COptionsDlg dlg(host);
     const QRect r = dlg.UpdatesLinkRect();
     // Control 1008: 100,5 117 x 54 dialog units.
     EXPECT_EQ(r, QRect(QPoint(150, 8), QPoint(325, 95)));
@@ -265,7 +265,7 @@ TEST_F(OptionsDialog, AClickOnThePictureOpensTheUpdatesPageAndReportsAFailure) {
     for (const int result : {services::kHyperlinkOpened, 31, 32}) {
         std::vector<std::string> opened;
         std::vector<std::string> events;
-        COptionsDlg dlg(&host);
+        COptionsDlg dlg(host);
         dlg.SetLinkHandlers({[&](const std::string& url) {
                                  opened.push_back(url);
                                  return result;

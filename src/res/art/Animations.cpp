@@ -321,8 +321,8 @@ void DrawArm(QPainter& p, double w, double h, const ChangerPose& pose, const The
 }  // namespace
 
 QImage BubbleTubes(const QImage& background, int frames, const Theme& theme) {
-    const double w = background.width();
-    const double h = background.height();
+    const double w = Width(background);
+    const double h = Height(background);
     return Frames(background, frames,
                   [&](QPainter& p, int f) { DrawTubeFrame(p, w, h, f, frames, theme); });
 }

@@ -3,13 +3,39 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <algorithm>
+#include <cmath>
 
 namespace art {
 
+namespace {
+int drawingScale = 1;
+}  // namespace
+
+void SetDrawingScale(int scale) {
+    drawingScale = std::clamp(scale, 1, 3);
+}
+
+int DrawingScale() {
+    return drawingScale;
+}
+
 QImage NewCanvas(int width, int height, QColor fill) {
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * drawingScale, height * drawingScale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(drawingScale);
     image.fill(fill);
     return image;
+}
+
+static int ScaleOf(const QImage& image) {
+    return std::max(1, static_cast<int>(std::lround(image.devicePixelRatio())));
+}
+
+int Width(const QImage& image) {
+    return image.width() / ScaleOf(image);
+}
+
+int Height(const QImage& image) {
+    return image.height() / ScaleOf(image);
 }
 
 void Prepare(QPainter& p) {
@@ -106,13 +132,23 @@ void GlassSheen(QPainter& p, const QRectF& box, int alpha) {
 }
 
 QImage Crop(const QImage& image, int x, int y, int width, int height) {
-    return image.copy(x, y, width, height).convertToFormat(QImage::Format_RGB32);
+    const int s = ScaleOf(image);
+    QImage part =
+        image.copy(x * s, y * s, width * s, height * s).convertToFormat(QImage::Format_RGB32);
+    part.setDevicePixelRatio(s);
+    return part;
+}
+
+QImage Mirrored(const QImage& image) {
+    QImage flipped = image.mirrored(true, false);
+    flipped.setDevicePixelRatio(image.devicePixelRatio());
+    return flipped;
 }
 
 QImage Frames(const QImage& background, int count,
               const std::function<void(QPainter&, int)>& draw) {
-    const int w = background.width();
-    const int h = background.height();
+    const int w = Width(background);
+    const int h = Height(background);
     QImage strip = NewCanvas(w * count, h);
     for (int f = 0; f < count; ++f) {
         QImage frame = background.convertToFormat(QImage::Format_RGB32);
@@ -127,9 +163,19 @@ QImage Frames(const QImage& background, int count,
 }
 
 void Blit(QImage& target, const QImage& image, int x, int y) {
-    QPainter p(&target);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(x, y, image);
+    // The copy is made in image pixels, with neither image scaled by the
+    // painter, so it stays exact at every drawing scale.
+    const qreal ratio = target.devicePixelRatio();
+    const int s = ScaleOf(target);
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    target.setDevicePixelRatio(1);
+    {
+        QPainter p(&target);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(x * s, y * s, source);
+    }
+    target.setDevicePixelRatio(ratio);
 }
 
 void MusicNote(QPainter& p, QPointF at, double size, QColor colour, bool pair) {

@@ -14,8 +14,20 @@
 
 namespace art {
 
-// An opaque canvas filled with one colour.
+// Every picture is drawn at a drawing scale of 1, 2 or 3: the canvases then
+// have that many pixels per skin pixel and carry the scale as their device
+// pixel ratio, so the painter draws the same shapes, text and gradients in
+// skin coordinates with finer detail. The scale holds for every canvas made
+// until it is changed.
+void SetDrawingScale(int scale);
+int DrawingScale();
+
+// An opaque canvas of width x height skin pixels, filled with one colour.
 QImage NewCanvas(int width, int height, QColor fill = QColor(0, 0, 0));
+
+// The size of an image in skin pixels.
+int Width(const QImage& image);
+int Height(const QImage& image);
 
 // A painter with antialiasing and smooth pixmap transforms switched on.
 void Prepare(QPainter& p);
@@ -42,14 +54,17 @@ void Glow(QPainter& p, const QPainterPath& path, QColor colour, double width, in
 // A sheen on glass: a white ellipse fading out, in the upper part of a box.
 void GlassSheen(QPainter& p, const QRectF& box, int alpha = 150);
 
-// Copies a part of an image into a new image of its own.
+// Copies a part of an image (in skin pixels) into a new image of its own.
 QImage Crop(const QImage& image, int x, int y, int width, int height);
+// The image flipped left to right, at its scale.
+QImage Mirrored(const QImage& image);
 
 // Builds a bitmap of count frames side by side, each drawn by draw(painter,
 // frame index) over a copy of the background (which is frame-sized).
 QImage Frames(const QImage& background, int count, const std::function<void(QPainter&, int)>& draw);
 
-// Draws image onto target at x, y with an exact 1:1 copy.
+// Draws image onto target at x, y (skin pixels) with an exact copy; both are
+// at the same drawing scale.
 void Blit(QImage& target, const QImage& image, int x, int y);
 
 // A gold quaver (or a beamed pair) with its foot at the given point.

@@ -1,7 +1,10 @@
 // qv_artgen: draws the program's built-in pictures and its shipped skins.
 //
-//   qv_artgen --out DIR        writes DIR/<id>.png for every picture and DIR/art.qrc
-//   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon
+//   qv_artgen --out DIR        writes DIR/<id>.png for every picture, DIR/<id>@2x.png
+//                              and DIR/<id>@3x.png drawn at two and three times the
+//                              detail, and DIR/art.qrc
+//   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon, with @2x
+//                              twins of their bitmaps
 //   qv_artgen --icons DIR      writes DIR/hicolor/<n>x<n>/apps/quaverly.png
 //   qv_artgen --preview [FILE] writes a sheet showing every picture
 //                              (default /tmp/qv-art-preview.png)
@@ -14,21 +17,32 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "art/ArtKit.h"
 #include "art/Catalogue.h"
 #include "art/Pictures.h"
 #include "art/SkinWriter.h"
 
 namespace {
 
-bool WriteResources(const std::vector<art::Picture>& pictures, const QString& dir) {
+// The pictures at one drawing scale: 1x under their plain names, 2x and 3x
+// as "<name>@2x" and "<name>@3x". The program icon is drawn at 1x only.
+struct PictureSet {
+    int scale = 1;
+    std::vector<art::Picture> pictures;
+};
+
+bool WriteResources(const std::vector<PictureSet>& sets, const QString& dir) {
     if (!QDir().mkpath(dir))
         return false;
     QString qrc = "<RCC>\n  <qresource prefix=\"/bitmaps\">\n";
-    for (const art::Picture& pic : pictures) {
-        const QString file = pic.name + ".png";
-        if (!pic.image.save(dir + "/" + file, "PNG"))
-            return false;
-        qrc += "    <file>" + file + "</file>\n";
+    for (const PictureSet& set : sets) {
+        const QString suffix = set.scale == 1 ? QString() : QStringLiteral("@%1x").arg(set.scale);
+        for (const art::Picture& pic : set.pictures) {
+            const QString file = pic.name + suffix + ".png";
+            if (!pic.image.save(dir + "/" + file, "PNG"))
+                return false;
+            qrc += "    <file>" + file + "</file>\n";
+        }
     }
     qrc += "  </qresource>\n</RCC>\n";
     QFile out(dir + "/art.qrc");
@@ -37,12 +51,20 @@ bool WriteResources(const std::vector<art::Picture>& pictures, const QString& di
     return out.write(qrc.toUtf8()) > 0;
 }
 
-bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon, const QString& dir) {
+bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon,
+                const art::SkinDesign& classic2x, const art::SkinDesign& neon2x, const QString& dir) {
     return art::WriteSkinFolder(classic, dir + "/Skins/Classic", "Classic",
                                 "The built-in look, written out as a skin to copy and change.") &&
            art::WriteSkinFolder(neon, dir + "/Skins/Neon", "Neon",
                                 "Night-time chrome and neon: other pictures, places, fonts, "
-                                "outline, a scrolling title and twelve cards.");
+                                "outline, a scrolling title and twelve cards.") &&
+           art::WriteSkinTwins(classic2x, dir + "/Skins/Classic", 2) &&
+           art::WriteSkinTwins(neon2x, dir + "/Skins/Neon", 2);
+}
+
+std::vector<art::Picture> WithoutIcons(std::vector<art::Picture> pictures) {
+    std::erase_if(pictures, [](const art::Picture& p) { return p.name.startsWith("128"); });
+    return pictures;
 }
 
 // The sizes of the hicolor theme that desktops ask for.
@@ -65,11 +87,29 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
 
+    // Every picture is drawn afresh at each scale (not enlarged), finest
+    // first; the 1x set is drawn last, so the preview sees the drawing scale
+    // it expects.
+    std::vector<PictureSet> sets;
+    art::SkinDesign classic2x = art::ClassicLayout();
+    art::SkinDesign neon2x = art::NeonLayout();
+    for (int scale : {3, 2}) {
+        art::SetDrawingScale(scale);
+        art::SkinDesign c = art::ClassicLayout();
+        art::DrawClassic(c);
+        sets.push_back({scale, WithoutIcons(art::BuiltInPictures(c))});
+        if (scale == 2) {
+            classic2x = std::move(c);
+            art::DrawNeon(neon2x);
+        }
+    }
+    art::SetDrawingScale(1);
     art::SkinDesign classic = art::ClassicLayout();
     art::DrawClassic(classic);
     art::SkinDesign neon = art::NeonLayout();
     art::DrawNeon(neon);
     const std::vector<art::Picture> pictures = art::BuiltInPictures(classic);
+    sets.insert(sets.begin(), PictureSet{1, pictures});
 
     bool ok = true;
     bool any = false;
@@ -85,9 +125,9 @@ int main(int argc, char** argv) {
         }
         any = true;
         if (option == "--out") {
-            ok = WriteResources(pictures, value) && ok;
+            ok = WriteResources(sets, value) && ok;
         } else if (option == "--skins") {
-            ok = WriteSkins(classic, neon, value) && ok;
+            ok = WriteSkins(classic, neon, classic2x, neon2x, value) && ok;
         } else if (option == "--icons") {
             ok = WriteIcons(value) && ok;
         } else if (option == "--preview") {

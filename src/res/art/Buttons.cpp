@@ -217,8 +217,8 @@ QImage RoundButton(const QImage& background, Symbol symbol, const Theme& theme) 
 }
 
 QImage ArrowButton(const QImage& background, bool pointsLeft, const Theme& theme) {
-    const double w = background.width();
-    const double h = background.height();
+    const double w = Width(background);
+    const double h = Height(background);
     return TwoStates(background, [&](QPainter& p, bool pressed) {
         const QRectF outer(1.0, 1.0, w - 2.0, h - 2.5);
         QPainterPath body;
@@ -267,8 +267,8 @@ QImage VolumeTrack(const QImage& background, const Theme& theme) {
     QImage image = background.convertToFormat(QImage::Format_RGB32);
     QPainter p(&image);
     Prepare(p);
-    const double w = image.width();
-    const double h = image.height();
+    const double w = Width(image);
+    const double h = Height(image);
     // A wedge of ticks that grows to the right says "louder" without words.
     for (int i = 0; i <= 12; ++i) {
         const double x = 4.5 + i * (w - 9.0) / 12.0;

@@ -70,7 +70,7 @@ MiniBarSet DrawMiniBar() {
     const std::pair<int, const QImage*> placed[] = {
         {39, &set.previous}, {66, &set.play},     {94, &set.pause}, {121, &set.stop},
         {148, &set.next},    {221, &set.restore}, {248, &set.close}};
-    for (const auto& [x, bitmap] : placed) Blit(set.face, bitmap->copy(0, 0, 24, 24), x, 3);
+    for (const auto& [x, bitmap] : placed) Blit(set.face, Crop(*bitmap, 0, 0, 24, 24), x, 3);
     return set;
 }
 

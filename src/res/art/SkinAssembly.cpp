@@ -41,15 +41,14 @@ void Assemble(SkinDesign& d, const QImage& base, const Theme& theme) {
     bm[kPlaylistCardFace] = CardFace(d.cardW, d.cardH, "Playlist", QColor(110, 230, 210), theme);
 
     QImage face = base;
-    const QImage tube0 = bm[kBubbleTubes].copy(0, 0, d.bubbleFrameW, d.bubbleFrameH);
+    const QImage tube0 = Crop(bm[kBubbleTubes], 0, 0, d.bubbleFrameW, d.bubbleFrameH);
     Blit(face, tube0, d.bubbleX, d.bubbleY);
     if (d.bubbleMirror != 0)
-        Blit(face, tube0.mirrored(true, false), d.bubbleX + d.bubbleMirror - d.bubbleFrameW,
-             d.bubbleY);
-    Blit(face, bm[kRecordChanger].copy(0, 0, d.changerFrameW, d.changerFrameH), d.changerX,
+        Blit(face, Mirrored(tube0), d.bubbleX + d.bubbleMirror - d.bubbleFrameW, d.bubbleY);
+    Blit(face, Crop(bm[kRecordChanger], 0, 0, d.changerFrameW, d.changerFrameH), d.changerX,
          d.changerY);
     auto normal = [&](Slot slot, const Box& b) {
-        Blit(face, bm[slot].copy(0, 0, b.w, b.h), b.x, b.y);
+        Blit(face, Crop(bm[slot], 0, 0, b.w, b.h), b.x, b.y);
     };
     normal(kLeftArrow, d.leftArrow);
     normal(kRightArrow, d.rightArrow);

@@ -182,6 +182,19 @@ bool WriteBmp24(const QImage& source, const QString& path) {
            static_cast<qint64>(out.size());
 }
 
+bool WriteSkinTwins(const SkinDesign& design, const QString& folder, int scale) {
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString suffix = QStringLiteral("@%1x").arg(scale);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        QString name = QString::fromLatin1(kFileNames[slot]);
+        name.insert(name.lastIndexOf('.'), suffix);
+        if (!WriteBmp24(design.bitmaps[slot], folder + "/" + name))
+            return false;
+    }
+    return true;
+}
+
 bool WriteSkinFolder(const SkinDesign& design, const QString& folder, const QString& name,
                      const QString& description) {
     if (!QDir().mkpath(folder))
@@ -204,6 +217,9 @@ bool WriteSkinFolder(const SkinDesign& design, const QString& folder, const QStr
     text += "' - Positions are pixels from the top-left corner of the window's inside.\n";
     text += "' - Bitmaps are BMP files in this folder. Buttons and cards hold two pictures\n";
     text += "'   side by side: the normal look on the left, the pressed look on the right.\n";
+    text += "' - On a screen of twice the usual density a bitmap's twin named with @2x\n";
+    text += "'   (face@2x.bmp beside face.bmp), exactly twice as wide and high, is shown\n";
+    text += "'   instead of the bitmap enlarged; the twins are optional.\n";
     text += "' To make your own skin, copy this folder, rename the folder and this file\n";
     text += "' alike (Skins\\Mine\\Mine.qsk), and choose it in the Options dialog.\n";
     text += "\n";

@@ -13,6 +13,10 @@ namespace art {
 bool WriteSkinFolder(const SkinDesign& design, const QString& folder, const QString& name,
                      const QString& description);
 
+// Writes the design's bitmaps, drawn at a finer scale, as the optional twins
+// a skin may carry beside its bitmaps ("Face@2x.bmp" beside "Face.bmp").
+bool WriteSkinTwins(const SkinDesign& design, const QString& folder, int scale);
+
 // Writes an RGB image as an uncompressed 24-bit Windows bitmap.
 bool WriteBmp24(const QImage& image, const QString& path);
 

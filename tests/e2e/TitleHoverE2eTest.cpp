@@ -1,0 +1,107 @@
+// The scrolling title of the Neon skin under the real pointer: a title too
+// long for its strip scrolls one cycle and stands still; while the pointer
+// rests on the strip it scrolls on, and once the pointer has gone (out of
+// the strip, or out of the window) it stops at the end of the cycle.
+#include <gtest/gtest.h>
+
+#include "e2e/E2eHarness.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The Neon skin's title strip and its first card, in client coordinates.
+constexpr QRect kStrip(128, 186, 194, 18);
+constexpr QPoint kFirstCard(80 + 95 / 2, 254 + 54 / 2);
+
+class TitleHoverE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.Ok());
+        // Its name, less the ending, is the title: far wider than the strip.
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(kSong) +
+                                   "' synth 120 sine 300 2>/dev/null"),
+                  0);
+        std::string folder = "C:" + music.Path() + "/";
+        for (char& c : folder)
+            if (c == '/') c = '\\';
+        jukebox.Preset("Skin", "Neon");
+        jukebox.Preset("SongPath", folder);
+        ASSERT_TRUE(jukebox.Start());
+        auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+        ASSERT_TRUE(w);
+        win = *w;
+        where = jukebox.WindowGeometry(win);
+    }
+
+    QImage Strip() const { return x.Screenshot().copy(kStrip.translated(where.topLeft())); }
+    // The strip has not moved for a good while: well over the 50 ms step of
+    // this font, and long enough that a busy machine holding the program up
+    // for a moment is not taken for a title that has stopped.
+    bool StandsStill(QImage* still = nullptr) const {
+        const auto since = Clock::now();
+        const QImage first = Strip();
+        int looks = 1;
+        while (looks < 3 || Clock::now() - since < 1500ms) {
+            if (Strip() != first) return false;
+            ++looks;
+        }
+        if (still) *still = first;
+        return true;
+    }
+    bool WaitStill(std::chrono::milliseconds timeout, QImage* still = nullptr) const {
+        return testsupport::WaitFor([&] { return StandsStill(still); }, timeout);
+    }
+    void PointerAt(QPoint screenPoint) const {
+        x.Run("xdotool mousemove " + std::to_string(screenPoint.x()) + " " +
+              std::to_string(screenPoint.y()));
+    }
+    QPoint OnStrip() const { return where.topLeft() + kStrip.center(); }
+    QPoint OutsideTheWindow() const {
+        return where.right() + 40 < 1280 ? QPoint(where.right() + 40, where.center().y())
+                                         : QPoint(where.left() - 40, where.center().y());
+    }
+
+    static constexpr const char* kSong = "Moonlight on the Long Highway.wav";
+    e2e::XSession x;
+    e2e::Jukebox jukebox{x};
+    testsupport::TempDir music;
+    std::string win;
+    QRect where;
+};
+
+TEST_F(TitleHoverE2e, HoverScrollsTheTitleOnAndLeavingStopsItAtTheEndOfTheCycle) {
+    jukebox.Click(win, kFirstCard.x(), kFirstCard.y());
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowName(win) == std::string("Quaverly! - ") + kSong; }, 15s))
+        << jukebox.WindowName(win);
+    const auto handedOver = Clock::now();
+
+    // The first cycle, with the pointer on the card it clicked: then still.
+    QImage still;
+    ASSERT_TRUE(WaitStill(60s, &still)) << "the title never stopped after its first cycle";
+    const auto cycle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - handedOver);
+    ASSERT_NE(still, QImage(still.size(), still.format())) << "no title in the strip";
+
+    for (bool outOfTheWindow : {true, false}) {
+        SCOPED_TRACE(outOfTheWindow ? "leaving the window" : "leaving the strip");
+        // One move onto the strip, and the pointer rests there.
+        PointerAt(OnStrip());
+        const auto hovered = Clock::now();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Strip() != still; }, 10s))
+            << "hovering did not make the title scroll";
+        // It goes on past the end of a whole cycle while the pointer stays.
+        while (Clock::now() - hovered < cycle * 3 / 2) ASSERT_FALSE(StandsStill());
+
+        PointerAt(outOfTheWindow ? OutsideTheWindow() : where.topLeft() + kFirstCard);
+        ASSERT_TRUE(WaitStill(cycle * 2 + 10s, &still)) << "the title kept scrolling";
+        // Still for good, not only for a moment.
+        EXPECT_TRUE(StandsStill());
+        EXPECT_EQ(Strip(), still);
+    }
+    jukebox.Key(win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+}
+
+}  // namespace
