@@ -1,7 +1,9 @@
 # Two commands for a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts the jukebox
 #   make test  installs what is missing, builds, runs every test
-.PHONY: run test deps build test-main test-asan test-tsan clean
+# and one more for the parsers of outside bytes:
+#   make fuzz  runs every fuzz target for FUZZ_SECONDS seconds (default 300)
+.PHONY: run test fuzz deps build test-main test-asan test-tsan clean
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -19,5 +21,9 @@ run: build
 test: deps
 	@bash scripts/run-tests.sh
 
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash scripts/run-fuzz.sh
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -29,6 +29,8 @@ PACKAGES=(
   xvfb xauth x11-utils openbox xdotool imagemagick sox
   # bench/gap.sh: a PulseAudio null sink and parec to record its monitor
   pulseaudio pulseaudio-utils
+  # fuzzing: libFuzzer and the sanitizer runtimes come with clang
+  clang-14 libclang-rt-14-dev
   # the media player service is tested on a session bus of its own
   # (dbus-run-session, gdbus, dbus-monitor)
   dbus libglib2.0-bin

@@ -1,29 +1,50 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build (unit and end-to-end tests),
-# then the tests again under AddressSanitizer with UndefinedBehaviorSanitizer,
-# and under ThreadSanitizer. Any failure or sanitizer report fails the run.
+# then all of them again, the real program included, under AddressSanitizer
+# with UndefinedBehaviorSanitizer and under ThreadSanitizer, and finally each
+# fuzz target for a short time on its seed corpus. Any failure or sanitizer
+# report fails the run; a stage whose tests fail does not stop the later
+# stages, so that one run shows every failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 # Tests that wait on timers or on real playback should not fight for the cores.
 CTEST_JOBS=${CTEST_JOBS:-$(( JOBS > 8 ? 8 : JOBS ))}
+# Seconds each fuzz target runs here; `make fuzz` runs them for longer.
+TEST_FUZZ_SECONDS=${TEST_FUZZ_SECONDS:-20}
 
 configure() {  # dir, extra flags...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
+failed=()
+run_ctest() {  # dir, name of the stage
+  (cd "$1" && ctest --output-on-failure -j "$CTEST_JOBS") || failed+=("$2")
+}
+
 echo "== normal build"
 configure build
 cmake --build build -j "$JOBS"
-(cd build && ctest --output-on-failure -j "$CTEST_JOBS")
+run_ctest build "normal build"
 
+# The sanitizer builds include the program, so that the end-to-end tests
+# drive it under the same checks as the unit tests.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j "$JOBS"
-(cd build-asan && ctest --output-on-failure -j "$CTEST_JOBS")
+run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer"
 
 echo "== ThreadSanitizer"
-configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan -j "$JOBS"
-(cd build-tsan && ctest --output-on-failure -j "$CTEST_JOBS")
+run_ctest build-tsan "ThreadSanitizer"
+
+echo "== fuzz targets"
+FUZZ_SECONDS=$TEST_FUZZ_SECONDS bash scripts/run-fuzz.sh || failed+=("fuzz targets")
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf '== FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "== all tests passed"

@@ -570,6 +570,28 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
     return out;
 }
 
+std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text) {
+    Map map;
+    // Lines are cut as std::getline cuts the file: at each line feed, with a
+    // last line that need not end in one.
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos)
+            end = text.size();
+        ParseConfigLine(std::string(text.substr(begin, end - begin)), map);
+        begin = end + 1;
+    }
+    std::vector<ConfiguredDrive> drives;
+    for (int i = 0; i < 26; ++i) {
+        if (!map.drives[i])
+            continue;
+        const Drive& d = *map.drives[i];
+        drives.push_back({static_cast<char>('A' + i), d.type,
+                          d.autoSerial ? std::nullopt : d.serial, d.folder});
+    }
+    return drives;
+}
+
 void ReloadDriveMap() {
     std::lock_guard lock(mapLock);
     cached.reset();

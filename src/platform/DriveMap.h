@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace drives {
 
@@ -36,6 +38,18 @@ std::optional<std::string> ToHostPath(const std::string& programPath);
 // "/home/me/Music/a.mp3" -> "C:\home\me\Music\a.mp3": the longest matching
 // drive folder wins; nullopt when no drive covers the path.
 std::optional<std::string> ToProgramPath(const std::string& hostPath);
+
+// One drive of a drives.conf text as the map takes it.
+struct ConfiguredDrive {
+    char letter = 'A';  // 'A' to 'Z'
+    DriveType type = DriveType::Unknown;
+    std::optional<uint32_t> serial;  // nullopt for "auto": read from the folder's volume
+    std::string folder;              // normalised host folder; empty: no medium
+};
+// The drives that the text of a drives.conf file names, in letter order,
+// read exactly as the map reads the file: a line feed ends a line, lines
+// that are not drives are skipped, and the first line for a letter holds.
+std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text);
 
 // Forget the cached map (tests change drives.conf between cases).
 void ReloadDriveMap();

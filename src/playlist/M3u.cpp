@@ -173,6 +173,10 @@ std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
 }
 
 bool ProgramPathExists(const std::string& programPath) {
+    // The file system would read such a path only up to its zero byte and
+    // find another file than the one named.
+    if (programPath.find('\0') != std::string::npos)
+        return false;
     const auto host = drives::ToHostPath(programPath);
     if (!host)
         return false;
@@ -189,6 +193,8 @@ ExistsFn CachedProgramPathExists() {
     };
     auto cache = std::make_shared<Cache>();
     return [cache](const std::string& programPath) {
+        if (programPath.find('\0') != std::string::npos)
+            return false;  // as in ProgramPathExists
         const size_t sep = programPath.find_last_of("\\/");
         const std::string_view name = sep == std::string::npos
                                           ? std::string_view()

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 
 #include "settings/Settings.h"
+#include "support/SanitizerOptions.h"
 
 namespace e2e {
 namespace {
@@ -86,7 +88,39 @@ std::string ShellQuote(const std::string& s) {
     return out + "'";
 }
 
+// The sanitizer options the program runs under: those of this test
+// executable, with every report written to a file in the program's
+// configuration home, where the test looks for it. A report on the
+// program's standard error alone could go unnoticed.
+std::map<std::string, std::string> SanitizerEnvironment(const std::string& reportBase) {
+    const std::string logPath = ":log_path=" + reportBase;
+#if defined(__SANITIZE_ADDRESS__)
+    return {{"ASAN_OPTIONS", sanitizers::kAsanOptions + logPath},
+            {"LSAN_OPTIONS", sanitizers::kLsanOptions + logPath},
+            {"UBSAN_OPTIONS", sanitizers::kUbsanOptions + logPath}};
+#elif defined(__SANITIZE_THREAD__)
+    return {{"TSAN_OPTIONS", sanitizers::kTsanOptions + logPath}};
+#else
+    (void)logPath;
+    return {};
+#endif
+}
+
+constexpr const char* kSanitizerReportName = "sanitizer";
+
 }  // namespace
+
+int TimeScale() {
+#if defined(__SANITIZE_THREAD__)
+    return 5;
+#elif defined(__SANITIZE_ADDRESS__)
+    return 3;
+#else
+    return 1;
+#endif
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) { return timeout * TimeScale(); }
 
 XSession::XSession(bool withWindowManager, const std::string& screen) {
     int fds[2];
@@ -160,6 +194,17 @@ Jukebox::Jukebox(XSession& x) : x_(x) { preset_["Inform"] = "3"; }
 
 Jukebox::~Jukebox() {
     if (pid_ > 0) Stop(pid_);
+    for (const std::string& report : SanitizerReports())
+        ADD_FAILURE() << "the sanitizers reported on the program:\n" << report;
+}
+
+std::vector<std::string> Jukebox::SanitizerReports() const {
+    std::vector<std::string> reports;
+    const QStringList files = QDir(QString::fromStdString(config_.Path()))
+                                  .entryList({QString(kSanitizerReportName) + ".*"}, QDir::Files);
+    for (const QString& name : files)
+        reports.push_back(testsupport::ReadFile(config_.Path() + "/" + name.toStdString()));
+    return reports;
 }
 
 std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
@@ -190,6 +235,7 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
         {"XDG_RUNTIME_DIR", runtime_.Path()},
         {"XDG_DATA_HOME", data_.Path()},
     };
+    for (const auto& [k, v] : SanitizerEnvironment(config_.File(kSanitizerReportName))) env[k] = v;
     if (!sessionBus_) {
         // Never the bus of the desktop the tests run on.
         env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
@@ -213,6 +259,7 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
 
 std::optional<std::string> Jukebox::WaitForWindow(const std::string& namePattern,
                                                   std::chrono::milliseconds timeout) {
+    timeout = Scaled(timeout);
     std::string id;
     bool found = testsupport::WaitFor(
         [&] {
@@ -260,7 +307,16 @@ void Jukebox::Click(const std::string& windowId, int x, int y, int button) {
 }
 
 void Jukebox::Key(const std::string& windowId, const std::string& key) {
-    x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1; xdotool key " + key);
+    x_.Run("xdotool windowactivate --sync " + windowId + " >/dev/null 2>&1");
+    // As a person would, wait until the window has the keyboard: without a
+    // window manager a program slowed down by the sanitizers may take its
+    // focus only after the key would have gone elsewhere. A window that
+    // hands its focus to one of its own never matches; the key then goes
+    // after the wait, as before.
+    testsupport::WaitFor(
+        [&] { return x_.Capture("xdotool getwindowfocus 2>/dev/null") == windowId + "\n"; },
+        Scaled(std::chrono::seconds(2)));
+    x_.Run("xdotool key " + key);
 }
 
 bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount) {
@@ -273,7 +329,7 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
                 if (std::find(before.begin(), before.end(), id) == before.end()) menu = id;
             return !menu.empty() && WindowGeometry(menu).height() > 0;
         },
-        std::chrono::seconds(5));
+        Scaled(std::chrono::seconds(5)));
     if (!opened) return false;
     // The items share the menu's height evenly but for a small frame.
     QRect g = WindowGeometry(menu);
@@ -290,7 +346,7 @@ std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout
             address = testsupport::ReadFile(config_.File("bus-address"));
             return !address.empty();
         },
-        timeout);
+        Scaled(timeout));
     if (!found) return std::nullopt;
     return address;
 }
@@ -305,6 +361,7 @@ bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
 
 bool Jukebox::WaitForExit(std::chrono::milliseconds timeout) {
     if (pid_ <= 0) return true;
+    timeout = Scaled(timeout);
     bool ended = testsupport::WaitFor(
         [&] {
             int status = 0;

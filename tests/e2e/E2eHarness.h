@@ -18,6 +18,12 @@
 
 namespace e2e {
 
+// How many times slower the program runs in this build than in a plain one:
+// under the sanitizers every memory access is checked, so each wait for the
+// program is stretched by this factor. What a test checks stays the same.
+int TimeScale();
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
+
 // A virtual X display of its own, optionally with openbox running on it.
 class XSession {
 public:
@@ -94,6 +100,10 @@ public:
     bool Running() const;
     int ExitCode() const { return exitCode_; }
     std::vector<std::string> Messages() const;  // lines "caption|text"
+    // What the sanitizers reported about the program so far (one text per
+    // report file); empty in a build without sanitizers. The destructor
+    // fails the test when there is any.
+    std::vector<std::string> SanitizerReports() const;
 
     // Reads a value of the registry database without changing it.
     std::optional<std::string> Registry(const std::string& keyPath, const std::string& name) const;

@@ -99,8 +99,16 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     // the keyboard: Tab goes from the name box to the file type box, where
     // Down picks the next type; Return then saves.
     const std::string target = music.File("party");
+    const int withoutCompletions = x.VisibleWindowCount();
     x.Run("xdotool windowactivate --sync " + *dialog + " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " +
-          Quote(target) + "; xdotool key Tab Down; xdotool key Return");
+          Quote(target));
+    // While the name is typed the dialog may offer completions of the
+    // folders on the way in a popup of its own, which would take the Tab
+    // and the Down; nothing completes "party", so the popup closes once the
+    // dialog has caught up with the typing.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return x.VisibleWindowCount() <= withoutCompletions; },
+                                     e2e::Scaled(10s)));
+    x.Run("xdotool key Tab Down; xdotool key Return");
     const std::string written = music.File("party.m3u8");
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(written).empty(); }, 10s))
         << x.Capture("ls " + Quote(music.Path()));

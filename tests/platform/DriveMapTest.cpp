@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         testsupport::MakeDirs(music.Path() + "/Rock");
         testsupport::MakeDirs(music.Path() + "/Rock/Deep");
-        home.WriteDriveMap(
+        conf =
             "# the test machine\n"
             "A: removable 0000abcd " +
             media.Path() +
@@ -45,13 +45,15 @@ protected:
             "J: fixed auto relative/folder\n"  // not absolute
             "KK: fixed auto /x\n"              // not a letter
             "A: fixed auto /elsewhere\n"       // letter already given
-            "\n");
+            "\n";
+        home.WriteDriveMap(conf);
         ReloadDriveMap();
     }
     void TearDown() override { ReloadDriveMap(); }
 
     ScopedConfigHome home;
     TempDir music, media;
+    std::string conf;
 };
 
 TEST_F(DriveMapTest, ConfigFileGivesLettersTypesAndSerials) {
@@ -178,6 +180,40 @@ TEST(AutoSerialTest, FoldersBoundOneAfterTheOtherAreTwoMedia) {
     EXPECT_NE(seen[2], seen[3]) << "two folders bound one after the other";
     EXPECT_EQ(seen[4], -1) << "unmounted again";
     EXPECT_EQ(seen[5], seen[2]) << "the same folder bound again";
+}
+
+TEST_F(DriveMapTest, TheTextParserReadsWhatTheMapReadsFromTheFile) {
+    const auto drives = ParseDriveConfig(conf);
+    ASSERT_EQ(drives.size(), 5u);
+    const struct {
+        char letter;
+        DriveType type;
+        std::optional<uint32_t> serial;
+        std::string folder;
+    } expected[] = {
+        {'A', DriveType::Removable, 0xabcdu, media.Path()},
+        {'C', DriveType::Fixed, std::nullopt, music.Path()},
+        {'D', DriveType::CdRom, 0x1a2b3c4du, ""},
+        {'E', DriveType::Remote, 0xffffffffu, music.Path() + "/Rock"},
+        {'F', DriveType::Unknown, std::nullopt, media.Path() + "/sub dir"},
+    };
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const std::string root = std::string(1, expected[i].letter) + ":\\";
+        EXPECT_EQ(drives[i].letter, expected[i].letter);
+        EXPECT_EQ(drives[i].type, expected[i].type) << root;
+        EXPECT_EQ(drives[i].serial, expected[i].serial) << root;
+        EXPECT_EQ(drives[i].folder, expected[i].folder) << root;
+        EXPECT_EQ(GetDriveType(root), drives[i].type) << root;
+        EXPECT_EQ(ToHostPath(root).value_or(""), drives[i].folder) << root;
+    }
+    // A last line without a line feed counts; CR LF ends are trimmed off
+    // the folder.
+    const auto tail = ParseDriveConfig("Q: fixed 10 /a/b/../c\r\nR: cdrom auto /r");
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[0].folder, "/a/c");
+    EXPECT_EQ(tail[0].serial, 0x10u);
+    EXPECT_EQ(tail[1].folder, "/r");
+    EXPECT_TRUE(ParseDriveConfig("").empty());
 }
 
 TEST_F(DriveMapTest, ProgramPathsBecomeHostPaths) {

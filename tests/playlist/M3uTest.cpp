@@ -188,6 +188,17 @@ TEST_F(M3uFiles, HostPathsAndFileUrls) {
               (Lines{*program, *program, "C:\\Music\\gone.mp3"}));
 }
 
+TEST_F(M3uFiles, AZeroByteInAnEntryNamesNoFile) {
+    // The file system would stop reading the path at the zero byte and find
+    // a.mp3, which is not the file the entry names.
+    WriteFile(root_.File("Music/a.mp3"), "x");
+    const std::string entry("a.mp3\0.wav", 10);
+    EXPECT_EQ(Songs(entry + "\r\n"), Lines{});
+    EXPECT_FALSE(playlist::ProgramPathExists("C:\\Music\\" + entry));
+    EXPECT_FALSE(playlist::CachedProgramPathExists()("C:\\Music\\" + entry));
+    EXPECT_EQ(Songs("a.mp3\r\n"), Lines{"C:\\Music\\a.mp3"});
+}
+
 TEST_F(M3uFiles, CachedCheckAgreesWithThePlainOne) {
     WriteFile(root_.File("Music/a.mp3"), "x");
     WriteFile(root_.File("Old/b.mp3"), "x");

@@ -1,0 +1,28 @@
+#pragma once
+// The sanitizer options of the test executables, in one place: they are
+// compiled into each test executable (SanitizerDefaults.cpp) and handed to
+// the real program that the end-to-end tests start, so that the program runs
+// under the same rules and suppressions as the tests. Suppressions are
+// listed, each with its reason, in tests/sanitizers/.
+
+#ifndef QV_TEST_SOURCE_DIR
+#define QV_TEST_SOURCE_DIR "."
+#endif
+
+namespace sanitizers {
+
+// GLib is built without frame pointers, so the fast unwinder stops at
+// g_malloc; full stacks let the leak suppressions name GLib's own
+// deliberate leftovers exactly.
+inline constexpr const char* kAsanOptions =
+    "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0";
+inline constexpr const char* kLsanOptions =
+    "suppressions=" QV_TEST_SOURCE_DIR "/tests/sanitizers/lsan.supp:print_suppressions=0";
+inline constexpr const char* kUbsanOptions =
+    "print_stacktrace=1:halt_on_error=1:suppressions=" QV_TEST_SOURCE_DIR
+    "/tests/sanitizers/ubsan.supp";
+inline constexpr const char* kTsanOptions =
+    "halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0:suppressions=" QV_TEST_SOURCE_DIR
+    "/tests/sanitizers/tsan.supp";
+
+}  // namespace sanitizers
