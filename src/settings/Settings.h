@@ -13,8 +13,8 @@ std::string MainKeyPath();
 std::string MediaKeyPath();
 
 // The stored text, or the default (which is then stored) when the value is
-// missing. A value that does not fit the 200-byte buffer reads as the default
-// and stays stored unchanged.
+// missing. A value of any length is read whole; the stored bytes are never
+// rewritten by a read.
 std::string ReadSetting(const std::string& name, const std::string& defaultText);
 void WriteSetting(const std::string& name, const std::string& text);
 
