@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-fuzz) and runs every target for
-# FUZZ_SECONDS seconds, all at once, starting from its seed corpus in
+# FUZZ_SECONDS seconds, all at once, starting from the hand-made inputs in
 # tests/fuzz/corpus/<target>/. A crash, a sanitizer report, a failed check, a
 # hang or a runaway allocation fails the run; the input that caused it is
 # kept in build-fuzz/findings/. Inputs that reach new code are kept in
-# build-fuzz/corpus/<target>/ for the next run; the seeds in the tree stay
+# build-fuzz/corpus/<target>/ for the next run; the hand-made inputs in the tree stay
 # as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."

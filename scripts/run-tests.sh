@@ -2,8 +2,8 @@
 # Builds and runs every test: the normal build (unit and end-to-end tests),
 # then all of them again, the real program included, under AddressSanitizer
 # with UndefinedBehaviorSanitizer and under ThreadSanitizer, and finally each
-# fuzz target for a short time on its seed corpus. Any failure or sanitizer
-# report fails the run; a stage whose tests fail does not stop the later
+# fuzz target for a short time from its hand-made inputs. Any failure or
+# sanitizer report fails the run; a stage whose tests fail does not stop the later
 # stages, so that one run shows every failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
