@@ -17,20 +17,7 @@ export DISPLAY=:$(cat "$WORK/display")
 # A settings database that skips the notification question, so the first
 # thing shown is the jukebox itself.
 make_config() {  # folder
-  mkdir -p "$1/Orvane/Quaverly!"
-  python3 - "$1/Orvane/Quaverly!/registry.db" <<'PY'
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1])
-c.execute('create table key(path TEXT PRIMARY KEY COLLATE NOCASE)')
-c.execute('create table value(key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,'
-          ' type INTEGER, data BLOB, PRIMARY KEY(key, name))')
-k = 'HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Main'
-parts = k.split('\\')
-for i in range(1, len(parts) + 1):
-    c.execute('insert into key values(?)', ('\\'.join(parts[:i]),))
-c.execute('insert into value values(?, ?, 1, ?)', (k, 'Inform', b'3\0'))
-c.commit()
-PY
+  python3 "$(dirname "$0")/settings-db.py" "$1" Inform=3
 }
 
 one_start() {  # cache folder -> milliseconds until the window is mapped

@@ -14,21 +14,7 @@ export DISPLAY=:$(cat "$WORK/display")
 
 measure() {  # AnimationState value
   local cfg="$WORK/cfg-$1"
-  mkdir -p "$cfg/Orvane/Quaverly!"
-  python3 - "$cfg/Orvane/Quaverly!/registry.db" "$1" <<'PY'
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1])
-c.execute('create table if not exists key(path TEXT PRIMARY KEY COLLATE NOCASE)')
-c.execute('create table if not exists value(key TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE,'
-          ' type INTEGER, data BLOB, PRIMARY KEY(key, name))')
-k = 'HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Main'
-parts = k.split('\\')
-for i in range(1, len(parts) + 1):
-    c.execute('insert or ignore into key values(?)', ('\\'.join(parts[:i]),))
-for n, v in [('Inform', '3'), ('AnimationState', sys.argv[2])]:
-    c.execute('insert or replace into value values(?, ?, 1, ?)', (k, n, (v + '\0').encode()))
-c.commit()
-PY
+  python3 "$(dirname "$0")/settings-db.py" "$cfg" Inform=3 AnimationState="$1"
   XDG_CONFIG_HOME=$cfg QUAVERLY_AUDIO_SINK='fakesink sync=true' "$BIN" --new-instance >/dev/null 2>&1 &
   local pid=$!
   sleep 3
