@@ -21,10 +21,14 @@ void DragTheFace(bool withWindowManager) {
     const QRect before = jukebox.WindowGeometry(*win);
     // The record changer's window is face, not a control.
     const int sx = before.x() + 226, sy = before.y() + 100;
-    x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) +
-          " sleep 0.1 mousedown 1 sleep 0.1 mousemove " + std::to_string(sx + 20) + " " + std::to_string(sy + 10) +
-          " sleep 0.1 mousemove " + std::to_string(sx + 80) + " " + std::to_string(sy + 60) +
-          " sleep 0.2 mouseup 1");
+    // A person's pace, stretched as the harness stretches its waits: a
+    // program slowed by a sanitizer must have taken the press before the
+    // pointer moves on.
+    const std::string pause = " sleep " + std::to_string(e2e::Scaled(100ms).count() / 1000.0) + " ";
+    x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + pause + "mousedown 1" +
+          pause + "mousemove " + std::to_string(sx + 20) + " " + std::to_string(sy + 10) + pause +
+          "mousemove " + std::to_string(sx + 80) + " " + std::to_string(sy + 60) + pause + pause +
+          "mouseup 1");
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             QRect now = jukebox.WindowGeometry(*win);
