@@ -63,8 +63,9 @@ void BM_HandOverWav(benchmark::State& state) {
     HandOver(state, "song.wav", "sox -n -r 44100 -c 2 -t wav '%s' synth 180 sine 440");
 }
 void BM_HandOverMp3(benchmark::State& state) {
-    HandOver(state, "song.mp3",
-             "gst-launch-1.0 -q audiotestsrc num-buffers=4000 ! lamemp3enc ! filesink location='%s'");
+    HandOver(
+        state, "song.mp3",
+        "gst-launch-1.0 -q audiotestsrc num-buffers=4000 ! lamemp3enc ! filesink location='%s'");
 }
 
 }  // namespace

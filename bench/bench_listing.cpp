@@ -7,11 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "BenchSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,8 +38,8 @@ void MakeFolderOnce() {
         state = state * 1103515245u + 12345u;
         // Mixed case and a spread of first letters, as real collections have.
         std::string name;
-        name +=
-            static_cast<char>((state >> 16) % 2 ? 'A' + (state >> 8) % 26 : 'a' + (state >> 8) % 26);
+        name += static_cast<char>((state >> 16) % 2 ? 'A' + (state >> 8) % 26
+                                                    : 'a' + (state >> 8) % 26);
         name += "rtist " + std::to_string(state % 100000) + " - Track " + std::to_string(i);
         if (i % 20 == 0) {
             ::mkdir((kFolder + "/" + name).c_str(), 0755);

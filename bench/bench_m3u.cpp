@@ -6,10 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "BenchSupport.h"
 
 #include <fstream>
 #include <sstream>

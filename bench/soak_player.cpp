@@ -93,10 +93,11 @@ int main(int argc, char** argv) {
         const qint64 now = clock.elapsed();
         const double minutes = (now - lastReport) / 60000.0;
         const long rss = StatusField("VmRSS:");
-        std::printf("%7.1f s  changes %7ld  per minute %6.0f  rss %6ld kB  threads %3ld  fds %3d"
-                    "  failed %ld\n",
-                    now / 1000.0, changes, minutes > 0 ? (changes - atLastReport) / minutes : 0.0,
-                    rss, StatusField("Threads:"), OpenDescriptors(), failures);
+        std::printf(
+            "%7.1f s  changes %7ld  per minute %6.0f  rss %6ld kB  threads %3ld  fds %3d"
+            "  failed %ld\n",
+            now / 1000.0, changes, minutes > 0 ? (changes - atLastReport) / minutes : 0.0, rss,
+            StatusField("Threads:"), OpenDescriptors(), failures);
         std::fflush(stdout);
         lastReport = now;
         atLastReport = changes;
@@ -138,8 +139,7 @@ int main(int argc, char** argv) {
         }
         playback.NextSongStarted();
     });
-    QObject::connect(&player, &CMediaPlayer2::DurationChanged,
-                     [&] { playback.DurationChanged(); });
+    QObject::connect(&player, &CMediaPlayer2::DurationChanged, [&] { playback.DurationChanged(); });
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, report);
     ticker.start(reportSeconds * 1000);

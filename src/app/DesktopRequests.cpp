@@ -17,7 +17,8 @@ DesktopRequests::DesktopRequests() {
 
 void DesktopRequests::Add(std::vector<std::string> hostPaths, bool raise) {
     pending_.push_back({std::move(hostPaths), raise});
-    if (window_) QTimer::singleShot(0, this, &DesktopRequests::Run);
+    if (window_)
+        QTimer::singleShot(0, this, &DesktopRequests::Run);
 }
 
 void DesktopRequests::Attach(CJukeboxDlg* window) {
@@ -26,20 +27,24 @@ void DesktopRequests::Attach(CJukeboxDlg* window) {
         retry_.stop();
         return;
     }
-    if (!pending_.empty()) QTimer::singleShot(0, this, &DesktopRequests::Run);
+    if (!pending_.empty())
+        QTimer::singleShot(0, this, &DesktopRequests::Run);
 }
 
 bool DesktopRequests::WindowFree() const {
     const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == window_) return true;
+    if (!modal || modal == window_)
+        return true;
     const QWidget* miniBar = ui::OpenMiniBar();
     return modal == miniBar;
 }
 
 void DesktopRequests::Run() {
-    if (!window_ || running_) return;
+    if (!window_ || running_)
+        return;
     if (!WindowFree()) {
-        if (!pending_.empty()) retry_.start();
+        if (!pending_.empty())
+            retry_.start();
         return;
     }
     retry_.stop();
@@ -48,10 +53,12 @@ void DesktopRequests::Run() {
         Request request = std::move(pending_.front());
         pending_.pop_front();
         window_->QueuePaths(request.paths);
-        if (request.raise) window_->Raise();
+        if (request.raise)
+            window_->Raise();
     }
     running_ = false;
-    if (!pending_.empty() && window_) retry_.start();
+    if (!pending_.empty() && window_)
+        retry_.start();
 }
 
 }  // namespace app

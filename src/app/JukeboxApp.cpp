@@ -1,5 +1,6 @@
 #include "app/JukeboxApp.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "app/DesktopRequests.h"
 #include "app/JukeboxDlg.h"
@@ -25,13 +25,16 @@ namespace {
 // Wayland lets no program place or shape its own window, which the jukebox
 // must do; it runs on XWayland unless the user chose a platform.
 void PreferX11() {
-    if (std::getenv("QT_QPA_PLATFORM")) return;
-    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (std::getenv("QT_QPA_PLATFORM"))
+        return;
+    if (std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
 bool HaveDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && std::string(platform) != "xcb" && std::string(platform) != "wayland") return true;
+    if (platform && std::string(platform) != "xcb" && std::string(platform) != "wayland")
+        return true;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
@@ -45,16 +48,17 @@ int CJukeboxApp::Run(int argc, char** argv) {
     const desktop::CommandLine commandLine =
         desktop::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
-    case desktop::CommandLine::Action::Help:
-        std::fputs(desktop::UsageText().c_str(), stdout);
-        return 0;
-    case desktop::CommandLine::Action::Version:
-        std::fputs(desktop::VersionText().c_str(), stdout);
-        return 0;
-    case desktop::CommandLine::Action::Error:
-        std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::UsageHint().c_str());
-        return 2;
-    case desktop::CommandLine::Action::Run: break;
+        case desktop::CommandLine::Action::Help:
+            std::fputs(desktop::UsageText().c_str(), stdout);
+            return 0;
+        case desktop::CommandLine::Action::Version:
+            std::fputs(desktop::VersionText().c_str(), stdout);
+            return 0;
+        case desktop::CommandLine::Action::Error:
+            std::fprintf(stderr, "%s\n%s", commandLine.error.c_str(), desktop::UsageHint().c_str());
+            return 2;
+        case desktop::CommandLine::Action::Run:
+            break;
     }
 
     // Relative names are the caller's: they are resolved here, before the
@@ -68,28 +72,33 @@ int CJukeboxApp::Run(int argc, char** argv) {
             operands.problems.push_back("quaverly: cannot read the working folder; '" + operand +
                                         "' is left out");
     }
-    for (const std::string& problem : operands.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    for (const std::string& problem : operands.problems)
+        std::fprintf(stderr, "%s\n", problem.c_str());
 
     PreferX11();
     std::string runtimeProblem;
-    desktop::InstanceChannel channel(commandLine.newInstance ? std::string()
-                                                             : desktop::RuntimeFolder(&runtimeProblem));
+    desktop::InstanceChannel channel(
+        commandLine.newInstance ? std::string() : desktop::RuntimeFolder(&runtimeProblem));
     bool first = false;
     if (!commandLine.newInstance) {
         const desktop::HandOverMessage message{workingFolder.empty() ? "/" : workingFolder,
                                                operands.paths};
         switch (channel.BecomeFirstOrHandOver(message, kHandOverTimeout)) {
-        case desktop::InstanceChannel::Outcome::HandedOver: return 0;
-        case desktop::InstanceChannel::Outcome::NoAnswer:
-            std::fprintf(stderr,
-                         "quaverly: a jukebox is running in this session but does not answer; "
-                         "start another with --new-instance\n");
-            return 1;
-        case desktop::InstanceChannel::Outcome::Unavailable:
-            std::fprintf(stderr, "quaverly: cannot tell whether a jukebox already runs here (%s)\n",
-                         runtimeProblem.empty() ? "no lock file" : runtimeProblem.c_str());
-            break;
-        case desktop::InstanceChannel::Outcome::First: first = true; break;
+            case desktop::InstanceChannel::Outcome::HandedOver:
+                return 0;
+            case desktop::InstanceChannel::Outcome::NoAnswer:
+                std::fprintf(stderr,
+                             "quaverly: a jukebox is running in this session but does not answer; "
+                             "start another with --new-instance\n");
+                return 1;
+            case desktop::InstanceChannel::Outcome::Unavailable:
+                std::fprintf(stderr,
+                             "quaverly: cannot tell whether a jukebox already runs here (%s)\n",
+                             runtimeProblem.empty() ? "no lock file" : runtimeProblem.c_str());
+                break;
+            case desktop::InstanceChannel::Outcome::First:
+                first = true;
+                break;
         }
     }
 
@@ -113,15 +122,18 @@ int CJukeboxApp::Run(int argc, char** argv) {
     QApplication::setDesktopFileName("quaverly");
 
     app::DesktopRequests requests;
-    if (!operands.paths.empty()) requests.Add(operands.paths, false);
+    if (!operands.paths.empty())
+        requests.Add(operands.paths, false);
     if (first) {
         const bool listening = channel.Listen([&requests](const desktop::HandOverMessage& message) {
             // Every path is checked again: the sender is only trusted to be
             // this user.
-            requests.Add(desktop::ResolveOperands(message.paths, message.workingFolder).paths, true);
+            requests.Add(desktop::ResolveOperands(message.paths, message.workingFolder).paths,
+                         true);
         });
         if (!listening)
-            std::fprintf(stderr, "quaverly: cannot listen on %s; later starts open their own jukebox\n",
+            std::fprintf(stderr,
+                         "quaverly: cannot listen on %s; later starts open their own jukebox\n",
                          channel.SocketPath().c_str());
     }
     CJukeboxApp jukebox;
@@ -156,15 +168,18 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
 
     CJukeboxDlg dlg;
     dlg.Initialise();
-    if (requests) requests->Attach(&dlg);
+    if (requests)
+        requests->Attach(&dlg);
     // The desktop's media player service, when there is a session bus. Files
     // it opens wait, as handed-over ones do, while a dialog of the jukebox
     // is open.
     desktop::MprisService mpris(dlg);
     if (requests)
-        mpris.SetOpener([requests](std::vector<std::string> paths) { requests->Add(std::move(paths), false); });
+        mpris.SetOpener(
+            [requests](std::vector<std::string> paths) { requests->Add(std::move(paths), false); });
     mpris.Start();
     dlg.DoModal();
-    if (requests) requests->Attach(nullptr);
+    if (requests)
+        requests->Attach(nullptr);
     return false;
 }

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QEnterEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 #include <cstdlib>
 
@@ -31,7 +31,8 @@ namespace {
 QIcon ProgramIcon() {
     QIcon icon;
     QImage image = res::BuiltInBitmap(128);
-    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    if (!image.isNull())
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 
@@ -55,7 +56,8 @@ CJukeboxDlg::CJukeboxDlg()
 }
 
 CJukeboxDlg::~CJukeboxDlg() {
-    if (!shutDown_ && initialised_) Shutdown();
+    if (!shutDown_ && initialised_)
+        Shutdown();
 }
 
 bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -90,7 +92,8 @@ int CJukeboxDlg::DoModal() {
 }
 
 void CJukeboxDlg::Initialise() {
-    if (!initialised_) OnInitDialog();
+    if (!initialised_)
+        OnInitDialog();
 }
 
 void CJukeboxDlg::OnInitDialog() {
@@ -114,9 +117,11 @@ void CJukeboxDlg::OnInitDialog() {
     std::string skinName = settings::Read(settings::kSkin);
     if (skinName != "(none)") {
         auto warn = [](const std::string& text) {
-            platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+            platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning,
+                                     platform::Buttons::Ok);
         };
-        if (!skin::ApplySkinFile(layout, skinName, warn)) warn("Skin load failed");
+        if (!skin::ApplySkinFile(layout, skinName, warn))
+            warn("Skin load failed");
     }
     skin::FinishGeometry(layout);
 
@@ -143,7 +148,8 @@ void CJukeboxDlg::OnInitDialog() {
             QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
         },
         [guard](const QRegion& r) {
-            if (guard) guard->repaint(r);
+            if (guard)
+                guard->repaint(r);
         });
     screen_->SetUpdateCallback([updates = updates_](const QRect& r) { updates->Request(r); });
 
@@ -210,7 +216,8 @@ void CJukeboxDlg::OnInitDialog() {
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
     // A place no screen shows any more would leave the frameless window out
     // of reach; it is brought onto the primary screen instead.
-    if (x < 20000 && y < 20000) platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
+    if (x < 20000 && y < 20000)
+        platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
     WatchForDesktopChanges();
@@ -219,7 +226,8 @@ void CJukeboxDlg::OnInitDialog() {
 }
 
 void CJukeboxDlg::done(int result) {
-    if (!shutDown_ && initialised_) Shutdown();
+    if (!shutDown_ && initialised_)
+        Shutdown();
     QDialog::done(result);
 }
 
@@ -256,7 +264,8 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     auto lock = screen_->Lock();
     const QImage& image = screen_->Image();
-    if (image.isNull()) return;
+    if (image.isNull())
+        return;
     // Each rectangle is drawn under a clip of its own: under the clip of a
     // whole region of several rectangles the raster engine blends line by
     // line on a thread pool instead of copying.
@@ -275,9 +284,13 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
     }
 }
 
-void CJukeboxDlg::InvalidateRect(const QRect& r) { skin::CopyRect(*backBuffer_, *screen_, r); }
+void CJukeboxDlg::InvalidateRect(const QRect& r) {
+    skin::CopyRect(*backBuffer_, *screen_, r);
+}
 
-void CJukeboxDlg::RedrawPage() { workers_->RedrawPage(); }
+void CJukeboxDlg::RedrawPage() {
+    workers_->RedrawPage();
+}
 
 void CJukeboxDlg::OnTimer() {
     playback_->OnTimer();
@@ -289,15 +302,23 @@ std::string CJukeboxDlg::BrowseFolder() const {
     return browse_->browseFolder;
 }
 
-QPoint CJukeboxDlg::DialogOffset() const { return {layout_->dialogOffsetX, layout_->dialogOffsetY}; }
+QPoint CJukeboxDlg::DialogOffset() const {
+    return {layout_->dialogOffsetX, layout_->dialogOffsetY};
+}
 
 void CJukeboxDlg::OpenEntry(const std::string& programPath) {
     playback_->OpenEntry(programPath, BrowseFolder());
 }
 
-void CJukeboxDlg::ApplyAnimationSwitch() { workers_->ApplyAnimationSwitch(); }
-void CJukeboxDlg::PauseForMiniBar() { workers_->PauseForMiniBar(); }
-void CJukeboxDlg::ResumeAfterMiniBar() { workers_->ResumeAfterMiniBar(); }
+void CJukeboxDlg::ApplyAnimationSwitch() {
+    workers_->ApplyAnimationSwitch();
+}
+void CJukeboxDlg::PauseForMiniBar() {
+    workers_->PauseForMiniBar();
+}
+void CJukeboxDlg::ResumeAfterMiniBar() {
+    workers_->ResumeAfterMiniBar();
+}
 
 void CJukeboxDlg::CloseLikeCloseButton() {
     showMinimized();
@@ -319,7 +340,9 @@ void CJukeboxDlg::HandTitleToScroller(const std::string& titleText) {
     workers_->WakeTitleScroller();
 }
 
-void CJukeboxDlg::StartRecordChanger() { workers_->StartRecordChanger(); }
+void CJukeboxDlg::StartRecordChanger() {
+    workers_->StartRecordChanger();
+}
 
 void CJukeboxDlg::ShowWarning(const std::string& text) {
     platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);

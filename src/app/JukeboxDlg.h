@@ -23,10 +23,10 @@
 
 #include "desktop/DesktopHost.h"
 #include "library/BrowseState.h"
+#include "platform/Surface.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
-#include "platform/Surface.h"
 #include "skin/SkinLayout.h"
 #include "ui/JukeboxHost.h"
 #include "ui/JukeboxInput.h"
@@ -60,7 +60,9 @@ public:
     void Initialise();
 
     // JukeboxHost
-    void PreviousAction(bool withRecordChanger) override { playback_->PreviousAction(withRecordChanger); }
+    void PreviousAction(bool withRecordChanger) override {
+        playback_->PreviousAction(withRecordChanger);
+    }
     void PlayAction(bool withRecordChanger) override { playback_->PlayAction(withRecordChanger); }
     void PauseAction() override { playback_->PauseAction(); }
     void StopAction() override { playback_->StopAction(); }

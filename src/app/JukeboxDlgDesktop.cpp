@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <cctype>
 #include <QWindow>
+#include <cctype>
 
 #include "app/JukeboxDlg.h"
 #include "library/Browse.h"
@@ -23,7 +23,8 @@ bool IsFolder(const std::string& hostPath) {
 
 bool IsSongFile(const std::string& hostPath, const std::string& name) {
     struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     // The folder's playlists stay on their cards: their songs are usually
     // the folder's own and would be queued twice.
     std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
@@ -37,7 +38,8 @@ bool IsSongFile(const std::string& hostPath, const std::string& name) {
 void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
     for (const std::string& host : hostPaths) {
         const std::optional<std::string> path = drives::ToProgramPath(host);
-        if (!path) continue;
+        if (!path)
+            continue;
         if (!IsFolder(host)) {
             OpenEntry(*path);
             continue;
@@ -48,12 +50,14 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
         {
             std::lock_guard lock(browse_->lock);
             std::string folder = *path;
-            if (folder.empty() || folder.back() != '\\') folder += '\\';
+            if (folder.empty() || folder.back() != '\\')
+                folder += '\\';
             library::BrowseTo(*browse_, folder);
             const std::string hostFolder = host == "/" ? std::string() : host;
             for (int i = 0; i < browse_->entryCount; ++i) {
                 const std::string& name = browse_->browseList[static_cast<size_t>(i)];
-                if (IsSongFile(hostFolder + "/" + name, name)) songs.push_back(folder + name);
+                if (IsSongFile(hostFolder + "/" + name, name))
+                    songs.push_back(folder + name);
             }
         }
         RedrawPage();
@@ -64,9 +68,12 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
 
 void CJukeboxDlg::Raise() {
     QWidget* front = this;
-    if (CMiniBarDlg* miniBar = ui::OpenMiniBar()) front = miniBar;
-    if (front->isMinimized()) front->showNormal();
+    if (CMiniBarDlg* miniBar = ui::OpenMiniBar())
+        front = miniBar;
+    if (front->isMinimized())
+        front->showNormal();
     front->raise();
     front->activateWindow();
-    if (QWindow* window = front->windowHandle()) window->requestActivate();
+    if (QWindow* window = front->windowHandle())
+        window->requestActivate();
 }

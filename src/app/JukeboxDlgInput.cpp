@@ -1,5 +1,6 @@
 // The jukebox window's mouse, keyboard, menu and drop handling, and the
 // number displays it passes on to the MiniBar.
+#include <sys/stat.h>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
-#include <sys/stat.h>
 
 #include "app/JukeboxDlg.h"
 #include "library/Browse.h"
@@ -39,7 +39,8 @@ enum class OnDisk { Folder, File, Unknown };
 OnDisk Ask(const std::string& programPath) {
     auto host = drives::ToHostPath(programPath);
     struct stat st {};
-    if (!host || stat(host->c_str(), &st) != 0) return OnDisk::Unknown;
+    if (!host || stat(host->c_str(), &st) != 0)
+        return OnDisk::Unknown;
     return S_ISDIR(st.st_mode) ? OnDisk::Folder : OnDisk::File;
 }
 
@@ -48,17 +49,20 @@ OnDisk Ask(const std::string& programPath) {
 void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTime(text);
+    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+        mini->ShowMiniTime(text);
 }
 
 void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar()) mini->ShowMiniTrackNumber(n);
+    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+        mini->ShowMiniTrackNumber(n);
 }
 
 void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
-    if (QueueFolderClick(event)) return;
+    if (QueueFolderClick(event))
+        return;
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -70,31 +74,73 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
     ui::Hit hit = ui::HitTest(*layout_, p.x(), p.y());
     auto press = [&](bool remember) {
         DrawPressed(hit, 1);
-        if (remember) pressed_ = hit;
+        if (remember)
+            pressed_ = hit;
     };
     switch (hit.target) {
-    case HitTarget::LeftArrow: press(true); PageBy(false, ctrl); break;
-    case HitTarget::RightArrow: press(true); PageBy(true, ctrl); break;
-    case HitTarget::VolumeTrack:
-        volumeDrag_ = true;
-        SetVolumeFromKnobX(p.x());
-        break;
-    case HitTarget::TimeBox:
-        playback_->SetShowElapsed(!playback_->ShowElapsed());
-        ShowTime();
-        break;
-    case HitTarget::CloseButton: press(false); CloseLikeCloseButton(); break;
-    case HitTarget::MinimiseButton: press(false); showMinimized(); break;
-    case HitTarget::PreviousButton: press(true); playback_->PreviousAction(true); break;
-    case HitTarget::PlayButton: press(true); playback_->PlayAction(true); break;
-    case HitTarget::PauseButton: press(true); playback_->PauseAction(); break;
-    case HitTarget::StopButton: press(true); playback_->StopAction(); break;
-    case HitTarget::NextButton: press(true); playback_->NextAction(true); break;
-    case HitTarget::HelpButton: press(true); services::ShowHelpTopic(); break;
-    case HitTarget::OptionsButton: pressed_ = hit; ShowOptions(); break;
-    case HitTarget::UpButton: press(true); GoUpAndRedraw(); break;
-    case HitTarget::Card: press(true); CardClick(hit.card); break;
-    case HitTarget::Nothing: StartWindowDrag(event); break;
+        case HitTarget::LeftArrow:
+            press(true);
+            PageBy(false, ctrl);
+            break;
+        case HitTarget::RightArrow:
+            press(true);
+            PageBy(true, ctrl);
+            break;
+        case HitTarget::VolumeTrack:
+            volumeDrag_ = true;
+            SetVolumeFromKnobX(p.x());
+            break;
+        case HitTarget::TimeBox:
+            playback_->SetShowElapsed(!playback_->ShowElapsed());
+            ShowTime();
+            break;
+        case HitTarget::CloseButton:
+            press(false);
+            CloseLikeCloseButton();
+            break;
+        case HitTarget::MinimiseButton:
+            press(false);
+            showMinimized();
+            break;
+        case HitTarget::PreviousButton:
+            press(true);
+            playback_->PreviousAction(true);
+            break;
+        case HitTarget::PlayButton:
+            press(true);
+            playback_->PlayAction(true);
+            break;
+        case HitTarget::PauseButton:
+            press(true);
+            playback_->PauseAction();
+            break;
+        case HitTarget::StopButton:
+            press(true);
+            playback_->StopAction();
+            break;
+        case HitTarget::NextButton:
+            press(true);
+            playback_->NextAction(true);
+            break;
+        case HitTarget::HelpButton:
+            press(true);
+            services::ShowHelpTopic();
+            break;
+        case HitTarget::OptionsButton:
+            pressed_ = hit;
+            ShowOptions();
+            break;
+        case HitTarget::UpButton:
+            press(true);
+            GoUpAndRedraw();
+            break;
+        case HitTarget::Card:
+            press(true);
+            CardClick(hit.card);
+            break;
+        case HitTarget::Nothing:
+            StartWindowDrag(event);
+            break;
     }
     ForgetLostPress();
 }
@@ -104,7 +150,8 @@ void CJukeboxDlg::ForgetLostPress() {
     // held) takes the release for itself, and the window never hears of it.
     // Once the button is up again the press is over, so its pressed look is
     // taken back here as the release would have done.
-    if (!pressed_ || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+    if (!pressed_ || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
     DrawPressed(*pressed_, 0);
     pressed_.reset();
 }
@@ -148,26 +195,30 @@ void CJukeboxDlg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CJukeboxDlg::HoverAt(QPoint p) {
-    if (!workers_) return;
+    if (!workers_)
+        return;
     const skin::SkinLayout& l = *layout_;
     long long right = static_cast<long long>(l.titleStripX) + l.titleStripW;
     long long bottom = static_cast<long long>(l.titleStripY) + workers_->TitleLineHeight();
     bool inside = l.titleStripX < p.x() && p.x() < right && l.titleStripY < p.y() && p.y() < bottom;
     workers_->SetTitleHover(inside);
-    if (inside) workers_->WakeTitleScroller();
+    if (inside)
+        workers_->WakeTitleScroller();
 }
 
 void CJukeboxDlg::leaveEvent(QEvent* event) {
     // A pointer that leaves the window has left the strip too; no move
     // inside the window will come to say so.
-    if (workers_) workers_->SetTitleHover(false);
+    if (workers_)
+        workers_->SetTitleHover(false);
     QDialog::leaveEvent(event);
 }
 
 void CJukeboxDlg::StartWindowDrag(QMouseEvent* event) {
     // With a window manager the system moves the window; without one it
     // follows the pointer by hand until the button is released.
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
     manualDrag_ = true;
     dragOffset_ = event->globalPosition().toPoint() - pos();
 }
@@ -176,24 +227,49 @@ void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {
     const skin::SkinLayout& l = *layout_;
     const skin::SkinElement* e = nullptr;
     switch (hit.target) {
-    case HitTarget::LeftArrow: e = &l.leftArrow; break;
-    case HitTarget::RightArrow: e = &l.rightArrow; break;
-    case HitTarget::CloseButton: e = &l.closeButton; break;
-    case HitTarget::MinimiseButton: e = &l.minimiseButton; break;
-    case HitTarget::PreviousButton: e = &l.previousButton; break;
-    case HitTarget::PlayButton: e = &l.playButton; break;
-    case HitTarget::PauseButton: e = &l.pauseButton; break;
-    case HitTarget::StopButton: e = &l.stopButton; break;
-    case HitTarget::NextButton: e = &l.nextButton; break;
-    case HitTarget::HelpButton: e = &l.helpButton; break;
-    case HitTarget::OptionsButton: e = &l.optionsButton; break;
-    case HitTarget::UpButton: e = &l.upButton; break;
-    case HitTarget::Card: {
-        std::lock_guard lock(browse_->lock);
-        skin::DrawCard(*screen_, l, *browse_, hit.card, state, options::ReplaceUnderscores());
-        return;
-    }
-    default: return;  // the slider and the time box have no pressed look
+        case HitTarget::LeftArrow:
+            e = &l.leftArrow;
+            break;
+        case HitTarget::RightArrow:
+            e = &l.rightArrow;
+            break;
+        case HitTarget::CloseButton:
+            e = &l.closeButton;
+            break;
+        case HitTarget::MinimiseButton:
+            e = &l.minimiseButton;
+            break;
+        case HitTarget::PreviousButton:
+            e = &l.previousButton;
+            break;
+        case HitTarget::PlayButton:
+            e = &l.playButton;
+            break;
+        case HitTarget::PauseButton:
+            e = &l.pauseButton;
+            break;
+        case HitTarget::StopButton:
+            e = &l.stopButton;
+            break;
+        case HitTarget::NextButton:
+            e = &l.nextButton;
+            break;
+        case HitTarget::HelpButton:
+            e = &l.helpButton;
+            break;
+        case HitTarget::OptionsButton:
+            e = &l.optionsButton;
+            break;
+        case HitTarget::UpButton:
+            e = &l.upButton;
+            break;
+        case HitTarget::Card: {
+            std::lock_guard lock(browse_->lock);
+            skin::DrawCard(*screen_, l, *browse_, hit.card, state, options::ReplaceUnderscores());
+            return;
+        }
+        default:
+            return;  // the slider and the time box have no pressed look
     }
     skin::DrawElement(*screen_, *e, state);
 }
@@ -202,8 +278,9 @@ void CJukeboxDlg::PageBy(bool forward, bool ctrl) {
     {
         std::lock_guard lock(browse_->lock);
         int pageSize = skin::CardCount(*layout_);
-        browse_->pageOffset = forward ? ui::PageForward(browse_->pageOffset, ctrl, pageSize, browse_->entryCount)
-                                      : ui::PageBack(browse_->pageOffset, ctrl, pageSize);
+        browse_->pageOffset =
+            forward ? ui::PageForward(browse_->pageOffset, ctrl, pageSize, browse_->entryCount)
+                    : ui::PageBack(browse_->pageOffset, ctrl, pageSize);
     }
     RedrawPage();
 }
@@ -213,7 +290,8 @@ void CJukeboxDlg::CardClick(int card) {
     {
         std::lock_guard lock(browse_->lock);
         int i = browse_->pageOffset + card;
-        if (i >= browse_->entryCount) return;  // a blank card
+        if (i >= browse_->entryCount)
+            return;  // a blank card
         entry = browse_->browseList[i];
         folder = browse_->browseFolder;
     }
@@ -223,7 +301,8 @@ void CJukeboxDlg::CardClick(int card) {
     bool isFolder = entry.find('.') == std::string::npos;
     if (!folder.empty()) {
         OnDisk what = Ask(folder + entry);
-        if (what != OnDisk::Unknown) isFolder = what == OnDisk::Folder;
+        if (what != OnDisk::Unknown)
+            isFolder = what == OnDisk::Folder;
     }
     if (isFolder)
         EnterEntryAndRedraw(entry);
@@ -267,13 +346,20 @@ void CJukeboxDlg::LetterJump(char c) {
 
 void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: accept(); return;
-    case Qt::Key_Escape: reject(); return;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            break;
     }
-    if (ShortcutKey(event)) return;
-    if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier)) LetterJump(*c);
+    if (ShortcutKey(event))
+        return;
+    if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier))
+        LetterJump(*c);
     QDialog::keyPressEvent(event);
 }
 
@@ -286,16 +372,26 @@ void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
     res::FillContextMenu(menu, false);
     int command = res::CommandOf(menu.exec(event->globalPos()));
-    if (command) RunMenuCommand(command);
+    if (command)
+        RunMenuCommand(command);
 }
 
 void CJukeboxDlg::RunMenuCommand(int command) {
     switch (command) {
-    case res::ID_ABOUT: ShowAbout(); break;
-    case res::ID_OPTIONS: ShowOptions(); break;
-    case res::ID_EDIT_PLAYLIST: ShowPlaylistEditor(); break;
-    case res::ID_MINIBAR: ui::ToggleMiniBar(*this); break;
-    default: break;
+        case res::ID_ABOUT:
+            ShowAbout();
+            break;
+        case res::ID_OPTIONS:
+            ShowOptions();
+            break;
+        case res::ID_EDIT_PLAYLIST:
+            ShowPlaylistEditor();
+            break;
+        case res::ID_MINIBAR:
+            ui::ToggleMiniBar(*this);
+            break;
+        default:
+            break;
     }
 }
 
@@ -318,15 +414,18 @@ void CJukeboxDlg::ShowAbout() {
 }
 
 void CJukeboxDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
 }
 
 void CJukeboxDlg::dropEvent(QDropEvent* event) {
     // Each local file or folder, in the order the file manager gives them.
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
+        if (!url.isLocalFile())
+            continue;
         QByteArray host = QFile::encodeName(url.toLocalFile());
-        if (auto path = drives::ToProgramPath(host.toStdString())) OpenEntry(*path);
+        if (auto path = drives::ToProgramPath(host.toStdString()))
+            OpenEntry(*path);
     }
     event->acceptProposedAction();
 }

@@ -1,4 +1,6 @@
 // Quaverly: a music player that looks and works like a jukebox.
 #include "app/JukeboxApp.h"
 
-int main(int argc, char** argv) { return CJukeboxApp::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return CJukeboxApp::Run(argc, argv);
+}

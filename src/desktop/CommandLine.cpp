@@ -17,30 +17,37 @@
 namespace desktop {
 namespace {
 
-bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-';
+}
 
 // "scheme:" as a URI starts: a letter, then letters, digits, '+', '-' or
 // '.', then a colon. A path such as "a:b.mp3" is taken for a URI only when
 // the scheme is file or the colon is followed by "//".
 bool HasScheme(const std::string& arg, std::string* scheme) {
-    if (arg.empty() || !std::isalpha(static_cast<unsigned char>(arg[0]))) return false;
+    if (arg.empty() || !std::isalpha(static_cast<unsigned char>(arg[0])))
+        return false;
     size_t i = 1;
     while (i < arg.size() && (std::isalnum(static_cast<unsigned char>(arg[i])) || arg[i] == '+' ||
                               arg[i] == '-' || arg[i] == '.'))
         ++i;
-    if (i >= arg.size() || arg[i] != ':') return false;
+    if (i >= arg.size() || arg[i] != ':')
+        return false;
     *scheme = arg.substr(0, i);
     for (char& c : *scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return *scheme == "file" || arg.compare(i, 3, "://") == 0;
 }
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
 // An absolute, lexically clean path. Symbolic links are kept as they are,
 // so that the jukebox shows the name the user gave.
 std::string Absolute(const std::string& path, const std::string& workingFolder) {
     std::filesystem::path p(path);
-    if (p.is_relative()) p = std::filesystem::path(workingFolder) / p;
+    if (p.is_relative())
+        p = std::filesystem::path(workingFolder) / p;
     std::string clean = p.lexically_normal().string();
     while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
     return clean;
@@ -95,9 +102,13 @@ std::string UsageText() {
            "2 for a mistake on the command line.\n";
 }
 
-std::string VersionText() { return std::string(program::VersionString) + "\n"; }
+std::string VersionText() {
+    return std::string(program::VersionString) + "\n";
+}
 
-std::string UsageHint() { return "Try 'quaverly --help' for more information.\n"; }
+std::string UsageHint() {
+    return "Try 'quaverly --help' for more information.\n";
+}
 
 ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
                                  const std::string& workingFolder) {
@@ -106,7 +117,8 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
         std::string path = operand;
         std::string scheme;
         if (HasScheme(operand, &scheme)) {
-            const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(operand), QUrl::StrictMode);
+            const QUrl url =
+                QUrl::fromEncoded(QByteArray::fromStdString(operand), QUrl::StrictMode);
             const bool local = scheme == "file" && url.isValid() &&
                                (url.host().isEmpty() || url.host() == "localhost");
             if (!local) {
@@ -145,7 +157,8 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
 std::string CurrentWorkingFolder() {
     std::string buffer(4096, '\0');
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return {};
         buffer.resize(buffer.size() * 2);
     }
     buffer.resize(std::strlen(buffer.c_str()));

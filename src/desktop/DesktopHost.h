@@ -13,12 +13,12 @@ namespace desktop {
 
 // The song the jukebox is playing (or paused on), as the desktop sees it.
 struct NowPlaying {
-    bool active = false;       // a song is loaded (playing or paused)
+    bool active = false;  // a song is loaded (playing or paused)
     bool paused = false;
-    std::string trackId;       // stable per queued entry, usable in a D-Bus object path
-    std::string hostPath;      // absolute host path of the file
-    std::string displayName;   // the name as the jukebox shows it
-    std::string title;         // from tags; empty when the stream has none
+    std::string trackId;      // stable per queued entry, usable in a D-Bus object path
+    std::string hostPath;     // absolute host path of the file
+    std::string displayName;  // the name as the jukebox shows it
+    std::string title;        // from tags; empty when the stream has none
     std::string artist;
     std::string album;
     std::int64_t lengthUs = -1;  // -1 while not known

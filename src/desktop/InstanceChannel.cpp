@@ -49,7 +49,8 @@ bool PrivateFolder(const std::string& path, bool followLinks, std::string* probl
 }
 
 int MillisecondsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -58,13 +59,15 @@ enum class SendResult { NotListening, Delivered, NoAnswer };
 SendResult SendOnce(const std::string& socketPath, const std::string& bytes,
                     std::chrono::milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) return SendResult::NotListening;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return SendResult::NotListening;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return SendResult::NotListening;
+    if (fd < 0)
+        return SendResult::NotListening;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
@@ -82,26 +85,33 @@ SendResult SendOnce(const std::string& socketPath, const std::string& bytes,
     size_t sent = 0;
     while (sent < bytes.size()) {
         pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return SendResult::NoAnswer;
+        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0)
+            return SendResult::NoAnswer;
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return SendResult::NotListening;
-        if (n > 0) sent += static_cast<size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return SendResult::NotListening;
+        if (n > 0)
+            sent += static_cast<size_t>(n);
     }
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0) return SendResult::NoAnswer;
+        if (::poll(&p, 1, MillisecondsLeft(deadline)) <= 0)
+            return SendResult::NoAnswer;
         char answer = 0;
         const ssize_t n = ::recv(fd, &answer, 1, 0);
-        if (n == 1) return answer == kAcknowledge ? SendResult::Delivered : SendResult::NoAnswer;
-        if (n == 0 || (errno != EAGAIN && errno != EINTR)) return SendResult::NotListening;
+        if (n == 1)
+            return answer == kAcknowledge ? SendResult::Delivered : SendResult::NoAnswer;
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return SendResult::NotListening;
     }
 }
 
 // The peer's user, from the kernel; -1 when it cannot be told.
 long PeerUser(qintptr descriptor) {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
+        0)
         return -1;
     return static_cast<long>(credentials.uid);
 }
@@ -111,14 +121,17 @@ long PeerUser(qintptr descriptor) {
 std::string RuntimeFolder(std::string* problem) {
     std::string why;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/' && PrivateFolder(xdg, true, &why)) return xdg;
+    if (xdg && xdg[0] == '/' && PrivateFolder(xdg, true, &why))
+        return xdg;
     const std::string fallback = "/tmp/quaverly-" + std::to_string(::getuid());
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (problem) *problem = fallback + ": " + std::strerror(errno);
+        if (problem)
+            *problem = fallback + ": " + std::strerror(errno);
         return {};
     }
     if (!PrivateFolder(fallback, false, &why)) {
-        if (problem) *problem = why;
+        if (problem)
+            *problem = why;
         return {};
     }
     return fallback;
@@ -131,19 +144,22 @@ std::string SessionKey() {
         // ":0" and ":0.0" are the same session: the screen does not count.
         const size_t colon = display.rfind(':');
         const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
-        if (colon != std::string::npos && dot != std::string::npos) display.erase(dot);
+        if (colon != std::string::npos && dot != std::string::npos)
+            display.erase(dot);
     } else if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) {
         display = std::string("wayland-") + w;
     } else {
         return "none";
     }
     for (char& c : display)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            c = '_';
     return display;
 }
 
 InstanceChannel::InstanceChannel(std::string folder) {
-    if (folder.empty()) return;
+    if (folder.empty())
+        return;
     const std::string base = folder + "/quaverly-" + SessionKey();
     socketPath_ = base + ".socket";
     lockPath_ = base + ".lock";
@@ -151,36 +167,45 @@ InstanceChannel::InstanceChannel(std::string folder) {
 
 InstanceChannel::~InstanceChannel() {
     Close();
-    if (lockFd_ >= 0) ::close(lockFd_);
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 bool InstanceChannel::TryLock() {
-    if (lockFd_ < 0) return false;
+    if (lockFd_ < 0)
+        return false;
     return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
 }
 
 InstanceChannel::Outcome InstanceChannel::BecomeFirstOrHandOver(const HandOverMessage& message,
                                                                 std::chrono::milliseconds timeout) {
-    if (lockPath_.empty()) return Outcome::Unavailable;
+    if (lockPath_.empty())
+        return Outcome::Unavailable;
     if (lockFd_ < 0) {
         // Close-on-exec: a browser started for a web link must not inherit
         // the lock and keep the session taken after the jukebox has gone.
         lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lockFd_ < 0) return Outcome::Unavailable;
+        if (lockFd_ < 0)
+            return Outcome::Unavailable;
     }
     const std::string bytes = EncodeHandOver(message);
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        if (TryLock()) return Outcome::First;
+        if (TryLock())
+            return Outcome::First;
         const auto left = std::chrono::milliseconds(MillisecondsLeft(deadline));
         switch (SendOnce(socketPath_, bytes, left)) {
-        case SendResult::Delivered: return Outcome::HandedOver;
-        case SendResult::NoAnswer: return Outcome::NoAnswer;
-        case SendResult::NotListening: break;
+            case SendResult::Delivered:
+                return Outcome::HandedOver;
+            case SendResult::NoAnswer:
+                return Outcome::NoAnswer;
+            case SendResult::NotListening:
+                break;
         }
         // The running copy is starting and not listening yet, or ending and
         // listening no more: it will listen, or let the lock go, soon.
-        if (Clock::now() >= deadline) return Outcome::NoAnswer;
+        if (Clock::now() >= deadline)
+            return Outcome::NoAnswer;
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
 }
@@ -191,7 +216,8 @@ bool InstanceChannel::Send(const std::string& socketPath, const HandOverMessage&
 }
 
 bool InstanceChannel::Listen(std::function<void(const HandOverMessage&)> onMessage) {
-    if (socketPath_.empty() || !TryLock()) return false;
+    if (socketPath_.empty() || !TryLock())
+        return false;
     onMessage_ = std::move(onMessage);
     // Holding the lock, any socket at the path was left by a copy that died.
     QLocalServer::removeServer(QString::fromStdString(socketPath_));
@@ -207,7 +233,8 @@ bool InstanceChannel::Listen(std::function<void(const HandOverMessage&)> onMessa
 }
 
 void InstanceChannel::Close() {
-    if (!server_) return;
+    if (!server_)
+        return;
     server_->close();
     delete server_;
     server_ = nullptr;
@@ -216,11 +243,13 @@ void InstanceChannel::Close() {
 void InstanceChannel::Accept() {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* peer = server_->nextPendingConnection();
-        if (!peer) break;
+        if (!peer)
+            break;
         peer->setParent(this);
         // The folder is the user's own, so only the user can connect; the
         // kernel's word on the peer is checked all the same.
-        if (peers_ >= kMaxPeers || PeerUser(peer->socketDescriptor()) != static_cast<long>(::getuid())) {
+        if (peers_ >= kMaxPeers ||
+            PeerUser(peer->socketDescriptor()) != static_cast<long>(::getuid())) {
             peer->abort();
             peer->deleteLater();
             continue;
@@ -229,7 +258,8 @@ void InstanceChannel::Accept() {
         auto received = std::make_shared<std::string>();
         auto done = std::make_shared<bool>(false);
         auto finish = [this, peer, done] {
-            if (*done) return;
+            if (*done)
+                return;
             *done = true;
             --peers_;
             peer->deleteLater();
@@ -240,29 +270,32 @@ void InstanceChannel::Accept() {
             finish();
         });
         connect(peer, &QLocalSocket::readyRead, this, [this, peer, received, done, finish] {
-            if (*done) return;
+            if (*done)
+                return;
             const qint64 room = static_cast<qint64>(kMaxMessageBytes + 64 - received->size());
             const QByteArray chunk = peer->read(room);
             received->append(chunk.constData(), static_cast<size_t>(chunk.size()));
             HandOverMessage message;
             switch (DecodeHandOver(*received, message)) {
-            case DecodeResult::Incomplete:
-                if (received->size() > kMaxMessageBytes + 16) {
+                case DecodeResult::Incomplete:
+                    if (received->size() > kMaxMessageBytes + 16) {
+                        peer->abort();
+                        finish();
+                    }
+                    return;
+                case DecodeResult::Invalid:
                     peer->abort();
                     finish();
-                }
-                return;
-            case DecodeResult::Invalid:
-                peer->abort();
-                finish();
-                return;
-            case DecodeResult::Complete: break;
+                    return;
+                case DecodeResult::Complete:
+                    break;
             }
             peer->write(&kAcknowledge, 1);
             peer->flush();
             peer->disconnectFromServer();
             finish();
-            if (onMessage_) onMessage_(message);
+            if (onMessage_)
+                onMessage_(message);
         });
     }
 }

@@ -59,7 +59,8 @@ public:
     // Tries to become the session's running copy; when another holds the
     // lock, hands it message instead, retrying until timeout (the running
     // copy may be starting or just ending).
-    Outcome BecomeFirstOrHandOver(const HandOverMessage& message, std::chrono::milliseconds timeout);
+    Outcome BecomeFirstOrHandOver(const HandOverMessage& message,
+                                  std::chrono::milliseconds timeout);
 
     // The first copy starts taking messages (requires a Qt application
     // object). Any socket left at the path is stale and is replaced.

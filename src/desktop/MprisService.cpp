@@ -102,10 +102,10 @@ QVariantMap MprisService::Metadata() const {
 QStringList MprisService::SupportedMimeTypes() {
     // wav, au and snd, aiff, MIDI and rmi, mp3, wma, m3u and m3u8 playlists,
     // and the pls playlists of other players.
-    return {"audio/wav",    "audio/x-wav",  "audio/vnd.wave", "audio/basic",     "audio/aiff",
-            "audio/x-aiff", "audio/x-aifc", "audio/midi",     "audio/x-midi",    "audio/mid",
-            "audio/mpeg",   "audio/mp3",    "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl",
-            "audio/x-scpls"};
+    return {"audio/wav",      "audio/x-wav",     "audio/vnd.wave", "audio/basic",
+            "audio/aiff",     "audio/x-aiff",    "audio/x-aifc",   "audio/midi",
+            "audio/x-midi",   "audio/mid",       "audio/mpeg",     "audio/mp3",
+            "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl",  "audio/x-scpls"};
 }
 
 void MprisService::Open(std::vector<std::string> hostPaths) {

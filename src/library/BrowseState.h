@@ -18,12 +18,13 @@ enum class OnDisk : unsigned char { Unknown, Folder, File };
 
 struct BrowseState {
     std::mutex lock;
-    std::string browseFolder;           // "" for the drive view, else "C:\Music\Rock\"
-    std::vector<std::string> browseList;  // grows in steps of 100, never shrinks; valid below entryCount
-    std::vector<OnDisk> onDisk;         // per entry of browseList; Unknown for drives, or past its end
+    std::string browseFolder;  // "" for the drive view, else "C:\Music\Rock\"
+    std::vector<std::string>
+        browseList;              // grows in steps of 100, never shrinks; valid below entryCount
+    std::vector<OnDisk> onDisk;  // per entry of browseList; Unknown for drives, or past its end
     int entryCount = 0;
     int pageOffset = 0;
-    std::string volumeTag;              // "%08x" of the volume serial
+    std::string volumeTag;  // "%08x" of the volume serial
 };
 
 }  // namespace library

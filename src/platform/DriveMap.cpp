@@ -60,14 +60,14 @@ struct Drive {
 
 struct Map {
     std::array<std::optional<Drive>, 26> drives;
-    std::string configFolder;  // where drives.conf was looked for
+    std::string configFolder;                        // where drives.conf was looked for
     std::optional<std::string> xdgConfigHome, home;  // the environment that gave configFolder
     bool fromConfigFile = false;
 };
 
 std::mutex mapLock;
-std::optional<Map> cached;  // protected by mapLock
-int mountsFd = -1;          // protected by mapLock
+std::optional<Map> cached;                             // protected by mapLock
+int mountsFd = -1;                                     // protected by mapLock
 std::chrono::steady_clock::time_point lastMountCheck;  // protected by mapLock
 constexpr auto kMountCheckInterval = std::chrono::milliseconds(250);
 
@@ -586,8 +586,8 @@ std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text) {
         if (!map.drives[i])
             continue;
         const Drive& d = *map.drives[i];
-        drives.push_back({static_cast<char>('A' + i), d.type,
-                          d.autoSerial ? std::nullopt : d.serial, d.folder});
+        drives.push_back(
+            {static_cast<char>('A' + i), d.type, d.autoSerial ? std::nullopt : d.serial, d.folder});
     }
     return drives;
 }

@@ -77,7 +77,8 @@ const std::string& ProgramFolder() {
     std::lock_guard lock(folderLock);
     if (!resolved) {
         const char* env = NonEmptyEnv("QV_PROGRAM_DIR");
-        folder = WithoutTrailingSlash(env ? std::string(env) : ProgramFolderFor(ExecutableFolder()));
+        folder =
+            WithoutTrailingSlash(env ? std::string(env) : ProgramFolderFor(ExecutableFolder()));
         resolved = true;
     }
     return folder;
@@ -92,9 +93,13 @@ void SetProgramFolder(const std::string& newFolder) {
     resolved = true;
 }
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/Orvane/Quaverly!"; }
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/Orvane/Quaverly!";
+}
 
-std::string UserSkinsFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/quaverly/Skins"; }
+std::string UserSkinsFolder() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/quaverly/Skins";
+}
 
 std::string SkinFolder(const std::string& name) {
     // A name that could leave the skins folder is never looked up there.

@@ -23,8 +23,7 @@ QPoint ReachablePlace(QPoint place, QSize size, const QList<QRect>& screens,
 
 QPoint ReachablePlace(QPoint place, QSize size) {
     QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
+    for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->geometry());
     const QScreen* primary = QGuiApplication::primaryScreen();
     return ReachablePlace(place, size, screens, primary ? primary->availableGeometry() : QRect());
 }

@@ -39,13 +39,14 @@ public:
     void Deliver();
 
 private:
-    ScreenUpdates(Post post, Repaint repaint) : post_(std::move(post)), repaint_(std::move(repaint)) {}
+    ScreenUpdates(Post post, Repaint repaint)
+        : post_(std::move(post)), repaint_(std::move(repaint)) {}
 
     const Post post_;        // immutable
     const Repaint repaint_;  // immutable
     std::mutex lock_;
-    QRegion pending_;        // protected by lock_
-    bool posted_ = false;    // protected by lock_
+    QRegion pending_;      // protected by lock_
+    bool posted_ = false;  // protected by lock_
 };
 
 }  // namespace platform

@@ -66,11 +66,12 @@ public:
             std::lock_guard guard(lock_);
             cb = onUpdate_;
         }
-        if (cb) cb(r);
+        if (cb)
+            cb(r);
     }
 
 private:
     std::mutex lock_;
-    QImage image_;                                 // protected by lock_
+    QImage image_;                                // protected by lock_
     std::function<void(const QRect&)> onUpdate_;  // protected by lock_
 };

@@ -27,10 +27,10 @@
 //
 // Who touches what: generation_ and stamp_ are atomic; generation_ is
 // advanced by the user-interface thread, stamp_ moved by the thread that
-// drives the pipeline, and both are read by posting threads. receiver_ and handler_ are set in the constructor and
-// never change. A bus is detached only after its pipeline has been set to
-// NULL, so no streaming thread of it is left to call the sync handler; the
-// bridge is destroyed on the user-interface thread after every bus is gone.
+// drives the pipeline, and both are read by posting threads. receiver_ and handler_ are set in the
+// constructor and never change. A bus is detached only after its pipeline has been set to NULL, so
+// no streaming thread of it is left to call the sync handler; the bridge is destroyed on the
+// user-interface thread after every bus is gone.
 
 #include <QObject>
 

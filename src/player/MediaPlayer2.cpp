@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -282,9 +282,8 @@ bool CMediaPlayer2::SinkHasAudio() const {
 }
 
 void CMediaPlayer2::SetStateOnWorker(int gstState) {
-    worker_->Post([this, gstState] {
-        gst_element_set_state(playbin_, static_cast<GstState>(gstState));
-    });
+    worker_->Post(
+        [this, gstState] { gst_element_set_state(playbin_, static_cast<GstState>(gstState)); });
 }
 
 void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
@@ -479,9 +478,11 @@ void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
     // The news goes out under the stamp of the moment it is found, which is
     // always a generation of this song: a new hand-over ends the probe
     // before it moves the stamp on.
-    probe_ = std::make_unique<player::DurationProbe>(hostPath, [bridge](std::optional<double> length) {
-        bridge->PostFor(player::BusNote::Kind::DurationProbed, bridge->Stamp(), length.value_or(0.0));
-    });
+    probe_ =
+        std::make_unique<player::DurationProbe>(hostPath, [bridge](std::optional<double> length) {
+            bridge->PostFor(player::BusNote::Kind::DurationProbed, bridge->Stamp(),
+                            length.value_or(0.0));
+        });
 }
 
 void CMediaPlayer2::Play() {
@@ -645,11 +646,10 @@ void CMediaPlayer2::ReportEnd(long reason) {
 void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
-        case Kind::EndOfStream:
-            {
-                std::lock_guard lock(nextMutex_);
-                next_ = NextSong{};
-            }
+        case Kind::EndOfStream: {
+            std::lock_guard lock(nextMutex_);
+            next_ = NextSong{};
+        }
             stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;

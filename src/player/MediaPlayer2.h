@@ -165,7 +165,7 @@ private:
     GstElement* playbin_ = nullptr;    // owned; immutable; the one pipeline
     GstElement* audioSink_ = nullptr;  // a reference of our own; immutable; inside playbin_
     std::unique_ptr<player::GstBusBridge> bridge_;
-    std::unique_ptr<player::DurationProbe> probe_;  // the worker's; of the current song
+    std::unique_ptr<player::DurationProbe> probe_;      // the worker's; of the current song
     std::function<void(const std::string&)> openHook_;  // the worker's
     std::string fileName_;
     std::string hostPath_;

@@ -19,10 +19,10 @@ public:
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
-    virtual long PlayState() const = 0;  // 2 playing, 1 paused, 0 stopped
+    virtual long PlayState() const = 0;          // 2 playing, 1 paused, 0 stopped
     virtual double CurrentPosition() const = 0;  // seconds
     virtual bool IsDurationValid() const = 0;
-    virtual double Duration() const = 0;  // seconds
+    virtual double Duration() const = 0;              // seconds
     virtual void SetVolume(long hundredthsOfDb) = 0;  // -4000 .. 0
     // The song to take up, without a gap, when the current one comes to its
     // end; "" for none, and the current one then ends as always. The player

@@ -137,8 +137,8 @@ std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
     return out;
 }
 
-bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList, std::vector<std::string>* leftOut) {
+bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries, bool pathInList,
+              std::vector<std::string>* leftOut) {
     return ReplaceFileContents(hostFile, FormatM3u(entries, pathInList, leftOut));
 }
 

@@ -32,8 +32,7 @@ std::vector<std::string> ReadM3uLines(std::string_view bytes);
 // paths.
 std::optional<std::string> ResolveM3uEntry(const std::string& line,
                                            const std::string& playlistFolder,
-                                           const std::string& browseFolder,
-                                           const ExistsFn& exists);
+                                           const std::string& browseFolder, const ExistsFn& exists);
 
 // Every song of an m3u file's bytes, in order, resolved as above.
 std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
@@ -53,8 +52,8 @@ std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
 // as it was, when the file cannot be created or written. The entries left
 // out for their line breaks go to leftOut, whether or not the file was
 // written.
-bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries,
-              bool pathInList, std::vector<std::string>* leftOut = nullptr);
+bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries, bool pathInList,
+              std::vector<std::string>* leftOut = nullptr);
 
 // The whole content of a host file, or nullopt when it cannot be opened or
 // read (a folder, a missing file, no permission).

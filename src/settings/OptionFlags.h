@@ -6,12 +6,12 @@
 
 namespace options {
 
-bool MinibarOnTop();     // "Minibar on top"
-bool RepeatPlay();       // "Repeat Play"
-bool PathInList();       // "Path in list"
+bool MinibarOnTop();        // "Minibar on top"
+bool RepeatPlay();          // "Repeat Play"
+bool PathInList();          // "Path in list"
 bool ReplaceUnderscores();  // "UnderState"
-bool Autoplay();         // "AutoplayState"
-bool Animations();       // "AnimationState"
+bool Autoplay();            // "AutoplayState"
+bool Animations();          // "AnimationState"
 
 // Each setter stores whether the value given is non-zero.
 void SetMinibarOnTop(int value);

@@ -10,7 +10,8 @@ namespace skin {
 namespace {
 
 uint32_t U16(std::string_view b, size_t at) {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1]))
+                                             << 8;
 }
 uint32_t U32(std::string_view b, size_t at) {
     return U16(b, at) | U16(b, at + 2) << 16;
@@ -76,13 +77,15 @@ bool LoadSkinBitmap(const std::string& hostPath, QImage& out) {
     if (!bytes || !BitmapBytesComplete(*bytes))
         return false;
     QImage image;
-    if (!image.loadFromData(QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()))) ||
+    if (!image.loadFromData(
+            QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size()))) ||
         image.isNull())
         return false;
     // fromRawData shares the bytes; the converted or detached copy below is
     // the image's own.
-    QImage own = image.format() == QImage::Format_RGB32 ? image.copy()
-                                                        : image.convertToFormat(QImage::Format_RGB32);
+    QImage own = image.format() == QImage::Format_RGB32
+                     ? image.copy()
+                     : image.convertToFormat(QImage::Format_RGB32);
     if (own.isNull())
         return false;
     out = std::move(own);

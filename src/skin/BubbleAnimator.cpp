@@ -26,12 +26,14 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
     // nothing it reads is shared with the skin's bitmaps.
     const int count = std::min(params.frameCount, kMaxFrames);
     shared_->frames = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, false);
-    shared_->mirrored = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
+    shared_->mirrored =
+        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-
-bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
+bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
+    return thread_.WaitForEnd(timeout);
+}
 
 void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

@@ -10,8 +10,9 @@ PageDrawer::PageDrawer(PageDrawerParams params, StopSignal stop)
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-
-bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
+bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) {
+    return thread_.WaitForEnd(timeout);
+}
 
 void PageDrawer::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

@@ -55,12 +55,12 @@ void RecordChangerAnimator::StartRun() {
     // Counted before the thread exists so that a caller asking right after
     // the start already sees the run.
     running_.fetch_add(1);
-    run->thread.Start(run->gate, [frames = frames_, screen = screen_, stop = stop_,
-                                  gate = run->gate] {
-        Play(*frames, *screen, *stop, *gate);
-        running_.fetch_sub(1);
-        gate->MarkEnded();
-    });
+    run->thread.Start(run->gate,
+                      [frames = frames_, screen = screen_, stop = stop_, gate = run->gate] {
+                          Play(*frames, *screen, *stop, *gate);
+                          running_.fetch_sub(1);
+                          gate->MarkEnded();
+                      });
     runs_.push_back(std::move(run));
 }
 
@@ -100,8 +100,8 @@ void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen
     // time; false when the run is to end.
     const auto wait = [&](int milliseconds) {
         if (milliseconds > 0) {
-            const auto until = std::min(Clock::now() + std::chrono::milliseconds(milliseconds),
-                                        deadline);
+            const auto until =
+                std::min(Clock::now() + std::chrono::milliseconds(milliseconds), deadline);
             // Rounded up, so that a wait never ends just short of the
             // deadline and leaves the rest of the sequence no time at all.
             gate.SleepFor(std::chrono::ceil<std::chrono::milliseconds>(

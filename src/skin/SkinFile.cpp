@@ -272,8 +272,8 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
         return false;
     };
 
-    const auto file = platform::ReadRegularFile(skinFolder + "/" + name + ".qsk",
-                                                "the skin cannot be opened");
+    const auto file =
+        platform::ReadRegularFile(skinFolder + "/" + name + ".qsk", "the skin cannot be opened");
     if (!file) {
         say("Cannot open skin definition file");
         return fail();

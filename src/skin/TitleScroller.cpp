@@ -124,7 +124,6 @@ TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
-
 bool TitleScroller::SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,
                                      TitleShared& title) {
     // A kept wake-up may be stale by the time it is used: its title already
@@ -142,7 +141,9 @@ bool TitleScroller::SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& 
     return false;
 }
 
-bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) { return thread_.WaitForEnd(timeout); }
+bool TitleScroller::WaitForEnd(std::chrono::milliseconds timeout) {
+    return thread_.WaitForEnd(timeout);
+}
 
 void TitleScroller::Run(const std::shared_ptr<Shared>& shared) {
     WorkerGate& gate = *shared->gate;

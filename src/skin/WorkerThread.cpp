@@ -10,13 +10,15 @@ void WorkerThread::Start(std::shared_ptr<WorkerGate> gate, std::function<void()>
 }
 
 WorkerThread::~WorkerThread() {
-    if (!gate_) return;
+    if (!gate_)
+        return;
     gate_->Stop();
     WaitForEnd(DrawingWorkers::kStopWait);
 }
 
 bool WorkerThread::WaitForEnd(std::chrono::milliseconds timeout) {
-    if (!thread_.joinable()) return true;
+    if (!thread_.joinable())
+        return true;
     if (gate_->WaitEnded(timeout)) {
         thread_.join();
         return true;

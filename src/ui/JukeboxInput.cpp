@@ -18,14 +18,16 @@ bool InsideTimeBox(const skin::SkinLayout& l, int px, int py) {
 
 signed char ToLowerSigned(char c) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u - 'A' + 'a');
+    if (u >= 'A' && u <= 'Z')
+        u = static_cast<unsigned char>(u - 'A' + 'a');
     return static_cast<signed char>(u);
 }
 
 }  // namespace
 
 bool InsideElement(int x, int y, int width, int height, int px, int py) {
-    if (width <= 0) return false;  // a hidden element is never hit
+    if (width <= 0)
+        return false;  // a hidden element is never hit
     // Widened to 64 bits: a skin may put huge values here.
     long long right = static_cast<long long>(x) + width;
     long long bottom = static_cast<long long>(y) + height;
@@ -55,11 +57,13 @@ Hit HitTest(const skin::SkinLayout& l, int px, int py) {
     };
     for (const Entry& e : order) {
         bool in = e.element ? Inside(*e.element, px, py) : InsideTimeBox(l, px, py);
-        if (in) return {e.target, -1};
+        if (in)
+            return {e.target, -1};
     }
     int cards = skin::CardCount(l);
     for (int k = 0; k < cards; ++k)
-        if (Inside(l.cards[k], px, py)) return {HitTarget::Card, k};
+        if (Inside(l.cards[k], px, py))
+            return {HitTarget::Card, k};
     return {};
 }
 
@@ -72,13 +76,16 @@ int PageBack(int pageOffset, bool ctrl, int pageSize) {
 int PageForward(int pageOffset, bool ctrl, int pageSize, int entryCount) {
     int step = ctrl ? 1 : pageSize;
     int offset = pageOffset + step;
-    if (offset + pageSize > entryCount) offset = entryCount - pageSize;
+    if (offset + pageSize > entryCount)
+        offset = entryCount - pageSize;
     return offset < 0 ? 0 : offset;
 }
 
 std::optional<char> LetterForKey(int qtKey, bool keypad) {
-    if (keypad) return std::nullopt;
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<char>('a' + (qtKey - Qt::Key_A));
+    if (keypad)
+        return std::nullopt;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return static_cast<char>('a' + (qtKey - Qt::Key_A));
     return std::nullopt;
 }
 
@@ -88,11 +95,14 @@ int LetterJumpOffset(const std::vector<std::string>& list, int entryCount, char 
     for (; i < entryCount && i < static_cast<int>(list.size()); ++i) {
         const std::string& name = list[i];
         signed char first = name.empty() ? 0 : ToLowerSigned(name[0]);
-        if (first >= target) break;
+        if (first >= target)
+            break;
     }
-    if (i >= static_cast<int>(list.size())) i = entryCount;
+    if (i >= static_cast<int>(list.size()))
+        i = entryCount;
     int offset = i;
-    if (offset + pageSize > entryCount) offset = entryCount - pageSize;
+    if (offset + pageSize > entryCount)
+        offset = entryCount - pageSize;
     return offset < 0 ? 0 : offset;
 }
 

@@ -16,8 +16,21 @@ struct SkinElement;
 namespace ui {
 
 enum class HitTarget {
-    LeftArrow, RightArrow, VolumeTrack, TimeBox, CloseButton, MinimiseButton, PreviousButton,
-    PlayButton, PauseButton, StopButton, NextButton, HelpButton, OptionsButton, UpButton, Card,
+    LeftArrow,
+    RightArrow,
+    VolumeTrack,
+    TimeBox,
+    CloseButton,
+    MinimiseButton,
+    PreviousButton,
+    PlayButton,
+    PauseButton,
+    StopButton,
+    NextButton,
+    HelpButton,
+    OptionsButton,
+    UpButton,
+    Card,
     Nothing
 };
 

@@ -46,7 +46,8 @@ const char* const CPlaylistDlg::kM3uFilter = "m3u Playlist (*.m3u)";
 const char* const CPlaylistDlg::kM3u8Filter = "m3u8 Playlist for other players (*.m3u8)";
 
 CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
-    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmapForScreens), host_(host) {
+    : TemplateDialog(*res::FindDialogTemplate(res::IDD_PLAYLIST), res::BuiltInBitmapForScreens),
+      host_(host) {
     setWindowTitle(QStringLiteral("Edit Playlist"));
     MoveByDialogOffset(*this, host_);
 
@@ -146,7 +147,8 @@ void CPlaylistDlg::Save() {
     dialog.setDefaultSuffix(QStringLiteral("m3u"));
     // A name typed without an ending gets the ending of the type chosen.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(filter == m3u8Filter ? QStringLiteral("m3u8") : QStringLiteral("m3u"));
+        dialog.setDefaultSuffix(filter == m3u8Filter ? QStringLiteral("m3u8")
+                                                     : QStringLiteral("m3u"));
     });
     platform::ApplyDialogColours(dialog);
 
@@ -188,9 +190,12 @@ bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
         for (const std::string& entry : leftOut) {
             message += "\n";
             for (char c : entry)
-                message += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
+                message += c == '\r'   ? std::string("<CR>")
+                           : c == '\n' ? std::string("<LF>")
+                                       : std::string(1, c);
         }
-        platform::ShowMessageBox(message, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+        platform::ShowMessageBox(message, "Quaverly!", platform::Icon::Warning,
+                                 platform::Buttons::Ok);
     }
     if (written)
         return leftOut.empty();

@@ -5,8 +5,8 @@
 // The letter jump, Enter and Escape are not among them and keep their own
 // handling.
 
-#include <QtGlobal>
 #include <Qt>
+#include <QtGlobal>
 
 class QKeyEvent;
 

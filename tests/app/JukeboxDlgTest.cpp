@@ -16,7 +16,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ProgramPath(const std::string& host) { return *drives::ToProgramPath(host); }
+std::string ProgramPath(const std::string& host) {
+    return *drives::ToProgramPath(host);
+}
 
 class JukeboxDlgTest : public ::testing::Test {
 protected:
@@ -31,14 +33,16 @@ protected:
         dlg->Initialise();
     }
     void TearDown() override {
-        if (dlg) dlg->done(0);
+        if (dlg)
+            dlg->done(0);
         dlg.reset();
     }
     void Drop(const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
         // As a file manager's drop arrives: the drag enters, then drops.
-        QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(dlg.get(), &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -62,7 +66,8 @@ protected:
 TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAsciiNames) {
     const std::string names[] = {"b side.wav", "Ärger – live.wav", "a.wav"};
     for (const auto& n : names)
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 3 sine 300"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 3 sine 300"),
+                  0);
     Start("");
     QList<QUrl> urls;
     for (const auto& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(music.File(n)));
@@ -76,8 +81,12 @@ TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAscii
 }
 
 TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("one.wav") + "' synth 3 sine 300"), 0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("two.wav") + "' synth 3 sine 300"), 0);
+    ASSERT_EQ(
+        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("one.wav") + "' synth 3 sine 300"),
+        0);
+    ASSERT_EQ(
+        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("two.wav") + "' synth 3 sine 300"),
+        0);
     // A playlist written on Linux: line feeds only, one absolute host path.
     testsupport::WriteFile(music.File("mix.m3u"), "one.wav\n" + music.File("two.wav") + "\n");
     // Relative entries are completed with the folder being browsed.
@@ -90,7 +99,9 @@ TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
 
 TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
     testsupport::MakeDirs(music.File("Vol. 2"));
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("Vol. 2/in.wav") + "' synth 3 sine 300"), 0);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("Vol. 2/in.wav") +
+                               "' synth 3 sine 300"),
+              0);
     Start(ProgramPath(music.Path()) + "\\");
     ASSERT_EQ(dlg->Browse().entryCount, 1);
     ClickAt(55 + 85, 243 + 24);  // card 0: "Vol. 2", a folder despite its dot
@@ -128,8 +139,12 @@ TEST_F(JukeboxDlgTest, UnplayableSongsAreSkippedWithoutAWord) {
     const std::string log = logDir.File("messages.log");
     setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
     setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("first.wav") + "' synth 0.4 sine 300"), 0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("last.wav") + "' synth 0.4 sine 300"), 0);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("first.wav") +
+                               "' synth 0.4 sine 300"),
+              0);
+    ASSERT_EQ(
+        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("last.wav") + "' synth 0.4 sine 300"),
+        0);
     testsupport::WriteFile(music.File("empty.mp3"), "");
     testsupport::WriteFile(music.File("notes.mp3"), "These are my notes, not a song.\n");
     Start("");

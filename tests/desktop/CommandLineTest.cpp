@@ -42,7 +42,8 @@ TEST(CommandLine, OptionsAndOperands) {
             EXPECT_EQ(parsed.operands, c.operands);
         }
     }
-    EXPECT_EQ(desktop::ParseCommandLine({"-x", "--zap"}).error, "quaverly: unrecognized option '-x'");
+    EXPECT_EQ(desktop::ParseCommandLine({"-x", "--zap"}).error,
+              "quaverly: unrecognized option '-x'");
 }
 
 TEST(CommandLine, TextsEndInALineFeed) {
@@ -74,10 +75,14 @@ TEST(CommandLine, OperandsBecomeAbsolutePathsInOrder) {
          "../pipe.mp3", "file:///nowhere/x.mp3", "file://otherhost" + dir.File("mix.m3u"),
          "../other player.m3u8", "../radio.PLS"},
         work);
-    const std::vector<std::string> expected = {work + "/b.mp3",      dir.File("a song.WAV"),
-                                               dir.File("mix.m3u"),  work,
-                                               work + "/Disc 2",     dir.File("ä ö.mid"),
-                                               dir.File("other player.m3u8"), dir.File("radio.PLS")};
+    const std::vector<std::string> expected = {work + "/b.mp3",
+                                               dir.File("a song.WAV"),
+                                               dir.File("mix.m3u"),
+                                               work,
+                                               work + "/Disc 2",
+                                               dir.File("ä ö.mid"),
+                                               dir.File("other player.m3u8"),
+                                               dir.File("radio.PLS")};
     EXPECT_EQ(r.paths, expected);
     const std::vector<std::string> problems = {
         "quaverly: cannot open 'missing.mp3': No such file or directory",

@@ -13,8 +13,8 @@
 namespace {
 
 QStringList DesktopEntryTypes() {
-    const std::string entry =
-        testsupport::ReadFile(std::string(QV_TEST_SOURCE_DIR) + "/src/desktop/share/quaverly.desktop");
+    const std::string entry = testsupport::ReadFile(std::string(QV_TEST_SOURCE_DIR) +
+                                                    "/src/desktop/share/quaverly.desktop");
     const std::string key = "\nMimeType=";
     const size_t at = entry.find(key);
     if (at == std::string::npos)

@@ -24,7 +24,9 @@ TEST(HandOverMessage, RoundTripAndEveryPrefixIsIncomplete) {
     EXPECT_EQ(got.workingFolder, sent.workingFolder);
     EXPECT_EQ(got.paths, sent.paths);
     for (size_t n = 0; n < bytes.size(); ++n)
-        EXPECT_EQ(DecodeHandOver(std::string_view(bytes).substr(0, n), got), DecodeResult::Incomplete) << n;
+        EXPECT_EQ(DecodeHandOver(std::string_view(bytes).substr(0, n), got),
+                  DecodeResult::Incomplete)
+            << n;
     EXPECT_EQ(DecodeHandOver(bytes + "x", got), DecodeResult::Invalid);
 
     const HandOverMessage raiseOnly{"/", {}};
@@ -35,7 +37,9 @@ TEST(HandOverMessage, RoundTripAndEveryPrefixIsIncomplete) {
 
 TEST(HandOverMessage, MalformedMessagesAreRefused) {
     const std::string magic("QVHO\x01", 5);
-    auto framed = [&](const std::string& payload) { return magic + U32(static_cast<uint32_t>(payload.size())) + payload; };
+    auto framed = [&](const std::string& payload) {
+        return magic + U32(static_cast<uint32_t>(payload.size())) + payload;
+    };
     auto field = [](const std::string& s) { return U32(static_cast<uint32_t>(s.size())) + s; };
     const std::string longField(desktop::kMaxFieldBytes + 1, 'a');
     const struct {

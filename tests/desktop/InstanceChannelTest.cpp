@@ -53,7 +53,8 @@ int Connect(const std::string& path) {
 // Waits for the other end to close: true when it did within the timeout.
 bool ClosedByPeer(int fd, std::chrono::milliseconds timeout) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
+        return false;
     char c;
     return ::recv(fd, &c, 1, 0) <= 0;
 }
@@ -183,14 +184,16 @@ TEST(InstanceChannel, ACopyThatNeverAnswersIsReportedNotWaitedForForEver) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ASSERT_EQ(::listen(fd, 4), 0);
     InstanceChannel second(folder.Path());
-    EXPECT_EQ(second.BecomeFirstOrHandOver({"/", {"/a.mp3"}}, 500ms), InstanceChannel::Outcome::NoAnswer);
+    EXPECT_EQ(second.BecomeFirstOrHandOver({"/", {"/a.mp3"}}, 500ms),
+              InstanceChannel::Outcome::NoAnswer);
     ::close(fd);
 }
 
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (const char* old = std::getenv(name))
+            old_ = old;
         had_ = std::getenv(name) != nullptr;
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
@@ -211,7 +214,8 @@ TEST(InstanceChannel, OnlyAPrivateRuntimeFolderIsUsed) {
         ScopedEnv env("XDG_RUNTIME_DIR", safe.Path().c_str());
         EXPECT_EQ(desktop::RuntimeFolder(), safe.Path());
     }
-    for (const char* unsafe : {open.Path().c_str(), "relative/run", "", static_cast<const char*>(nullptr)}) {
+    for (const char* unsafe :
+         {open.Path().c_str(), "relative/run", "", static_cast<const char*>(nullptr)}) {
         ScopedEnv env("XDG_RUNTIME_DIR", unsafe);
         EXPECT_EQ(desktop::RuntimeFolder(), fallback) << (unsafe ? unsafe : "(unset)");
         struct stat st {};

@@ -14,14 +14,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 void Song(const std::string& path) {
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(path) + " synth 0.6 sine 300 2>/dev/null"), 0)
+    ASSERT_EQ(
+        testsupport::Run("sox -n -r 8000 -c 1 " + Quote(path) + " synth 0.6 sine 300 2>/dev/null"),
+        0)
         << path;
 }
 
-std::string ProgramPath() { return std::string(std::getenv("QV_PROGRAM_DIR")) + "/quaverly"; }
+std::string ProgramPath() {
+    return std::string(std::getenv("QV_PROGRAM_DIR")) + "/quaverly";
+}
 
 // Window titles in the order they showed, until the jukebox is idle again
 // after at least one song.
@@ -30,7 +36,8 @@ std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::strin
     testsupport::WaitFor(
         [&] {
             std::string t = jukebox.WindowName(window);
-            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            if (!t.empty() && (seen.empty() || seen.back() != t))
+                seen.push_back(t);
             return t == "Quaverly! (idle)" && seen.size() > 1;
         },
         40s);
@@ -45,16 +52,17 @@ struct Outcome {
 // The program in a shell without a display.
 Outcome RunWithoutDisplay(const std::string& args) {
     testsupport::TempDir dir;
-    const int status = testsupport::Run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " +
-                                        Quote(ProgramPath()) + " " + args + " >" + Quote(dir.File("out")) +
-                                        " 2>" + Quote(dir.File("err")));
+    const int status = testsupport::Run(
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + Quote(ProgramPath()) + " " + args +
+        " >" + Quote(dir.File("out")) + " 2>" + Quote(dir.File("err")));
     return {status, testsupport::ReadFile(dir.File("out")), testsupport::ReadFile(dir.File("err"))};
 }
 
 TEST(DesktopE2e, HelpVersionAndAWrongOptionNeedNoDisplay) {
     const Outcome help = RunWithoutDisplay("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n", 0), 0u)
+        << help.out;
     EXPECT_EQ(help.err, "");
 
     const Outcome version = RunWithoutDisplay("--version");
@@ -64,7 +72,9 @@ TEST(DesktopE2e, HelpVersionAndAWrongOptionNeedNoDisplay) {
     const Outcome wrong = RunWithoutDisplay("--shuffle song.mp3");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, "quaverly: unrecognized option '--shuffle'\nTry 'quaverly --help' for more information.\n");
+    EXPECT_EQ(
+        wrong.err,
+        "quaverly: unrecognized option '--shuffle'\nTry 'quaverly --help' for more information.\n");
 }
 
 TEST(DesktopE2e, ASecondStartHandsSongsAndAFolderToTheRunningCopy) {
@@ -89,7 +99,8 @@ TEST(DesktopE2e, ASecondStartHandsSongsAndAFolderToTheRunningCopy) {
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             std::string t = jukebox.WindowName(*win);
-            if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+            if (!t.empty() && (seen.empty() || seen.back() != t))
+                seen.push_back(t);
             return t == "Quaverly! - a.wav";
         },
         20s));
@@ -106,19 +117,22 @@ TEST(DesktopE2e, ASecondStartHandsSongsAndAFolderToTheRunningCopy) {
 
     seen = TitlesUntilIdle(jukebox, *win, seen);
     const std::vector<std::string> expected = {
-        "Quaverly! - a.wav",   "Quaverly! - b.wav", "Quaverly! - one.wav", "Quaverly! - two.wav",
-        "Quaverly! - x.wav",   "Quaverly! - y.wav", "Quaverly! (idle)"};
-    std::vector<std::string> played(seen.begin() + (seen.size() > expected.size() ? seen.size() - expected.size() : 0),
-                                    seen.end());
+        "Quaverly! - a.wav", "Quaverly! - b.wav", "Quaverly! - one.wav", "Quaverly! - two.wav",
+        "Quaverly! - x.wav", "Quaverly! - y.wav", "Quaverly! (idle)"};
+    std::vector<std::string> played(
+        seen.begin() + (seen.size() > expected.size() ? seen.size() - expected.size() : 0),
+        seen.end());
     EXPECT_EQ(played, expected);
     // No second jukebox window came up.
-    EXPECT_EQ(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l"), "1\n");
+    EXPECT_EQ(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l"),
+              "1\n");
 
     jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
     // The cards were moved to the last folder handed over.
     const std::string songPath = jukebox.Setting("SongPath").value_or("");
-    EXPECT_EQ(songPath.substr(songPath.size() > 13 ? songPath.size() - 13 : 0), "\\later\\album\\") << songPath;
+    EXPECT_EQ(songPath.substr(songPath.size() > 13 ? songPath.size() - 13 : 0), "\\later\\album\\")
+        << songPath;
 }
 
 TEST(DesktopE2e, ACopyKilledWithSigkillIsReplacedByTheNextStart) {
@@ -135,7 +149,11 @@ TEST(DesktopE2e, ACopyKilledWithSigkillIsReplacedByTheNextStart) {
     ASSERT_TRUE(killed.WaitForExit());
     ASSERT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null").empty() ||
                 testsupport::WaitFor(
-                    [&] { return x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null").empty(); },
+                    [&] {
+                        return x
+                            .Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null")
+                            .empty();
+                    },
                     10s));
 
     // Its lock and socket are left behind; the next start takes over.
@@ -176,12 +194,15 @@ TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
     ASSERT_TRUE(bar);
 
     // Another program's window takes the focus.
-    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
-    const std::string pid = x.Capture("QT_QPA_PLATFORM=xcb " + Quote(source) + " 320 690 " + Quote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
+    const std::string source =
+        std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    const std::string pid = x.Capture("QT_QPA_PLATFORM=xcb " + Quote(source) + " 320 690 " +
+                                      Quote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
     auto other = jukebox.WaitForWindow("^Drag source$");
     ASSERT_TRUE(other);
     x.Run("xdotool windowactivate --sync " + *other + " >/dev/null 2>&1");
-    ASSERT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *other + "\n"; }, 5s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return x.Capture("xdotool getactivewindow") == *other + "\n"; }, 5s));
 
     e2e::Jukebox second(x);
     second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
@@ -189,9 +210,12 @@ TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
     EXPECT_TRUE(second.WaitForExit(10s));
     EXPECT_EQ(second.ExitCode(), 0);
     // The song plays behind the MiniBar, and the MiniBar comes to the front.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return x.Capture("xdotool getactivewindow") == *bar + "\n"; }, 10s));
-    EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty());
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return x.Capture("xdotool getactivewindow") == *bar + "\n"; }, 10s));
+    EXPECT_TRUE(
+        x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty());
     kill(std::atoi(pid.c_str()), SIGTERM);
 }
 
@@ -201,7 +225,9 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
     testsupport::TempDir music;
     // a.wav lasts long enough to outlive the editor; b.wav must follow it.
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) + " synth 10 sine 300 2>/dev/null"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) +
+                                   " synth 10 sine 300 2>/dev/null"),
+                  0);
     e2e::Jukebox jukebox(x);
     jukebox.Preset("Quaverly Xpos", "0");
     jukebox.Preset("Quaverly Ypos", "0");
@@ -227,10 +253,15 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
     const QPoint ok = platform::DialogUnitsToPixels(175, 130, 45, 15).center();
     jukebox.Click(*editor, ok.x(), ok.y());
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null").empty(); }, 5s));
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null")
+                .empty();
+        },
+        5s));
     EXPECT_EQ(jukebox.WindowName(*win), "Quaverly! - a.wav");
     EXPECT_TRUE(testsupport::WaitFor([&] { return counter() != one; }, 10s));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - b.wav"; }, 30s))
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - b.wav"; }, 30s))
         << jukebox.WindowName(*win);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());

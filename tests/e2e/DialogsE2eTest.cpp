@@ -11,7 +11,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // The centre of a control given in dialog units, in the dialog's pixels.
-QPoint Centre(int x, int y, int w, int h) { return platform::DialogUnitsToPixels(x, y, w, h).center(); }
+QPoint Centre(int x, int y, int w, int h) {
+    return platform::DialogUnitsToPixels(x, y, w, h).center();
+}
 
 TEST(DialogsE2e, TheFirstStartAsksOnceAndDontAskAgainIsRemembered) {
     e2e::XSession x;
@@ -58,7 +60,8 @@ TEST(DialogsE2e, OptionsFromTheMenuStoresATickedBoxOnOk) {
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
-    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 2));  // About, Options, Edit Playlist, MiniBar
+    ASSERT_TRUE(
+        jukebox.PickContextMenuItem(*win, 226, 150, 2));  // About, Options, Edit Playlist, MiniBar
     auto options = jukebox.WaitForWindow("^Options$");
     ASSERT_TRUE(options) << "no Options dialog";
     QPoint repeat = Centre(5, 105, 54, 10);
@@ -83,7 +86,10 @@ TEST(DialogsE2e, AboutOpensFromTheMenuAndClosesWithEnter) {
     ASSERT_TRUE(about) << "no About box";
     jukebox.Key(*about, "Return");
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool search --onlyvisible --name '^About Quaverly!$' 2>/dev/null").empty(); },
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^About Quaverly!$' 2>/dev/null")
+                .empty();
+        },
         5s));
     EXPECT_TRUE(jukebox.Running());
     jukebox.Key(*win, "Escape");

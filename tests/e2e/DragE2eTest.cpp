@@ -17,7 +17,8 @@ void DragTheFace(bool withWindowManager) {
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == QPoint(100, 50); }, 5s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowGeometry(*win).topLeft() == QPoint(100, 50); }, 5s));
     const QRect before = jukebox.WindowGeometry(*win);
     // The record changer's window is face, not a control.
     const int sx = before.x() + 226, sy = before.y() + 100;
@@ -25,23 +26,28 @@ void DragTheFace(bool withWindowManager) {
     // program slowed by a sanitizer must have taken the press before the
     // pointer moves on.
     const std::string pause = " sleep " + std::to_string(e2e::Scaled(100ms).count() / 1000.0) + " ";
-    x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + pause + "mousedown 1" +
-          pause + "mousemove " + std::to_string(sx + 20) + " " + std::to_string(sy + 10) + pause +
-          "mousemove " + std::to_string(sx + 80) + " " + std::to_string(sy + 60) + pause + pause +
-          "mouseup 1");
+    x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + pause +
+          "mousedown 1" + pause + "mousemove " + std::to_string(sx + 20) + " " +
+          std::to_string(sy + 10) + pause + "mousemove " + std::to_string(sx + 80) + " " +
+          std::to_string(sy + 60) + pause + pause + "mouseup 1");
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             QRect now = jukebox.WindowGeometry(*win);
             return now.x() >= before.x() + 60 && now.y() >= before.y() + 40;
         },
         5s))
-        << "window at " << jukebox.WindowGeometry(*win).x() << "," << jukebox.WindowGeometry(*win).y();
+        << "window at " << jukebox.WindowGeometry(*win).x() << ","
+        << jukebox.WindowGeometry(*win).y();
     jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
     EXPECT_GE(std::atoi(jukebox.Setting("Quaverly Xpos").value_or("0").c_str()), 160);
 }
 
-TEST(DragE2e, WithoutAWindowManager) { DragTheFace(false); }
-TEST(DragE2e, WithAWindowManager) { DragTheFace(true); }
+TEST(DragE2e, WithoutAWindowManager) {
+    DragTheFace(false);
+}
+TEST(DragE2e, WithAWindowManager) {
+    DragTheFace(true);
+}
 
 }  // namespace

@@ -21,7 +21,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
+        if (event->button() != Qt::LeftButton)
+            return;
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
         data->setUrls(urls_);
@@ -37,7 +38,8 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     QList<QUrl> urls;
     for (int i = 3; i < argc; ++i) urls << QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i]));
     DragSource source(urls);

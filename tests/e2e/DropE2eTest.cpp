@@ -12,21 +12,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Starts the drag source with the files, drags them from it onto the
 // jukebox's cards and lets go; returns the source's process id.
-std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox, const std::vector<std::string>& files) {
-    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox,
+                             const std::vector<std::string>& files) {
+    const std::string source =
+        std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
     std::string args;
     for (const std::string& f : files) args += " " + Quote(f);
-    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) + " 900 100" + args +
-                                " >/dev/null 2>&1 & echo $!");
+    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) +
+                                " 900 100" + args + " >/dev/null 2>&1 & echo $!");
     EXPECT_TRUE(jukebox.WaitForWindow("^Drag source$"));
     // Press on the source, move over to the jukebox's cards, let go.
-    x.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
-          "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
-          "mousemove 226 330 sleep 0.3 mouseup 1");
+    x.Run(
+        "xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
+        "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
+        "mousemove 226 330 sleep 0.3 mouseup 1");
     return pid;
 }
 
@@ -36,7 +41,8 @@ std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::strin
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             std::string t = jukebox.WindowName(win);
-            if (seen.empty() || seen.back() != t) seen.push_back(t);
+            if (seen.empty() || seen.back() != t)
+                seen.push_back(t);
             return t == "Quaverly! (idle)" && seen.size() > 1;
         },
         20s));
@@ -48,8 +54,12 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"b side.wav", "Ärger.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) + " synth 0.6 sine 300 2>/dev/null"), 0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File("listed.wav")) + " synth 0.6 sine 300 2>/dev/null"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) +
+                                   " synth 0.6 sine 300 2>/dev/null"),
+                  0);
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File("listed.wav")) +
+                               " synth 0.6 sine 300 2>/dev/null"),
+              0);
     testsupport::WriteFile(music.File("mix.m3u"), music.File("listed.wav") + "\n");
 
     e2e::Jukebox jukebox(x);
@@ -59,13 +69,15 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
 
-    std::string pid = DragOntoTheCards(x, jukebox, {music.File("b side.wav"), music.File("Ärger.wav"), music.File("mix.m3u")});
+    std::string pid = DragOntoTheCards(
+        x, jukebox, {music.File("b side.wav"), music.File("Ärger.wav"), music.File("mix.m3u")});
     const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
     kill(std::atoi(pid.c_str()), SIGTERM);
     // The three songs, in the order they were dropped, then idle again.
     const std::vector<std::string> expected = {"Quaverly! - b side.wav", "Quaverly! - Ärger.wav",
                                                "Quaverly! - listed.wav", "Quaverly! (idle)"};
-    std::vector<std::string> played(seen.begin() + (seen.size() > 4 ? seen.size() - 4 : 0), seen.end());
+    std::vector<std::string> played(seen.begin() + (seen.size() > 4 ? seen.size() - 4 : 0),
+                                    seen.end());
     EXPECT_EQ(played, expected);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
@@ -79,7 +91,9 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     testsupport::TempDir lists, browsed;
     testsupport::MakeDirs(lists.File("Sub"));
     for (const char* n : {"one.wav", "Sub/two.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(lists.File(n)) + " synth 0.6 sine 300 2>/dev/null"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(lists.File(n)) +
+                                   " synth 0.6 sine 300 2>/dev/null"),
+                  0);
     testsupport::WriteFile(lists.File("rel.m3u"), "one.wav\r\nSub\\two.wav\r\nmissing.wav\r\n");
     testsupport::WriteFile(browsed.File("a.txt"), "");
 
@@ -88,7 +102,8 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     jukebox.Preset("Quaverly Ypos", "0");
     std::string folder = "C:" + browsed.Path() + "/";
     for (char& c : folder)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
@@ -97,8 +112,10 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     std::string pid = DragOntoTheCards(x, jukebox, {lists.File("rel.m3u")});
     const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
     kill(std::atoi(pid.c_str()), SIGTERM);
-    const std::vector<std::string> expected = {"Quaverly! - one.wav", "Quaverly! - two.wav", "Quaverly! (idle)"};
-    std::vector<std::string> played(seen.begin() + (seen.size() > 3 ? seen.size() - 3 : 0), seen.end());
+    const std::vector<std::string> expected = {"Quaverly! - one.wav", "Quaverly! - two.wav",
+                                               "Quaverly! (idle)"};
+    std::vector<std::string> played(seen.begin() + (seen.size() > 3 ? seen.size() - 3 : 0),
+                                    seen.end());
     EXPECT_EQ(played, expected);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());

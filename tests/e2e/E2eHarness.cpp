@@ -1,16 +1,16 @@
 #include "e2e/E2eHarness.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -40,12 +40,14 @@ struct SpawnOptions {
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
           int keepFd = -1, const SpawnOptions& options = {}) {
     pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     if (pid == 0) {
         setpgid(0, 0);
         for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
+            _exit(126);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
         if (!std::getenv("QV_E2E_VERBOSE")) {
@@ -53,11 +55,14 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         }
         if (!options.stderrFile.empty()) {
             int err = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (err >= 0) dup2(err, 2);
-            if (err > 2) close(err);
+            if (err >= 0)
+                dup2(err, 2);
+            if (err > 2)
+                close(err);
         }
         for (int fd = 3; fd < 256; ++fd)
-            if (fd != keepFd && fd != devnull) close(fd);
+            if (fd != keepFd && fd != devnull)
+                close(fd);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -68,7 +73,8 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
 }
 
 void Stop(int& pid) {
-    if (pid <= 0) return;
+    if (pid <= 0)
+        return;
     kill(-pid, SIGTERM);
     for (int i = 0; i < 100; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -120,11 +126,14 @@ int TimeScale() {
 #endif
 }
 
-std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) { return timeout * TimeScale(); }
+std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
+    return timeout * TimeScale();
+}
 
 XSession::XSession(bool withWindowManager, const std::string& screen) {
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0)
+        return;
     xvfbPid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                       "-nolisten", "tcp", "-noreset"},
                      {}, fds[1]);
@@ -143,8 +152,8 @@ XSession::XSession(bool withWindowManager, const std::string& screen) {
         // The window manager is ready once it has announced itself on the root window.
         testsupport::WaitFor(
             [&] {
-                return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                       std::string::npos;
+                return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id") != std::string::npos;
             },
             10s);
     }
@@ -158,7 +167,8 @@ XSession::~XSession() {
 std::string XSession::Capture(const std::string& command) const {
     std::string full = "export DISPLAY=" + display_ + "; " + command;
     FILE* p = popen(full.c_str(), "r");
-    if (!p) return {};
+    if (!p)
+        return {};
     std::string out;
     std::array<char, 4096> buf;
     size_t n;
@@ -176,11 +186,14 @@ std::vector<std::string> XSession::VisibleWindows() const {
     std::vector<std::string> ids;
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty()) ids.push_back(line);
+        if (!line.empty())
+            ids.push_back(line);
     return ids;
 }
 
-int XSession::VisibleWindowCount() const { return static_cast<int>(VisibleWindows().size()); }
+int XSession::VisibleWindowCount() const {
+    return static_cast<int>(VisibleWindows().size());
+}
 
 QImage XSession::Screenshot() const {
     testsupport::TempDir dir;
@@ -190,10 +203,13 @@ QImage XSession::Screenshot() const {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-Jukebox::Jukebox(XSession& x) : x_(x) { preset_["Inform"] = "3"; }
+Jukebox::Jukebox(XSession& x) : x_(x) {
+    preset_["Inform"] = "3";
+}
 
 Jukebox::~Jukebox() {
-    if (pid_ > 0) Stop(pid_);
+    if (pid_ > 0)
+        Stop(pid_);
     for (const std::string& report : SanitizerReports())
         ADD_FAILURE() << "the sanitizers reported on the program:\n" << report;
 }
@@ -207,9 +223,13 @@ std::vector<std::string> Jukebox::SanitizerReports() const {
     return reports;
 }
 
-std::string Jukebox::MessageLog() const { return config_.File("messages.log"); }
+std::string Jukebox::MessageLog() const {
+    return config_.File("messages.log");
+}
 
-std::string Jukebox::Stderr() const { return testsupport::ReadFile(config_.File("stderr.log")); }
+std::string Jukebox::Stderr() const {
+    return testsupport::ReadFile(config_.File("stderr.log"));
+}
 
 bool Jukebox::Start(const std::vector<std::string>& args) {
     // Preset the registry through the program's own settings code, pointed at
@@ -268,11 +288,13 @@ std::optional<std::string> Jukebox::WaitForWindow(const std::string& namePattern
             std::istringstream in(out);
             std::string line;
             while (std::getline(in, line))
-                if (!line.empty()) id = line;
+                if (!line.empty())
+                    id = line;
             return !id.empty();
         },
         timeout);
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return id;
 }
 
@@ -283,13 +305,18 @@ QRect Jukebox::WindowGeometry(const std::string& windowId) const {
     std::string line;
     while (std::getline(in, line)) {
         auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos)
+            continue;
         std::string k = line.substr(0, eq);
         int v = std::atoi(line.c_str() + eq + 1);
-        if (k == "X") x = v;
-        if (k == "Y") y = v;
-        if (k == "WIDTH") w = v;
-        if (k == "HEIGHT") h = v;
+        if (k == "X")
+            x = v;
+        if (k == "Y")
+            y = v;
+        if (k == "WIDTH")
+            w = v;
+        if (k == "HEIGHT")
+            h = v;
     }
     return QRect(x, y, w, h);
 }
@@ -326,11 +353,13 @@ bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int
     bool opened = testsupport::WaitFor(
         [&] {
             for (const std::string& id : x_.VisibleWindows())
-                if (std::find(before.begin(), before.end(), id) == before.end()) menu = id;
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                    menu = id;
             return !menu.empty() && WindowGeometry(menu).height() > 0;
         },
         Scaled(std::chrono::seconds(5)));
-    if (!opened) return false;
+    if (!opened)
+        return false;
     // The items share the menu's height evenly but for a small frame.
     QRect g = WindowGeometry(menu);
     int itemY = g.y() + g.height() * (2 * n - 1) / (2 * itemCount);
@@ -347,20 +376,25 @@ std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout
             return !address.empty();
         },
         Scaled(timeout));
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return address;
 }
 
 std::string Jukebox::OnBus(const std::string& command) const {
     auto address = BusAddress();
-    if (!address) return {};
+    if (!address)
+        return {};
     return x_.Capture("export DBUS_SESSION_BUS_ADDRESS=" + ShellQuote(*address) + "; " + command);
 }
 
-bool Jukebox::Running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
+bool Jukebox::Running() const {
+    return pid_ > 0 && kill(pid_, 0) == 0;
+}
 
 bool Jukebox::WaitForExit(std::chrono::milliseconds timeout) {
-    if (pid_ <= 0) return true;
+    if (pid_ <= 0)
+        return true;
     timeout = Scaled(timeout);
     bool ended = testsupport::WaitFor(
         [&] {
@@ -406,7 +440,8 @@ std::optional<std::string> Jukebox::Registry(const std::string& keyPath,
             std::string s(p ? p : "", p ? n : 0);
             // Text values are stored with their terminating zero.
             auto z = s.find('\0');
-            if (z != std::string::npos) s.resize(z);
+            if (z != std::string::npos)
+                s.resize(z);
             result = s;
         }
     }

@@ -78,15 +78,17 @@ public:
     // Without it the program has no session bus at all.
     void UseSessionBus() { sessionBus_ = true; }
     // The address of that bus, once the program has started on it.
-    std::optional<std::string> BusAddress(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    std::optional<std::string> BusAddress(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Runs a shell command (gdbus, dbus-send) against that bus; its output.
     std::string OnBus(const std::string& command) const;
 
     bool Start(const std::vector<std::string>& args = {});
     int Pid() const { return pid_; }
     // Waits for a visible window whose name matches (regular expression of xdotool).
-    std::optional<std::string> WaitForWindow(const std::string& namePattern,
-                                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<std::string> WaitForWindow(
+        const std::string& namePattern,
+        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     QRect WindowGeometry(const std::string& windowId) const;
     std::string WindowName(const std::string& windowId) const;
     // Clicks through the pointer at a point relative to the window's top-left.

@@ -10,32 +10,39 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPoint Centre(int x, int y, int w, int h) { return platform::DialogUnitsToPixels(x, y, w, h).center(); }
+QPoint Centre(int x, int y, int w, int h) {
+    return platform::DialogUnitsToPixels(x, y, w, h).center();
+}
 
 TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b.wav", "c.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 20 sine 300 2>/dev/null"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
+                                   "' synth 20 sine 300 2>/dev/null"),
+                  0);
     std::string folder = "C:" + music.Path() + "/";
     for (char& c : folder)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
-    for (int k = 0; k < 3; ++k) jukebox.Click(*win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
+    for (int k = 0; k < 3; ++k)
+        jukebox.Click(*win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
 
     ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
     auto editor = jukebox.WaitForWindow("^Edit Playlist$");
     ASSERT_TRUE(editor) << "no playlist editor";
-    const QPoint firstItem(40, 12);  // the top line of the list box
+    const QPoint firstItem(40, 12);                        // the top line of the list box
     jukebox.Click(*editor, firstItem.x(), firstItem.y());  // select a.wav
     QPoint del = Centre(175, 45, 45, 15);
-    jukebox.Click(*editor, del.x(), del.y());  // -> b.wav, c.wav
+    jukebox.Click(*editor, del.x(), del.y());              // -> b.wav, c.wav
     jukebox.Click(*editor, firstItem.x(), firstItem.y());  // select b.wav
     QPoint down = Centre(175, 25, 45, 15);
     jukebox.Click(*editor, down.x(), down.y());  // -> c.wav, b.wav
@@ -45,15 +52,20 @@ TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     auto dialog = jukebox.WaitForWindow("^Save Playlist$");
     ASSERT_TRUE(dialog) << "no save dialog";
     const std::string target = music.File("party.m3u");
-    x.Run("xdotool windowactivate --sync " + *dialog + " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type '" +
-          target + "'; xdotool key Return");
+    x.Run("xdotool windowactivate --sync " + *dialog +
+          " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type '" + target +
+          "'; xdotool key Return");
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(target).empty(); }, 10s));
     EXPECT_EQ(testsupport::ReadFile(target), folder + "c.wav\r\n" + folder + "b.wav\r\n");
 
     QPoint ok = Centre(175, 130, 45, 15);
     jukebox.Click(*editor, ok.x(), ok.y());
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null").empty(); }, 5s));
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null")
+                .empty();
+        },
+        5s));
     // The song that plays goes on; the edited list is what follows it.
     EXPECT_EQ(jukebox.WindowName(*win), "Quaverly! - a.wav");
     jukebox.Key(*win, "Escape");

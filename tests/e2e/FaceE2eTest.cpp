@@ -32,7 +32,8 @@ TEST(FaceE2e, TheFaceShowsInsideTheOutlineAndTheDesktopOutside) {
         [&] {
             shot = x.Screenshot();
             for (QPoint p : inside)
-                if (shot.pixel(p + QPoint(100, 60)) != face.pixel(p)) return false;
+                if (shot.pixel(p + QPoint(100, 60)) != face.pixel(p))
+                    return false;
             return true;
         },
         10s))
@@ -41,7 +42,8 @@ TEST(FaceE2e, TheFaceShowsInsideTheOutlineAndTheDesktopOutside) {
     // window, the same colour as far away from the window.
     const QRgb desktop = shot.pixel(1200, 1000);
     const QPoint outside[] = {{3, 3}, {20, 20}, {440, 15}, {600, 300}, {226, 505}};
-    for (QPoint p : outside) EXPECT_EQ(shot.pixel(p + QPoint(100, 60)), desktop) << p.x() << "," << p.y();
+    for (QPoint p : outside)
+        EXPECT_EQ(shot.pixel(p + QPoint(100, 60)), desktop) << p.x() << "," << p.y();
 
     // A right click outside the outline reaches the desktop, not the program:
     // no menu opens. Inside, the program's menu does.

@@ -12,7 +12,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 const std::vector<std::string>& InstalledFiles() {
     static const std::vector<std::string> files = [] {
@@ -31,12 +33,14 @@ const std::vector<std::string>& InstalledFiles() {
     return files;
 }
 
-std::string BuildFolder() { return std::getenv("QV_PROGRAM_DIR"); }
+std::string BuildFolder() {
+    return std::getenv("QV_PROGRAM_DIR");
+}
 
 TEST(InstallE2e, DestdirPutsEveryFileUnderItsPrefix) {
     testsupport::TempDir stage;
-    ASSERT_EQ(testsupport::Run("DESTDIR=" + Quote(stage.Path()) + " cmake --install " + Quote(BuildFolder()) +
-                               " --prefix /usr/local >/dev/null"),
+    ASSERT_EQ(testsupport::Run("DESTDIR=" + Quote(stage.Path()) + " cmake --install " +
+                               Quote(BuildFolder()) + " --prefix /usr/local >/dev/null"),
               0);
     for (const std::string& file : InstalledFiles())
         EXPECT_TRUE(std::filesystem::is_regular_file(stage.File("usr/local/" + file))) << file;
@@ -44,15 +48,16 @@ TEST(InstallE2e, DestdirPutsEveryFileUnderItsPrefix) {
 
 TEST(InstallE2e, TheInstalledProgramFindsItsSkinsAndHelp) {
     testsupport::TempDir prefix;
-    ASSERT_EQ(testsupport::Run("cmake --install " + Quote(BuildFolder()) + " --prefix " + Quote(prefix.Path()) +
-                               " >/dev/null"),
+    ASSERT_EQ(testsupport::Run("cmake --install " + Quote(BuildFolder()) + " --prefix " +
+                               Quote(prefix.Path()) + " >/dev/null"),
               0);
     for (const std::string& file : InstalledFiles())
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File(file))) << file;
     // Every icon has the size its folder names.
     for (int size : {16, 48, 512}) {
         const std::string dim = std::to_string(size);
-        QImage icon(QString::fromStdString(prefix.File("share/icons/hicolor/" + dim + "x" + dim + "/apps/quaverly.png")));
+        QImage icon(QString::fromStdString(
+            prefix.File("share/icons/hicolor/" + dim + "x" + dim + "/apps/quaverly.png")));
         EXPECT_EQ(icon.size(), QSize(size, size));
     }
 

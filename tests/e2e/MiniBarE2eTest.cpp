@@ -14,10 +14,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 20 sine 300 2>/dev/null"), 0);
+            ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
+                                       "' synth 20 sine 300 2>/dev/null"),
+                      0);
         std::string folder = "C:" + music.Path() + "/";
         for (char& c : folder)
-            if (c == '/') c = '\\';
+            if (c == '/')
+                c = '\\';
         jukebox.Preset("SongPath", folder);
         jukebox.Preset("Minibar Xpos", "300");
         jukebox.Preset("Minibar Ypos", "700");
@@ -26,16 +29,24 @@ protected:
         ASSERT_TRUE(w);
         win = *w;
         // Queue the three songs: the first plays, the others wait behind it.
-        for (int k = 0; k < 3; ++k) jukebox.Click(win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 10s));
+        for (int k = 0; k < 3; ++k)
+            jukebox.Click(win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 10s));
     }
     std::optional<std::string> OpenMiniBar() {
-        if (!jukebox.PickContextMenuItem(win, 226, 150, 4)) return std::nullopt;
+        if (!jukebox.PickContextMenuItem(win, 226, 150, 4))
+            return std::nullopt;
         auto bar = jukebox.WaitForWindow("^Quaverly!$");
-        if (!bar) return std::nullopt;
+        if (!bar)
+            return std::nullopt;
         // The jukebox itself is hidden while the bar is shown.
         bool hidden = testsupport::WaitFor(
-            [&] { return x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null").empty(); }, 5s);
+            [&] {
+                return x.Capture("xdotool search --onlyvisible --name '^Quaverly! - ' 2>/dev/null")
+                    .empty();
+            },
+            5s);
         EXPECT_TRUE(hidden);
         return bar;
     }
@@ -60,11 +71,14 @@ TEST_F(MiniBarE2e, ReplacesTheJukeboxAndItsButtonsDriveThePlayList) {
     EXPECT_EQ(shot.pixel(g.x() + 275, g.y() + 29), desktop);
 
     jukebox.Click(*bar, 148 + 12, 3 + 12);  // next
-    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - b.wav"; }, 5s));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - b.wav"; }, 5s));
     jukebox.Click(*bar, 121 + 12, 3 + 12);  // stop
-    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! (idle)"; }, 5s));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! (idle)"; }, 5s));
     jukebox.Click(*bar, 66 + 12, 3 + 12);  // play: the first song again
-    EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 5s));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 5s));
 
     jukebox.Click(*bar, 248 + 12, 3 + 12);  // close: the program ends
     ASSERT_TRUE(jukebox.WaitForExit());
@@ -78,7 +92,11 @@ TEST_F(MiniBarE2e, ItsOwnMenuBringsTheJukeboxBack) {
     ASSERT_TRUE(bar);
     ASSERT_TRUE(jukebox.PickContextMenuItem(*bar, 200, 15, 4));  // "MiniBar", checked
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! - a.wav$' 2>/dev/null").empty(); },
+        [&] {
+            return !x.Capture(
+                         "xdotool search --onlyvisible --name '^Quaverly! - a.wav$' 2>/dev/null")
+                        .empty();
+        },
         5s));
     EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly!$' 2>/dev/null").empty());
     EXPECT_TRUE(jukebox.Running());

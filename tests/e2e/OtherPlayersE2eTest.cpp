@@ -14,11 +14,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 bool MakeWav(const std::string& file, double seconds) {
-    return testsupport::Run("sox -n -r 8000 -c 1 " + Quote(file) + " synth " + std::to_string(seconds) +
-                            " sine 300 2>/dev/null") == 0;
+    return testsupport::Run("sox -n -r 8000 -c 1 " + Quote(file) + " synth " +
+                            std::to_string(seconds) + " sine 300 2>/dev/null") == 0;
 }
 
 TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {
@@ -30,12 +32,14 @@ TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {
     ASSERT_TRUE(MakeWav(music.File("Ärger.wav"), 0.6));
     ASSERT_TRUE(MakeWav(music.File("#3 third.wav"), 0.6));
     // Qmmp's m3u8: relative entries below the playlist, #EXTINF lines.
-    testsupport::WriteFile(music.File("mix.m3u8"), "#EXTM3U\n#EXTINF:1,Band - Song\nAlbum/01 - Song.wav\n"
-                                                   "#EXTINF:1,Ärger\nÄrger.wav\n");
+    testsupport::WriteFile(music.File("mix.m3u8"),
+                           "#EXTM3U\n#EXTINF:1,Band - Song\nAlbum/01 - Song.wav\n"
+                           "#EXTINF:1,Ärger\nÄrger.wav\n");
     // A pls with Windows line ends and its count first, as Audacious
     // writes it.
-    testsupport::WriteFile(music.File("more.pls"),
-                           "[playlist]\r\nNumberOfEntries=1\r\nFile1=./#3 third.wav\r\nTitle1=third\r\n");
+    testsupport::WriteFile(
+        music.File("more.pls"),
+        "[playlist]\r\nNumberOfEntries=1\r\nFile1=./#3 third.wav\r\nTitle1=third\r\n");
 
     e2e::Jukebox jukebox(x);
     jukebox.Preset("Quaverly Xpos", "0");
@@ -44,33 +48,39 @@ TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
 
-    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
-    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) + " 900 100 " +
-                                Quote(music.File("mix.m3u8")) + " " + Quote(music.File("more.pls")) +
-                                " >/dev/null 2>&1 & echo $!");
+    const std::string source =
+        std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) +
+                                " 900 100 " + Quote(music.File("mix.m3u8")) + " " +
+                                Quote(music.File("more.pls")) + " >/dev/null 2>&1 & echo $!");
     ASSERT_TRUE(jukebox.WaitForWindow("^Drag source$"));
-    x.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
-          "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
-          "mousemove 226 330 sleep 0.3 mouseup 1");
+    x.Run(
+        "xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
+        "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
+        "mousemove 226 330 sleep 0.3 mouseup 1");
     std::vector<std::string> seen;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             std::string t = jukebox.WindowName(*win);
-            if (seen.empty() || seen.back() != t) seen.push_back(t);
+            if (seen.empty() || seen.back() != t)
+                seen.push_back(t);
             return t == "Quaverly! (idle)" && seen.size() > 1;
         },
         20s));
     kill(std::atoi(pid.c_str()), SIGTERM);
     const std::vector<std::string> expected = {"Quaverly! - 01 - Song.wav", "Quaverly! - Ärger.wav",
                                                "Quaverly! - #3 third.wav", "Quaverly! (idle)"};
-    std::vector<std::string> played(seen.begin() + (seen.size() > 4 ? seen.size() - 4 : 0), seen.end());
+    std::vector<std::string> played(seen.begin() + (seen.size() > 4 ? seen.size() - 4 : 0),
+                                    seen.end());
     EXPECT_EQ(played, expected);
     EXPECT_TRUE(jukebox.Messages().empty());
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
 }
 
-QPoint Centre(int x, int y, int w, int h) { return platform::DialogUnitsToPixels(x, y, w, h).center(); }
+QPoint Centre(int x, int y, int w, int h) {
+    return platform::DialogUnitsToPixels(x, y, w, h).center();
+}
 
 TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     e2e::XSession x;
@@ -79,14 +89,17 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     for (const char* n : {"a.wav", "b ä.wav"}) ASSERT_TRUE(MakeWav(music.File(n), 20));
     std::string folder = "C:" + music.Path() + "/";
     for (char& c : folder)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
-    for (int k = 0; k < 2; ++k) jukebox.Click(*win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
+    for (int k = 0; k < 2; ++k)
+        jukebox.Click(*win, e2e::kCardX + 85, e2e::kCardY + k * e2e::kPitchY + 24);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 10s));
 
     ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
     auto editor = jukebox.WaitForWindow("^Edit Playlist$");
@@ -100,8 +113,8 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     // Down picks the next type; Return then saves.
     const std::string target = music.File("party");
     const int withoutCompletions = x.VisibleWindowCount();
-    x.Run("xdotool windowactivate --sync " + *dialog + " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " +
-          Quote(target));
+    x.Run("xdotool windowactivate --sync " + *dialog +
+          " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " + Quote(target));
     // While the name is typed the dialog may offer completions of the
     // folders on the way in a popup of its own, which would take the Tab
     // and the Down; nothing completes "party", so the popup closes once the
@@ -112,13 +125,18 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     const std::string written = music.File("party.m3u8");
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(written).empty(); }, 10s))
         << x.Capture("ls " + Quote(music.Path()));
-    EXPECT_EQ(testsupport::ReadFile(written), "#EXTM3U\n#EXTINF:-1,a\na.wav\n#EXTINF:-1,b ä\nb ä.wav\n");
+    EXPECT_EQ(testsupport::ReadFile(written),
+              "#EXTM3U\n#EXTINF:-1,a\na.wav\n#EXTINF:-1,b ä\nb ä.wav\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(music.File("party.m3u"))));
 
     QPoint cancel = Centre(175, 110, 45, 15);
     jukebox.Click(*editor, cancel.x(), cancel.y());
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null").empty(); }, 5s));
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null")
+                .empty();
+        },
+        5s));
     jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
 }

@@ -15,7 +15,8 @@ namespace {
 std::string ProgramFolderPath(const std::string& host) {
     std::string p = "C:" + host + "/";
     for (char& c : p)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     return p;
 }
 
@@ -31,10 +32,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         const std::string d = music.Path();
-        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d + "/a.wav' synth 1.2 sine 440 2>/dev/null"), 0);
-        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d + "/b.au' synth 1.2 sine 550 2>/dev/null"), 0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d +
+                                   "/a.wav' synth 1.2 sine 440 2>/dev/null"),
+                  0);
+        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d +
+                                   "/b.au' synth 1.2 sine 550 2>/dev/null"),
+                  0);
         ASSERT_EQ(testsupport::Run("gst-launch-1.0 -q audiotestsrc num-buffers=50 ! audioconvert ! "
-                                   "lamemp3enc ! filesink location='" + d + "/c.mp3'"), 0);
+                                   "lamemp3enc ! filesink location='" +
+                                   d + "/c.mp3'"),
+                  0);
         for (int i = 1; i <= 20; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "/m%02d", i);

@@ -16,7 +16,8 @@ protected:
     void StartIn(const std::string& hostFolder) {
         std::string folder = "C:" + hostFolder + "/";
         for (char& c : folder)
-            if (c == '/') c = '\\';
+            if (c == '/')
+                c = '\\';
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
@@ -36,7 +37,9 @@ protected:
         return x.Screenshot().copy(r.translated(jukebox.WindowGeometry(win).topLeft()));
     }
     bool Visible() const {
-        return !x.Capture("xdotool search --onlyvisible --name '^Quaverly! \\(idle\\)$' 2>/dev/null").empty();
+        return !x.Capture(
+                     "xdotool search --onlyvisible --name '^Quaverly! \\(idle\\)$' 2>/dev/null")
+                    .empty();
     }
 
     e2e::XSession x;
@@ -50,9 +53,11 @@ TEST_F(PressedLookE2e, TheMinimiseButtonIsDrawnNormalWhenTheWindowComesBack) {
     const QRect button(399, 142, 24, 24);
     const QImage normal = Look(button);
     jukebox.Click(win, button.center().x(), button.center().y());
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !Visible(); }, 5s)) << "the window was not minimised";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !Visible(); }, 5s))
+        << "the window was not minimised";
     x.Run("xdotool windowactivate " + win + " >/dev/null 2>&1");
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Visible(); }, 5s)) << "the window did not come back";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Visible(); }, 5s))
+        << "the window did not come back";
     EXPECT_TRUE(testsupport::WaitFor([&] { return Look(button) == normal; }, 5s))
         << "the minimise button is still drawn pressed";
     jukebox.Key(win, "Escape");
@@ -73,7 +78,11 @@ TEST_F(PressedLookE2e, ACardWhoseClickOpenedAMessageBoxIsDrawnNormalOnceItCloses
     jukebox.Key(*box, "Return");
     x.Run("xdotool keyup Return");
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool search --onlyvisible --name '^Quaverly!$' 2>/dev/null").empty(); }, 5s))
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^Quaverly!$' 2>/dev/null")
+                .empty();
+        },
+        5s))
         << "the message box did not close";
     EXPECT_TRUE(testsupport::WaitFor([&] { return Look(card) == normal; }, 5s))
         << "the card is still drawn pressed";

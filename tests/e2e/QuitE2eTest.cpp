@@ -37,13 +37,15 @@ protected:
         for (int i = 0; i < 12; ++i) testsupport::MakeDirs(music.File("f" + std::to_string(i)));
         folder = "C:" + music.Path() + "/";
         for (char& c : folder)
-            if (c == '/') c = '\\';
+            if (c == '/')
+                c = '\\';
     }
 
     // Starts a fresh jukebox in the music folder; its window id, or empty.
     std::string Start(e2e::Jukebox& jukebox) {
         jukebox.Preset("SongPath", folder);
-        if (!jukebox.Start()) return {};
+        if (!jukebox.Start())
+            return {};
         return jukebox.WaitForWindow("^Quaverly! \\(idle\\)$").value_or("");
     }
     // The middle of card k of the built-in grid (cards run down the first
@@ -114,7 +116,8 @@ TEST_F(QuitE2e, QuittingWhileTheRecordChangerRunsEndsWithStatusZero) {
         ClickCard(jukebox, win, 1);
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 15s));
-        if (round % 4 == 3) jukebox.Click(win, kNextX, kNextY);  // a second run over the first
+        if (round % 4 == 3)
+            jukebox.Click(win, kNextX, kNextY);  // a second run over the first
         // The moment of the quit is the stimulus here, spread over the run.
         std::this_thread::sleep_for(delays[round % std::size(delays)]);
         QuitAndExpectCleanExit(jukebox, win, round);
@@ -135,8 +138,9 @@ TEST_F(QuitE2e, QuittingFromTheMiniBarEndsWithStatusZero) {
         ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
         const auto bar = jukebox.WaitForWindow("^Quaverly!$");
         ASSERT_TRUE(bar);
-        if (round % 2 == 1) jukebox.Click(*bar, 148 + 12, 3 + 12);  // next
-        jukebox.Click(*bar, 248 + 12, 3 + 12);                     // close
+        if (round % 2 == 1)
+            jukebox.Click(*bar, 148 + 12, 3 + 12);  // next
+        jukebox.Click(*bar, 248 + 12, 3 + 12);      // close
         ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
         EXPECT_EQ(jukebox.ExitCode(), 0);
     }
@@ -150,8 +154,11 @@ TEST(QuitAfterDropE2e, QuittingRightAfterADropEndsWithStatusZero) {
     ASSERT_TRUE(bare.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 4 sine 300 2>/dev/null"), 0);
-    const std::string source = std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
+                                   "' synth 4 sine 300 2>/dev/null"),
+                  0);
+    const std::string source =
+        std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
     const int rounds = std::max(1, Rounds(12) / 4);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -161,15 +168,17 @@ TEST(QuitAfterDropE2e, QuittingRightAfterADropEndsWithStatusZero) {
         ASSERT_TRUE(jukebox.Start());
         const auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
         ASSERT_TRUE(win);
-        const std::string pid = bare.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 '" + source + "' 900 100 '" +
-                                             music.File("a.wav") + "' '" + music.File("b.wav") +
-                                             "' >/dev/null 2>&1 & echo $!");
+        const std::string pid = bare.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 '" + source +
+                                             "' 900 100 '" + music.File("a.wav") + "' '" +
+                                             music.File("b.wav") + "' >/dev/null 2>&1 & echo $!");
         ASSERT_TRUE(jukebox.WaitForWindow("^Drag source$"));
-        bare.Run("xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
-                 "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
-                 "mousemove 226 330 sleep 0.3 mouseup 1");
+        bare.Run(
+            "xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
+            "mousemove 700 250 sleep 0.1 mousemove 400 300 sleep 0.1 mousemove 230 320 sleep 0.2 "
+            "mousemove 226 330 sleep 0.3 mouseup 1");
         // The first dropped song starts; the quit comes right behind it.
-        EXPECT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 15s));
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return jukebox.WindowName(*win) == "Quaverly! - a.wav"; }, 15s));
         // The close button, through the pointer: the keyboard focus may
         // still be with the drag source, as no window manager moves it.
         jukebox.Click(*win, kCloseX, kCloseY);

@@ -23,9 +23,10 @@ protected:
     // Copies Skins/Classic as Skins/<name> with its definition file renamed.
     std::string CopyClassicAs(const std::string& name) {
         std::string dir = program.Path() + "/Skins/" + name;
-        EXPECT_EQ(testsupport::Run("cp -r '" + program.Path() + "/Skins/Classic' '" + dir + "' && mv '" +
-                                   dir + "/Classic.qsk' '" + dir + "/" + name + ".qsk'"),
-                  0);
+        EXPECT_EQ(
+            testsupport::Run("cp -r '" + program.Path() + "/Skins/Classic' '" + dir + "' && mv '" +
+                             dir + "/Classic.qsk' '" + dir + "/" + name + ".qsk'"),
+            0);
         return dir;
     }
     void StartAndExpect(const std::vector<std::string>& messages) {

@@ -24,11 +24,12 @@ TEST(StartupE2e, FirstStartWritesTheVersionAndEverySettingReadAndEndsOnEscape) {
     EXPECT_EQ(jukebox.Setting("Inform"), "3");
     // Every setting the start-up reads is present with its default, or with
     // what the shutdown wrote.
-    for (const char* name : {"Skin", "AnimationState", "AutoplayState", "UnderState", "Path in list",
-                             "Repeat Play", "Minibar on top"}) {
+    for (const char* name : {"Skin", "AnimationState", "AutoplayState", "UnderState",
+                             "Path in list", "Repeat Play", "Minibar on top"}) {
         const settings::Setting* s = nullptr;
         for (const auto& candidate : settings::kAllSettings)
-            if (std::string(candidate.name) == name) s = &candidate;
+            if (std::string(candidate.name) == name)
+                s = &candidate;
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(jukebox.Setting(name), std::string(s->defaultText)) << name;
     }
@@ -38,9 +39,10 @@ TEST(StartupE2e, FirstStartWritesTheVersionAndEverySettingReadAndEndsOnEscape) {
     EXPECT_TRUE(jukebox.Setting("Quaverly Xpos").has_value());
     EXPECT_TRUE(jukebox.Setting("Quaverly Ypos").has_value());
     // The drive view has its record with offset 0.
-    EXPECT_EQ(jukebox.Registry("HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\Root\\00000000",
-                               "Offset"),
-              "0");
+    EXPECT_EQ(
+        jukebox.Registry("HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\Root\\00000000",
+                         "Offset"),
+        "0");
 }
 
 TEST(StartupE2e, RefusesToStartWithoutAPlayer) {
@@ -73,7 +75,8 @@ TEST(StartupE2e, SavedPositionIsAppliedAndWrittenBack) {
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly!");
     ASSERT_TRUE(win);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == QPoint(120, 80); }, 5s))
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowGeometry(*win).topLeft() == QPoint(120, 80); }, 5s))
         << jukebox.WindowGeometry(*win).x() << "," << jukebox.WindowGeometry(*win).y();
     jukebox.Key(*win, "Return");
     ASSERT_TRUE(jukebox.WaitForExit());
@@ -90,8 +93,7 @@ TEST(StartupE2e, APositionOffEveryScreenComesBackOnTheScreen) {
     };
     const QSize size(735, 575);  // the jukebox's client area, on a 1280 x 1024 screen
     for (const Case& c : {Case{"5000", "4000", {1280 - 735, 1024 - 575}},
-                          Case{"1100", "900", {1100, 900}},
-                          Case{"-300", "-200", {-300, -200}}}) {
+                          Case{"1100", "900", {1100, 900}}, Case{"-300", "-200", {-300, -200}}}) {
         SCOPED_TRACE(std::string(c.x) + "/" + c.y);
         e2e::XSession x(false);  // no window manager: the program places itself
         ASSERT_TRUE(x.Ok());
@@ -101,7 +103,8 @@ TEST(StartupE2e, APositionOffEveryScreenComesBackOnTheScreen) {
         ASSERT_TRUE(jukebox.Start());
         auto win = jukebox.WaitForWindow("^Quaverly!");
         ASSERT_TRUE(win);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == c.expected; }, 5s))
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return jukebox.WindowGeometry(*win).topLeft() == c.expected; }, 5s))
             << jukebox.WindowGeometry(*win).x() << "," << jukebox.WindowGeometry(*win).y();
         EXPECT_EQ(jukebox.WindowGeometry(*win).size(), size);
         // The face is on the screen: the middle of the window is not the

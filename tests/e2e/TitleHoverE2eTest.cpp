@@ -25,7 +25,8 @@ protected:
                   0);
         std::string folder = "C:" + music.Path() + "/";
         for (char& c : folder)
-            if (c == '/') c = '\\';
+            if (c == '/')
+                c = '\\';
         jukebox.Preset("Skin", "Neon");
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
@@ -44,10 +45,12 @@ protected:
         const QImage first = Strip();
         int looks = 1;
         while (looks < 3 || Clock::now() - since < 1500ms) {
-            if (Strip() != first) return false;
+            if (Strip() != first)
+                return false;
             ++looks;
         }
-        if (still) *still = first;
+        if (still)
+            *still = first;
         return true;
     }
     bool WaitStill(std::chrono::milliseconds timeout, QImage* still = nullptr) const {
@@ -81,7 +84,8 @@ TEST_F(TitleHoverE2e, HoverScrollsTheTitleOnAndLeavingStopsItAtTheEndOfTheCycle)
     // The first cycle, with the pointer on the card it clicked: then still.
     QImage still;
     ASSERT_TRUE(WaitStill(60s, &still)) << "the title never stopped after its first cycle";
-    const auto cycle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - handedOver);
+    const auto cycle =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - handedOver);
     ASSERT_NE(still, QImage(still.size(), still.format())) << "no title in the strip";
 
     for (bool outOfTheWindow : {true, false}) {

@@ -16,7 +16,8 @@ namespace {
 std::string ProgramFolderPath(const std::string& host) {
     std::string p = "C:" + host + "/";
     for (char& c : p)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     return p;
 }
 
@@ -29,15 +30,18 @@ std::string MemoryKey(const std::string& folder) {
 }
 
 // The grid of cards of the built-in skin.
-const QRect kGrid(e2e::kCardX, e2e::kCardY, e2e::kPitchX + e2e::kCardW, 4 * e2e::kPitchY + e2e::kCardH);
+const QRect kGrid(e2e::kCardX, e2e::kCardY, e2e::kPitchX + e2e::kCardW,
+                  4 * e2e::kPitchY + e2e::kCardH);
 
 // Starts the jukebox, takes a picture of its cards once they are drawn and
 // the window is idle, and ends it with Escape.
-QImage CardsOfOneRun(e2e::XSession& x, e2e::Jukebox& jukebox, const std::vector<std::string>& keys = {}) {
+QImage CardsOfOneRun(e2e::XSession& x, e2e::Jukebox& jukebox,
+                     const std::vector<std::string>& keys = {}) {
     EXPECT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     EXPECT_TRUE(win);
-    if (!win) return {};
+    if (!win)
+        return {};
     for (const std::string& key : keys) jukebox.Key(*win, key);
     QImage cards;
     // The same picture twice in a row: the page is drawn and settled.
@@ -58,7 +62,8 @@ TEST(VanishedFolderE2e, AFolderDeletedBetweenTwoStartsOpensItsNearestParent) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
-    for (const char* name : {"Alpha", "Gamma/Jazz", "Gamma/Pop"}) testsupport::MakeDirs(music.File(name));
+    for (const char* name : {"Alpha", "Gamma/Jazz", "Gamma/Pop"})
+        testsupport::MakeDirs(music.File(name));
     const std::string sub = music.File("Gamma/Rock");
     // a10 .. a19, then m10 .. m29: the letter "m" pages on to entry 10.
     for (int i = 0; i < 10; ++i) testsupport::MakeDirs(sub + "/a" + std::to_string(10 + i));

@@ -39,11 +39,16 @@ bool IsNormalisedFolder(const std::string& folder) {
 
 const char* TypeWord(DriveType type) {
     switch (type) {
-        case DriveType::Fixed: return "fixed";
-        case DriveType::CdRom: return "cdrom";
-        case DriveType::Removable: return "removable";
-        case DriveType::Remote: return "remote";
-        default: return "unknown";
+        case DriveType::Fixed:
+            return "fixed";
+        case DriveType::CdRom:
+            return "cdrom";
+        case DriveType::Removable:
+            return "removable";
+        case DriveType::Remote:
+            return "remote";
+        default:
+            return "unknown";
     }
 }
 

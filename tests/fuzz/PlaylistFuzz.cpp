@@ -67,11 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every song found exists, and the folder cache finds what a lookup of
     // each path on its own finds.
-    const auto songs =
-        playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder,
-                               playlist::CachedProgramPathExists());
-    const auto plain = playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder,
-                                              playlist::ProgramPathExists);
+    const auto songs = playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder,
+                                              playlist::CachedProgramPathExists());
+    const auto plain =
+        playlist::ReadM3uSongs(bytes, kPlaylistFolder, kBrowseFolder, playlist::ProgramPathExists);
     FUZZ_CHECK(songs == plain, "cached and plain lookups agree");
     FUZZ_CHECK(songs.size() <= lines.size());
     CheckSongs(songs);

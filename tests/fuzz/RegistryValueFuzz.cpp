@@ -104,8 +104,9 @@ void CheckSettingReads(const std::string& name, const std::string& data) {
     FUZZ_CHECK(settings::ReadSwitch(name, false) == (text == "true"), name);
     FUZZ_CHECK(settings::ReadSwitch(name, true) == (text != "false"), name);
     const long wide = CLong(text);
-    FUZZ_CHECK(settings::ReadPosition(name) == static_cast<int>(std::clamp<long>(wide, INT_MIN, INT_MAX)),
-               name);
+    FUZZ_CHECK(
+        settings::ReadPosition(name) == static_cast<int>(std::clamp<long>(wide, INT_MIN, INT_MAX)),
+        name);
     FUZZ_CHECK(settings::AtolLike(text) == CLong(text), text);
     // A volume written out reads back as itself.
     const long volume = settings::AtolLike(text);
@@ -113,7 +114,8 @@ void CheckSettingReads(const std::string& name, const std::string& data) {
 
     // Reading never rewrites a value that is there.
     HKEY key = nullptr;
-    FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) == ERROR_SUCCESS);
+    FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) ==
+               ERROR_SUCCESS);
     std::string after;
     FUZZ_CHECK(registry::QueryValue(key, name, nullptr, &after) == ERROR_SUCCESS);
     FUZZ_CHECK(after == data, name);
@@ -156,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             if (registry::CreateKey(HKEY_CURRENT_USER, path, &created) != ERROR_SUCCESS) {
                 // Only malformed names are refused, and they cannot be opened either.
                 HKEY opened = nullptr;
-                FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, path, &opened) != ERROR_SUCCESS, path);
+                FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, path, &opened) != ERROR_SUCCESS,
+                           path);
                 continue;
             }
             HKEY opened = nullptr;
@@ -217,7 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
                    where.first);
         uint32_t type = 0;
         std::string data;
-        FUZZ_CHECK(registry::QueryValue(k, where.second, &type, &data) == ERROR_SUCCESS, where.second);
+        FUZZ_CHECK(registry::QueryValue(k, where.second, &type, &data) == ERROR_SUCCESS,
+                   where.second);
         FUZZ_CHECK(type == value.type && data == value.data, where.second);
         registry::CloseKey(k);
     }

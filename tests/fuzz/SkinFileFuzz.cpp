@@ -27,7 +27,7 @@ using skin::SkinLayout;
 std::string skinFolder;
 const std::vector<std::string> kBitmapNames = {"a.bmp", "b.bmp"};
 // The bitmap lines, as the loader numbers them.
-const std::vector<int> kBitmapLines = {1,  20, 28, 36, 41, 46, 51, 56, 61,  66,  71,
+const std::vector<int> kBitmapLines = {1,  20, 28, 36, 41, 46,  51,  56,  61,  66,  71,
                                        76, 81, 86, 91, 96, 101, 106, 107, 108, 109, 147};
 bool IsKnownBitmap(const std::string& name) {
     for (const std::string& b : kBitmapNames)
@@ -41,8 +41,10 @@ bool IsKnownBitmap(const std::string& name) {
 void CheckNumbers(const SkinLayout& l, const std::vector<std::string>& lines) {
     const auto n = [&](int i) { return skin::ReadSkinNumber(lines[i]); };
     FUZZ_CHECK(l.mainFaceOffsetX == n(2) && l.mainFaceOffsetY == n(3));
-    FUZZ_CHECK(int64_t{l.ellipse1.left} == std::clamp<int64_t>(int64_t{n(4)} + 3, INT_MIN, INT_MAX));
-    FUZZ_CHECK(int64_t{l.rect2.bottom} == std::clamp<int64_t>(int64_t{n(19)} + 26, INT_MIN, INT_MAX));
+    FUZZ_CHECK(int64_t{l.ellipse1.left} ==
+               std::clamp<int64_t>(int64_t{n(4)} + 3, INT_MIN, INT_MAX));
+    FUZZ_CHECK(int64_t{l.rect2.bottom} ==
+               std::clamp<int64_t>(int64_t{n(19)} + 26, INT_MIN, INT_MAX));
     FUZZ_CHECK(l.bubbles.frameWidth == n(21) && l.bubbles.frameTime == n(27));
     FUZZ_CHECK(l.recordChanger.frameWidth == n(29) && l.recordChanger.holdTime == n(35));
     FUZZ_CHECK(l.leftArrow.x == n(37) && l.volumeKnob.height == n(105));
@@ -57,7 +59,8 @@ void CheckNumbers(const SkinLayout& l, const std::vector<std::string>& lines) {
 void CheckUnchanged(const SkinLayout& l) {
     const SkinLayout fresh;
     FUZZ_CHECK(l.mainFace == nullptr && l.cardFace == nullptr);
-    FUZZ_CHECK(l.mainFaceOffsetX == fresh.mainFaceOffsetX && l.ellipse1.left == fresh.ellipse1.left);
+    FUZZ_CHECK(l.mainFaceOffsetX == fresh.mainFaceOffsetX &&
+               l.ellipse1.left == fresh.ellipse1.left);
     FUZZ_CHECK(l.bubbles.frameWidth == fresh.bubbles.frameWidth);
     FUZZ_CHECK(l.gridOriginX == fresh.gridOriginX && l.cardHeight == fresh.cardHeight);
     FUZZ_CHECK(l.cardFont.face == fresh.cardFont.face && l.dialogOffsetY == fresh.dialogOffsetY);
@@ -95,11 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings::WriteSetting("Skin", "Fuzz");
     SkinLayout layout;
     std::vector<std::string> messages;
-    const bool applied = skin::ApplySkinFileIn(layout, skinFolder, "Fuzz",
-                                               [&](const std::string& m) { messages.push_back(m); });
+    const bool applied = skin::ApplySkinFileIn(
+        layout, skinFolder, "Fuzz", [&](const std::string& m) { messages.push_back(m); });
     FUZZ_CHECK(messages.size() <= 1, "one message at most");
 
-    const bool shapeOk = lines.size() == static_cast<size_t>(skin::kSkinLineCount) && lines[0] == "V1.00";
+    const bool shapeOk =
+        lines.size() == static_cast<size_t>(skin::kSkinLineCount) && lines[0] == "V1.00";
     if (applied) {
         FUZZ_CHECK(shapeOk, "only a whole file of the right version applies");
         FUZZ_CHECK(messages.empty());

@@ -69,11 +69,12 @@ TEST_F(Browse, WhichNamesAreListed) {
                                     "Linked", "sound.au", "x.midi", "xmidi"}));
     // Beside each name, what it is on disk, whatever the name suggests.
     using library::OnDisk;
-    const std::vector<OnDisk> kinds(state_.onDisk.begin(), state_.onDisk.begin() + state_.entryCount);
-    EXPECT_EQ(kinds, (std::vector<OnDisk>{OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::Folder,
-                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File,
-                                          OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::Folder,
-                                          OnDisk::File, OnDisk::File, OnDisk::File}));
+    const std::vector<OnDisk> kinds(state_.onDisk.begin(),
+                                    state_.onDisk.begin() + state_.entryCount);
+    EXPECT_EQ(kinds, (std::vector<OnDisk>{
+                         OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::Folder, OnDisk::File,
+                         OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File, OnDisk::File,
+                         OnDisk::File, OnDisk::Folder, OnDisk::File, OnDisk::File, OnDisk::File}));
     EXPECT_EQ(state_.onDisk.size(), state_.browseList.size());
     List("");
     EXPECT_EQ(state_.onDisk[0], OnDisk::Unknown) << "drives are told by their names";
@@ -392,7 +393,8 @@ TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
     library::GoUp(s);
     EXPECT_EQ(s.browseFolder, "D:\\");
     EXPECT_EQ(s.volumeTag, "00000000") << "the empty drive";
-    EXPECT_EQ(library::RecallFolderOffset("D:\\Sub\\", disc), 5) << "remembered for the disc it showed";
+    EXPECT_EQ(library::RecallFolderOffset("D:\\Sub\\", disc), 5)
+        << "remembered for the disc it showed";
 
     WriteFile(table, inserted);  // put back
     library::EnterEntry(s, "Sub");

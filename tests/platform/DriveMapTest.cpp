@@ -143,9 +143,9 @@ TEST(AutoSerialTest, FoldersBoundOneAfterTheOtherAreTwoMedia) {
         };
         // A user allowed to mount gets a mount namespace at once; anyone
         // else asks for a user namespace of their own with it.
-        const bool own = (::unshare(CLONE_NEWNS) == 0 ||
-                          ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
-                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        const bool own =
+            (::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         seen[0] = own ? 1 : 0;
         if (own) {
             ReloadDriveMap();

@@ -154,7 +154,9 @@ TEST_F(RegistryHiveTest, DamagedDatabaseIsKeptAsideAndAFreshOneStarted) {
         {"a folder", [](const std::string& p) { testsupport::MakeDirs(p); }},
         // Valid databases whose tables of our names are laid out otherwise.
         {"other columns",
-         [](const std::string& p) { MakeDatabase(p, "CREATE TABLE key(a, b); CREATE TABLE value(x);"); }},
+         [](const std::string& p) {
+             MakeDatabase(p, "CREATE TABLE key(a, b); CREATE TABLE value(x);");
+         }},
         {"names compared with their case",
          [](const std::string& p) {
              MakeDatabase(p,

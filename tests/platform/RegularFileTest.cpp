@@ -4,8 +4,8 @@
 
 #include "platform/RegularFile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,9 +48,8 @@ int Lines(const std::string& text) {
 
 TEST(RegularFile, OnlyRegularFilesAreReadAndTheRestIsRefusedOnce) {
     testsupport::TempDir dir;
-    const std::string regular = dir.File("plain"), link = dir.File("link"),
-                      fifo = dir.File("fifo"), folder = dir.File("folder"),
-                      device = dir.File("device");
+    const std::string regular = dir.File("plain"), link = dir.File("link"), fifo = dir.File("fifo"),
+                      folder = dir.File("folder"), device = dir.File("device");
     testsupport::WriteFile(regular, "bytes\n");
     ASSERT_EQ(::symlink(regular.c_str(), link.c_str()), 0);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -65,11 +64,13 @@ TEST(RegularFile, OnlyRegularFilesAreReadAndTheRestIsRefusedOnce) {
         std::string path;
         const char* kind;
     };
-    for (const Case& c : {Case{fifo, "a FIFO"}, Case{folder, "a folder"}, Case{device, "a device"}}) {
+    for (const Case& c :
+         {Case{fifo, "a FIFO"}, Case{folder, "a folder"}, Case{device, "a device"}}) {
         SCOPED_TRACE(c.kind);
         testing::internal::CaptureStderr();
         std::optional<std::string> read;
-        EXPECT_TRUE(EndsWithoutBlocking(fifo, [&] { read = platform::ReadRegularFile(c.path, "x is used"); }));
+        EXPECT_TRUE(EndsWithoutBlocking(
+            fifo, [&] { read = platform::ReadRegularFile(c.path, "x is used"); }));
         EXPECT_EQ(read, std::nullopt);
         // Asked again, it stays quiet.
         EXPECT_FALSE(platform::RegularOrRefused(c.path, "x is used"));

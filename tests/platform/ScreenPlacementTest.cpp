@@ -32,7 +32,8 @@ TEST(ScreenPlacement, APlaceNoScreenShowsComesBackOnThePrimaryScreen) {
 
 TEST(ScreenPlacement, AWindowLargerThanThePrimaryAreaGoesToItsTopLeft) {
     const QList<QRect> screens = {QRect(0, 0, 640, 480)};
-    EXPECT_EQ(platform::ReachablePlace({5000, 4000}, {735, 575}, screens, screens[0]), QPoint(0, 0));
+    EXPECT_EQ(platform::ReachablePlace({5000, 4000}, {735, 575}, screens, screens[0]),
+              QPoint(0, 0));
 }
 
 TEST(ScreenPlacement, WithoutScreensThePlaceIsKept) {

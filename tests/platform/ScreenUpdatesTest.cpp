@@ -37,7 +37,8 @@ struct FakeLoop {
             std::function<void()> call;
             {
                 std::lock_guard guard(lock);
-                if (queue.empty()) return;
+                if (queue.empty())
+                    return;
                 call = std::move(queue.front());
                 queue.pop_front();
             }

@@ -19,8 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -409,10 +409,13 @@ TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
 // A WAV file whose header promises PCM samples and whose data chunk is
 // empty: GStreamer reads the header and then waits for ever.
 std::string HeaderOnlyWav() {
-    return std::string("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
-                       "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
-                       "\x02\x00\x10\x00" "data" "\x00\x00\x00\x00",
-                       44);
+    return std::string(
+        "RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
+        "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
+        "\x02\x00\x10\x00"
+        "data"
+        "\x00\x00\x00\x00",
+        44);
 }
 
 TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {

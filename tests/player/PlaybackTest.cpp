@@ -398,7 +398,9 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
 // idle or playing.
 TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
-    ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(), root_.File("Music/dangling.m3u").c_str()), 0);
+    ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(),
+                        root_.File("Music/dangling.m3u").c_str()),
+              0);
     MakeDirs(root_.File("Music/folder.m3u"));
     const std::pair<const char*, const char*> cases[] = {
         {"gone.M3U", "Cannot open m3u file"},
@@ -576,8 +578,7 @@ TEST_F(Playback, WithoutAutoplayNothingIsTakenUp) {
 TEST_F(Playback, AnUnplayableNextSongIsSkipped) {
     Switches sw(false, true);
     WriteFile(root_.File("Music/empty.mp3"), "");
-    for (const char* n : {"1.mp3", "empty.mp3", "2.mp3"})
-        playback_.OpenEntry(n, "C:\\Music\\");
+    for (const char* n : {"1.mp3", "empty.mp3", "2.mp3"}) playback_.OpenEntry(n, "C:\\Music\\");
     EXPECT_EQ(player_.next, "C:\\Music\\empty.mp3");
     FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
@@ -605,14 +606,16 @@ TEST_F(Playback, AListChangedInTheLastMomentIsFollowed) {
 TEST_F(Playback, M3u8AndPlsFilesQueueTheirSongsInOrder) {
     Switches sw(false, true);
     MakeDirs(root_.File("Browsed"));
-    WriteFile(root_.File("Music/other.M3U8"), "#EXTM3U\n#EXTINF:-1,2\n2.mp3\n#EXTINF:-1,1\n1.mp3\n");
+    WriteFile(root_.File("Music/other.M3U8"),
+              "#EXTM3U\n#EXTINF:-1,2\n2.mp3\n#EXTINF:-1,1\n1.mp3\n");
     WriteFile(root_.File("Music/other.pls"),
               "[playlist]\r\nNumberOfEntries=2\r\nFile2=1.mp3\r\nFile1=C:\\Music\\3.mp3\r\n");
     playback_.OpenEntry("C:\\Music\\other.M3U8", "C:\\Browsed\\");
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 2.mp3");
     playback_.OpenEntry("C:\\Music\\other.pls", "C:\\Browsed\\");
     EXPECT_EQ(list_.Count(), 4);
-    EXPECT_EQ(std::vector<std::string>({list_.PathAt(0), list_.PathAt(1), list_.PathAt(2), list_.PathAt(3)}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {list_.PathAt(0), list_.PathAt(1), list_.PathAt(2), list_.PathAt(3)}),
               (std::vector<std::string>{kSong2, kSong1, kSong3, kSong1}));
     EXPECT_EQ(playback_.SongsLeft(), 4);
     EXPECT_EQ(display_.trackNumbers, (std::vector<int>{2, 4}));
@@ -625,8 +628,9 @@ TEST_F(Playback, PlsThatCannotBeOpenedWarnsLikeAnM3u) {
     MakeDirs(root_.File("Music/folder.pls"));
     for (const char* n : {"gone.pls", "folder.pls", "gone.m3u8"})
         playback_.OpenEntry(n, "C:\\Music\\");
-    EXPECT_EQ(display_.warnings, (std::vector<std::string>{"Cannot open pls file", "Cannot open pls file",
-                                                           "Cannot open m3u file"}));
+    EXPECT_EQ(display_.warnings,
+              (std::vector<std::string>{"Cannot open pls file", "Cannot open pls file",
+                                        "Cannot open m3u file"}));
     EXPECT_EQ(list_.Count(), 0);
     EXPECT_TRUE(player_.handedOver.empty());
 }

@@ -78,7 +78,9 @@ TEST_F(PlaybackWithPlayer, ASongThatNeverLoadsIsPassedOver) {
     testsupport::WriteFile(root_.File("header.wav"),
                            std::string("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
                                        "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
-                                       "\x02\x00\x10\x00" "data" "\x00\x00\x00\x00",
+                                       "\x02\x00\x10\x00"
+                                       "data"
+                                       "\x00\x00\x00\x00",
                                        44));
     for (const char* name : {"first.wav", "header.wav", "last.wav"})
         playback_.OpenEntry(name, "C:\\");

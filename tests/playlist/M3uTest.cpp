@@ -85,8 +85,8 @@ TEST(M3uResolve, RelativeNamesLookBesideThePlaylistFirst) {
     const Case cases[] = {
         {"a.mp3", "D:\\Lists\\a.mp3"},  // beside the playlist wins over the browsed folder
         {"Sub\\b.mp3", "D:\\Lists\\Sub\\b.mp3"},
-        {"c.mp3", "C:\\Music\\c.mp3"},  // not beside it: the browsed folder, as before
-        {"Gone\\e.mp3", "C:\\Music\\e.mp3"},  // then by name in the browsed folder
+        {"c.mp3", "C:\\Music\\c.mp3"},           // not beside it: the browsed folder, as before
+        {"Gone\\e.mp3", "C:\\Music\\e.mp3"},     // then by name in the browsed folder
         {"D:\\Old\\c.mp3", "C:\\Music\\c.mp3"},  // absolute names are not looked for beside it
         {"D:\\Lists\\a.mp3", "D:\\Lists\\a.mp3"},
         {"Sub\\missing.mp3", std::nullopt},
@@ -127,8 +127,8 @@ TEST(M3uFormat, EntriesWithAndWithoutPaths) {
 
 TEST(M3uFormat, EntriesWithALineBreakAreLeftOutAndNamed) {
     // Such names come from drops of file:// URLs holding %0A or %0D.
-    const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\two\nlines.mp3",
-                           "C:\\Music\\cr\r.mp3", "C:\\Break\nHere\\b.mp3"};
+    const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\two\nlines.mp3", "C:\\Music\\cr\r.mp3",
+                           "C:\\Break\nHere\\b.mp3"};
     for (bool pathInList : {true, false}) {
         SCOPED_TRACE(pathInList ? "full paths" : "names only");
         Lines leftOut;

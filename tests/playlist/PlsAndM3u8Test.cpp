@@ -30,7 +30,8 @@ TEST(PlsEntries, FileKeysInNumberOrder) {
         {"[playlist]\r\nNumberOfEntries=3\r\nFile3=c.mp3\r\nFile1=a.mp3\r\nFile10=j.mp3\r\n"
          "File2=b.mp3\r\n",
          {"a.mp3", "b.mp3", "c.mp3", "j.mp3"}},
-        {"\xEF\xBB\xBF[playlist]\rfile1 = spaced name.mp3 \rFILE2=\tx.mp3\r", {"spaced name.mp3", "x.mp3"}},
+        {"\xEF\xBB\xBF[playlist]\rfile1 = spaced name.mp3 \rFILE2=\tx.mp3\r",
+         {"spaced name.mp3", "x.mp3"}},
         // Not entries: no number, more than a number, no value, no '='.
         {"File=a.mp3\nFile1x=b.mp3\nFile2=\nFile3\nFiles4=c.mp3\nFile 5=d.mp3\n"
          "File99999999999999999=e.mp3\nFile6=f=g.mp3\n",
@@ -46,11 +47,11 @@ TEST(PlaylistFormats, TheEndingDecides) {
         PlaylistFormat format;
     };
     const Case cases[] = {
-        {"C:\\a.m3u", PlaylistFormat::M3u},     {"C:\\a.M3U8", PlaylistFormat::M3u8},
-        {"C:\\a.pls", PlaylistFormat::Pls},     {"C:\\a.PlS", PlaylistFormat::Pls},
-        {"C:\\a.mp3", PlaylistFormat::None},    {"C:\\a.m3u8.mp3", PlaylistFormat::None},
-        {"C:\\apls", PlaylistFormat::None},     {".pls", PlaylistFormat::Pls},
-        {"m3u8", PlaylistFormat::None},         {"", PlaylistFormat::None},
+        {"C:\\a.m3u", PlaylistFormat::M3u},  {"C:\\a.M3U8", PlaylistFormat::M3u8},
+        {"C:\\a.pls", PlaylistFormat::Pls},  {"C:\\a.PlS", PlaylistFormat::Pls},
+        {"C:\\a.mp3", PlaylistFormat::None}, {"C:\\a.m3u8.mp3", PlaylistFormat::None},
+        {"C:\\apls", PlaylistFormat::None},  {".pls", PlaylistFormat::Pls},
+        {"m3u8", PlaylistFormat::None},      {"", PlaylistFormat::None},
     };
     for (const Case& c : cases) EXPECT_EQ(playlist::PlaylistFormatOf(c.path), c.format) << c.path;
     EXPECT_EQ(playlist::CannotOpenMessage(PlaylistFormat::M3u8), "Cannot open m3u file");
@@ -77,9 +78,9 @@ protected:
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
         drives::ReloadDriveMap();
         for (const char* d : {"Music/Album", "Elsewhere", "Other"}) MakeDirs(root_.File(d));
-        for (const char* f : {"Music/Album/01 - Song.wav", "Music/Ärger.wav", "Music/#1 Hit.wav",
-                              "Other/far.wav", "Elsewhere/moved.wav", "Music/beside.wav",
-                              "Elsewhere/beside.wav"})
+        for (const char* f :
+             {"Music/Album/01 - Song.wav", "Music/Ärger.wav", "Music/#1 Hit.wav", "Other/far.wav",
+              "Elsewhere/moved.wav", "Music/beside.wav", "Elsewhere/beside.wav"})
             WriteFile(root_.File(f), "x");
     }
     void TearDown() override { drives::ReloadDriveMap(); }
@@ -94,17 +95,18 @@ protected:
 };
 
 TEST_F(OtherPlayersFiles, QmmpM3u8WithExtinfAndRelativeEntries) {
-    const std::string bytes = "#EXTM3U\n"
-                              "#EXTINF:215,Band - Song\n"
-                              "Album/01 - Song.wav\n"
-                              "#EXTINF:-1,Ärger\n" +
-                              root_.File("Music/Ärger.wav") +
-                              "\n"
-                              "#EXTINF:12,Gone\n"
-                              "/nowhere/at all/moved.wav\n"
-                              "#EXTINF:1,beside\n"
-                              "beside.wav\n"
-                              "http://radio.example.com/beside.wav\n";
+    const std::string bytes =
+        "#EXTM3U\n"
+        "#EXTINF:215,Band - Song\n"
+        "Album/01 - Song.wav\n"
+        "#EXTINF:-1,Ärger\n" +
+        root_.File("Music/Ärger.wav") +
+        "\n"
+        "#EXTINF:12,Gone\n"
+        "/nowhere/at all/moved.wav\n"
+        "#EXTINF:1,beside\n"
+        "beside.wav\n"
+        "http://radio.example.com/beside.wav\n";
     EXPECT_EQ(Songs(PlaylistFormat::M3u8, bytes),
               (Lines{"C:\\Music\\Album\\01 - Song.wav", "C:\\Music\\Ärger.wav",
                      "C:\\Elsewhere\\moved.wav", "C:\\Music\\beside.wav"}));
@@ -122,17 +124,19 @@ TEST_F(OtherPlayersFiles, AudaciousM3u8OfFileUrls) {
 TEST_F(OtherPlayersFiles, PlsFilesOfAudaciousAndQmmp) {
     // Audacious: the count first, a relative entry below the playlist's
     // folder and a URL for the song outside it.
-    const std::string audacious = "[playlist]\nNumberOfEntries=2\nFile1=Album/01 - Song.wav\n"
-                                  "File2=file://" +
-                                  root_.File("Other/far.wav") + "\n";
+    const std::string audacious =
+        "[playlist]\nNumberOfEntries=2\nFile1=Album/01 - Song.wav\n"
+        "File2=file://" +
+        root_.File("Other/far.wav") + "\n";
     EXPECT_EQ(Songs(PlaylistFormat::Pls, audacious),
               (Lines{"C:\\Music\\Album\\01 - Song.wav", "C:\\Other\\far.wav"}));
     // Qmmp on Windows: CR LF, titles and lengths, a drive path that is
     // gone but whose song lies beside the playlist.
-    const std::string qmmp = "[playlist]\r\nFile1=" + root_.File("Music/Ärger.wav") +
-                             "\r\nTitle1=Ärger\r\nLength1=3\r\nFile2=D:\\Music\\Album\\beside.wav\r\n"
-                             "Title2=b\r\nLength2=1\r\nFile3=./#1 Hit.wav\r\nNumberOfEntries=3\r\n"
-                             "Version=2\r\n";
+    const std::string qmmp =
+        "[playlist]\r\nFile1=" + root_.File("Music/Ärger.wav") +
+        "\r\nTitle1=Ärger\r\nLength1=3\r\nFile2=D:\\Music\\Album\\beside.wav\r\n"
+        "Title2=b\r\nLength2=1\r\nFile3=./#1 Hit.wav\r\nNumberOfEntries=3\r\n"
+        "Version=2\r\n";
     EXPECT_EQ(Songs(PlaylistFormat::Pls, qmmp),
               (Lines{"C:\\Music\\Ärger.wav", "C:\\Music\\beside.wav", "C:\\Music\\#1 Hit.wav"}));
 }
@@ -146,9 +150,13 @@ TEST_F(OtherPlayersFiles, M3u8CommentLinesAreNeverSongs) {
 }
 
 TEST_F(OtherPlayersFiles, ExportBytes) {
-    const Lines entries = {"C:\\Music\\Album\\01 - Song.mp3", "C:\\Music\\Ärger.mp3",
-                           "C:\\Other\\far.mp3", "C:\\Music\\#1 Hit.mp3", "C:\\Music\\a:b.mp3",
-                           "C:\\Music\\no ending", "Q:\\Not mapped.mp3"};
+    const Lines entries = {"C:\\Music\\Album\\01 - Song.mp3",
+                           "C:\\Music\\Ärger.mp3",
+                           "C:\\Other\\far.mp3",
+                           "C:\\Music\\#1 Hit.mp3",
+                           "C:\\Music\\a:b.mp3",
+                           "C:\\Music\\no ending",
+                           "Q:\\Not mapped.mp3"};
     EXPECT_EQ(playlist::FormatM3u8(entries, root_.File("Music/list.m3u8")),
               "#EXTM3U\n"
               "#EXTINF:-1,01 - Song\n"
@@ -187,8 +195,12 @@ TEST_F(OtherPlayersFiles, NamesThatCannotStandOnALineBecomeUrls) {
 
 TEST_F(OtherPlayersFiles, ExportReadBackQueuesTheSameSongs) {
     const Lines entries = {
-        "C:\\Music\\Album\\01 - Song.wav", "C:\\Music\\Ärger.wav", "C:\\Other\\far.wav",
-        "C:\\Music\\#1 Hit.wav",           "C:\\Music\\two\nlines.wav", "C:\\Music\\caf\xE9.wav",
+        "C:\\Music\\Album\\01 - Song.wav",
+        "C:\\Music\\Ärger.wav",
+        "C:\\Other\\far.wav",
+        "C:\\Music\\#1 Hit.wav",
+        "C:\\Music\\two\nlines.wav",
+        "C:\\Music\\caf\xE9.wav",
         "C:\\Music\\Ärger.wav",
     };
     WriteFile(root_.File("Music/two\nlines.wav"), "x");

@@ -145,7 +145,10 @@ TEST_F(SettingsTest, PositionsReadLikeAtoi) {
 // come back whole, however long, and stay stored byte for byte.
 TEST_F(SettingsTest, LongValuesReadBackWhole) {
     std::string deep = "C:\\";
-    while (deep.size() < 230) deep += "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\\";
+    while (deep.size() < 230)
+        deep +=
+            "Gr\xC3\xBC\xC3\x9F"
+            "e aus K\xC3\xB6ln\\";
     const std::string values[] = {std::string(199, 'a'), std::string(200, 'b'),
                                   "C:\\" + std::string(247, 'x') + "\\", deep,
                                   "C:\\" + std::string(4000, 'y') + "\\"};

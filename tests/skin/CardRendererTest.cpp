@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QFontMetrics>
 #include <QPainter>
 #include <atomic>
 #include <map>
-#include <unistd.h>
 #include <thread>
 
 #include "SkinTestSupport.h"
+#include "library/Browse.h"
+#include "platform/DriveMap.h"
 #include "skin/CardRenderer.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/WindowShape.h"
-#include "library/Browse.h"
-#include "platform/DriveMap.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -28,7 +28,8 @@ constexpr int kMin = -2147483647 - 1, kMax = 2147483647;
 // Line numbers of the skin file by what they hold.
 const std::set<int>& PositionLines() {
     static const std::set<int> lines = [] {
-        std::set<int> s = {2, 3, 23, 24, 26, 31, 32, 110, 112, 133, 134, 137, 138, 141, 142, 152, 153};
+        std::set<int> s = {2,   3,   23,  24,  26,  31,  32,  110, 112,
+                           133, 134, 137, 138, 141, 142, 152, 153};
         for (int first : {37, 42, 47, 52, 57, 62, 67, 72, 77, 82, 87, 92, 97, 102, 148}) {
             s.insert(first);
             s.insert(first + 1);
@@ -96,10 +97,10 @@ const std::vector<Case>& Cases() {
         {"positions at the lowest int", pos(kMin), true},
         {"positions at the highest int", pos(kMax), true},
         {"positions just below the highest int", pos(kMax - 5), true},
-        {"sizes at the highest int",
-         [](int n, int b) { return SizeLines().count(n) ? kMax : b; }, false},
-        {"sizes at the lowest int",
-         [](int n, int b) { return SizeLines().count(n) ? kMin : b; }, false},
+        {"sizes at the highest int", [](int n, int b) { return SizeLines().count(n) ? kMax : b; },
+         false},
+        {"sizes at the lowest int", [](int n, int b) { return SizeLines().count(n) ? kMin : b; },
+         false},
         {"lowest positions, highest sizes",
          [](int n, int b) {
              return PositionLines().count(n) ? kMin : SizeLines().count(n) ? kMax : b;
@@ -134,7 +135,8 @@ TEST_F(HostileSkinTest, EveryPictureIsDrawnWithoutHarm) {
 
         Surface back(skin::kMainClientSize);
         skin::ComposeBackBuffer(back, layout, browse_, true);
-        for (int k = 0; k < skin::CardCount(layout); ++k) skin::DrawCard(back, layout, browse_, k, 1, true);
+        for (int k = 0; k < skin::CardCount(layout); ++k)
+            skin::DrawCard(back, layout, browse_, k, 1, true);
         for (const skin::SkinElement* e :
              {&layout.leftArrow, &layout.rightArrow, &layout.playButton, &layout.closeButton,
               &layout.volumeTrack, &layout.volumeKnob}) {
@@ -168,7 +170,8 @@ TEST_F(HostileSkinTest, AnimationsDrawNothingOffTheWindowAndEndWhenTold) {
 
         ScreenLog log(skin::kMainClientSize);
         skin::DrawingWorkers workers(log.screen);
-        workers.StartWorkers(layout.bubbles, layout.recordChanger, {[] {}, [](const QRect&) {}, {}});
+        workers.StartWorkers(layout.bubbles, layout.recordChanger,
+                             {[] {}, [](const QRect&) {}, {}});
         workers.StartTitleScroller(
             skin::TitleScrollerParams::FromLayout(layout, skin::kMainClientSize.width()));
         workers.ApplyAnimationSwitch();

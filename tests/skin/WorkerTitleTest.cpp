@@ -217,9 +217,12 @@ TEST(WorkerTitle, TheLastOfManyRapidHandOversIsWhatTheStripShows) {
         rig.Show(titles[1 - last]);
         std::this_thread::sleep_for(std::chrono::microseconds(gapMicros(random)));
         rig.Show(titles[last]);
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            const auto updates = rig.log.Updates();
-            return !updates.empty() && updates.back().pixels == alone[last];
-        }, 3000ms)) << "round " << round << ": the strip kept \"" << titles[1 - last] << "\"";
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                const auto updates = rig.log.Updates();
+                return !updates.empty() && updates.back().pixels == alone[last];
+            },
+            3000ms))
+            << "round " << round << ": the strip kept \"" << titles[1 - last] << "\"";
     }
 }

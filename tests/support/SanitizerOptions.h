@@ -22,7 +22,7 @@ inline constexpr const char* kUbsanOptions =
     "print_stacktrace=1:halt_on_error=1:suppressions=" QV_TEST_SOURCE_DIR
     "/tests/sanitizers/ubsan.supp";
 inline constexpr const char* kTsanOptions =
-    "halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0:suppressions=" QV_TEST_SOURCE_DIR
-    "/tests/sanitizers/tsan.supp";
+    "halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0:"
+    "suppressions=" QV_TEST_SOURCE_DIR "/tests/sanitizers/tsan.supp";
 
 }  // namespace sanitizers

@@ -11,10 +11,15 @@
 namespace testsupport {
 
 TempDir::TempDir() : dir_(QDir::tempPath() + "/qv-test-XXXXXX") {
-    if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
 }
-std::string TempDir::Path() const { return dir_.path().toStdString(); }
-std::string TempDir::File(const std::string& name) const { return Path() + "/" + name; }
+std::string TempDir::Path() const {
+    return dir_.path().toStdString();
+}
+std::string TempDir::File(const std::string& name) const {
+    return Path() + "/" + name;
+}
 
 ScopedConfigHome::ScopedConfigHome() {
     if (const char* v = std::getenv("XDG_CONFIG_HOME")) {
@@ -41,7 +46,8 @@ void ScopedConfigHome::WriteDriveMap(const std::string& text) const {
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 std::string ReadFile(const std::string& path) {
@@ -50,7 +56,9 @@ std::string ReadFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-void MakeDirs(const std::string& path) { QDir().mkpath(QString::fromStdString(path)); }
+void MakeDirs(const std::string& path) {
+    QDir().mkpath(QString::fromStdString(path));
+}
 
 int Run(const std::string& command) {
     int rc = std::system(command.c_str());
@@ -60,8 +68,10 @@ int Run(const std::string& command) {
 bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
     return true;

@@ -14,7 +14,7 @@ namespace testsupport {
 class TempDir {
 public:
     TempDir();
-    std::string Path() const;                     // host path, no trailing slash
+    std::string Path() const;                         // host path, no trailing slash
     std::string File(const std::string& name) const;  // Path() + "/" + name
 private:
     QTemporaryDir dir_;
@@ -32,6 +32,7 @@ public:
     std::string ProgramConfigFolder() const;
     // Writes drives.conf; call drives::ReloadDriveMap() afterwards.
     void WriteDriveMap(const std::string& text) const;
+
 private:
     TempDir dir_;
     std::string old_;

@@ -25,8 +25,8 @@ TEST_F(HitTestFixture, EdgesAreStrictOnTheLeftAndTopAndInclusiveOnTheRightAndBot
         int px, py;
         bool hit;
     } cases[] = {
-        {play.x, play.y + 5, false},                              // leftmost column
-        {play.x + 5, play.y, false},                              // top row
+        {play.x, play.y + 5, false},  // leftmost column
+        {play.x + 5, play.y, false},  // top row
         {play.x + 1, play.y + 1, true},
         {play.x + play.width - 1, play.y + play.height - 1, true},  // rightmost column, bottom row
         {play.x + play.width, play.y + 5, false},
@@ -97,7 +97,7 @@ TEST(LetterJump, FindsTheFirstEntryAtOrAfterTheLetter) {
 TEST(LetterJump, OnlyLetterKeysCount) {
     EXPECT_EQ(ui::LetterForKey(Qt::Key_M, false), 'm');
     EXPECT_EQ(ui::LetterForKey(Qt::Key_A, false), 'a');
-    EXPECT_FALSE(ui::LetterForKey(Qt::Key_5, true).has_value());   // keypad
+    EXPECT_FALSE(ui::LetterForKey(Qt::Key_5, true).has_value());  // keypad
     EXPECT_FALSE(ui::LetterForKey(Qt::Key_M, true).has_value());
     EXPECT_FALSE(ui::LetterForKey(Qt::Key_F5, false).has_value());  // function key
     EXPECT_FALSE(ui::LetterForKey(Qt::Key_1, false).has_value());

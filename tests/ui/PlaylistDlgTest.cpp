@@ -397,8 +397,9 @@ TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
     }
     EXPECT_EQ(answers.suffix, "m3u");
     EXPECT_EQ(answers.suffixAfterPick, "m3u8");
-    EXPECT_EQ(testsupport::ReadFile(dir.Path() + "/Music/party.m3u8"),
-              "#EXTM3U\n#EXTINF:-1,Ärger\nÄrger.mp3\n#EXTINF:-1,b\n" + dir.Path() + "/Other/b.mp3\n");
+    EXPECT_EQ(
+        testsupport::ReadFile(dir.Path() + "/Music/party.m3u8"),
+        "#EXTM3U\n#EXTINF:-1,Ärger\nÄrger.mp3\n#EXTINF:-1,b\n" + dir.Path() + "/Other/b.mp3\n");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir.Path() + "/Music/party.m3u")));
 
     // A failed export is reported like a failed save.

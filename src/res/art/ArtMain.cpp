@@ -52,7 +52,8 @@ bool WriteResources(const std::vector<PictureSet>& sets, const QString& dir) {
 }
 
 bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon,
-                const art::SkinDesign& classic2x, const art::SkinDesign& neon2x, const QString& dir) {
+                const art::SkinDesign& classic2x, const art::SkinDesign& neon2x,
+                const QString& dir) {
     return art::WriteSkinFolder(classic, dir + "/Skins/Classic", "Classic",
                                 "The built-in look, written out as a skin to copy and change.") &&
            art::WriteSkinFolder(neon, dir + "/Skins/Neon", "Neon",
@@ -73,7 +74,8 @@ constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 bool WriteIcons(const QString& dir) {
     for (int size : kIconSizes) {
         const QString folder = QString("%1/hicolor/%2x%2/apps").arg(dir).arg(size);
-        if (!QDir().mkpath(folder) || !art::DrawDesktopIcon(size).save(folder + "/quaverly.png", "PNG"))
+        if (!QDir().mkpath(folder) ||
+            !art::DrawDesktopIcon(size).save(folder + "/quaverly.png", "PNG"))
             return false;
     }
     return true;
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!any) {
-        std::fprintf(stderr, "usage: qv_artgen [--out DIR] [--skins DIR] [--icons DIR] [--preview FILE]\n");
+        std::fprintf(stderr,
+                     "usage: qv_artgen [--out DIR] [--skins DIR] [--icons DIR] [--preview FILE]\n");
         return 2;
     }
     if (!ok)

@@ -53,11 +53,13 @@ QImage DrawDesktopIcon(int size) {
     p.drawPath(body);
 
     // The amber window with the record.
-    const QRect window(QPoint(Px(size, 15), Px(size, 9)), QPoint(size - Px(size, 15) - 1, Px(size, 25) - 1));
+    const QRect window(QPoint(Px(size, 15), Px(size, 9)),
+                       QPoint(size - Px(size, 15) - 1, Px(size, 25) - 1));
     QPainterPath windowPath;
     const double corner = small ? 1.0 : Px(size, 4);
     windowPath.addRoundedRect(window, corner, corner);
-    QRadialGradient glow(QPointF(window.center().x(), window.top() + window.height() * 0.3), window.width());
+    QRadialGradient glow(QPointF(window.center().x(), window.top() + window.height() * 0.3),
+                         window.width());
     glow.setColorAt(0.0, QColor(255, 220, 130));
     glow.setColorAt(1.0, QColor(204, 84, 22));
     p.fillPath(windowPath, glow);
@@ -76,13 +78,15 @@ QImage DrawDesktopIcon(int size) {
     if (large) {
         // The changer's arm over the record.
         p.setPen(QPen(QColor(220, 220, 228), Px(size, 0.8)));
-        p.drawLine(QPointF(window.right() - window.width() * 0.18, window.top() + window.height() * 0.15),
-                   QPointF(disc.x() + window.width() * 0.1, disc.y() - window.height() * 0.1));
+        p.drawLine(
+            QPointF(window.right() - window.width() * 0.18, window.top() + window.height() * 0.15),
+            QPointF(disc.x() + window.width() * 0.1, disc.y() - window.height() * 0.1));
         p.setPen(Qt::NoPen);
     }
 
     // The bubble tubes either side.
-    const int tubeWidth = Px(size, 3.5, 2), tubeTop = Px(size, 22), tubeBottom = bottom - Px(size, 4);
+    const int tubeWidth = Px(size, 3.5, 2), tubeTop = Px(size, 22),
+              tubeBottom = bottom - Px(size, 4);
     for (int x : {Px(size, 9), size - Px(size, 9) - tubeWidth}) {
         QLinearGradient tube(QPointF(x, 0), QPointF(x + tubeWidth, 0));
         tube.setColorAt(0.0, QColor(255, 196, 64));
@@ -108,17 +112,18 @@ QImage DrawDesktopIcon(int size) {
     const int cardHeight = std::max(1, (gridBottom - gridTop - (rows - 1) * gap) / rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 2; ++c) {
-            const QRect card(gridLeft + c * (cardWidth + gap), gridTop + r * (cardHeight + gap), cardWidth,
-                             cardHeight);
+            const QRect card(gridLeft + c * (cardWidth + gap), gridTop + r * (cardHeight + gap),
+                             cardWidth, cardHeight);
             p.fillRect(card, QColor(214, 210, 204));
             if (size >= 64) {
                 // A title line on each card, as on a real jukebox.
-                p.fillRect(QRect(card.left() + card.width() / 5, card.center().y(), card.width() * 3 / 5,
-                                 Px(size, 0.6)),
+                p.fillRect(QRect(card.left() + card.width() / 5, card.center().y(),
+                                 card.width() * 3 / 5, Px(size, 0.6)),
                            QColor(120, 30, 24));
             }
         }
-    if (large) GlassSheen(p, QRectF(left + width * 0.15, top + 1, width * 0.7, archHeight * 0.45), 70);
+    if (large)
+        GlassSheen(p, QRectF(left + width * 0.15, top + 1, width * 0.7, archHeight * 0.45), 70);
     return image;
 }
 
