@@ -91,12 +91,13 @@ int main(int argc, char** argv) {
 
     auto report = [&] {
         const qint64 now = clock.elapsed();
-        const double minutes = (now - lastReport) / 60000.0;
+        const double minutes = static_cast<double>(now - lastReport) / 60000.0;
         const long rss = StatusField("VmRSS:");
         std::printf(
             "%7.1f s  changes %7ld  per minute %6.0f  rss %6ld kB  threads %3ld  fds %3d"
             "  failed %ld\n",
-            now / 1000.0, changes, minutes > 0 ? (changes - atLastReport) / minutes : 0.0, rss,
+            static_cast<double>(now) / 1000.0, changes,
+            minutes > 0 ? static_cast<double>(changes - atLastReport) / minutes : 0.0, rss,
             StatusField("Threads:"), OpenDescriptors(), failures);
         std::fflush(stdout);
         lastReport = now;

@@ -31,6 +31,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   # fuzzing: libFuzzer and the sanitizer runtimes come with clang
   clang-14 libclang-rt-14-dev
+  # the layout check of make test
+  clang-format-14
   # the media player service is tested on a session bus of its own
   # (dbus-run-session, gdbus, dbus-monitor)
   dbus libglib2.0-bin

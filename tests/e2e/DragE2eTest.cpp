@@ -25,7 +25,8 @@ void DragTheFace(bool withWindowManager) {
     // A person's pace, stretched as the harness stretches its waits: a
     // program slowed by a sanitizer must have taken the press before the
     // pointer moves on.
-    const std::string pause = " sleep " + std::to_string(e2e::Scaled(100ms).count() / 1000.0) + " ";
+    const std::string pause =
+        " sleep " + std::to_string(static_cast<double>(e2e::Scaled(100ms).count()) / 1000.0) + " ";
     x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + pause +
           "mousedown 1" + pause + "mousemove " + std::to_string(sx + 20) + " " +
           std::to_string(sy + 10) + pause + "mousemove " + std::to_string(sx + 80) + " " +

@@ -24,9 +24,9 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setUrls(urls_);
-        drag->setMimeData(data);
+        auto* mime = new QMimeData;
+        mime->setUrls(urls_);
+        drag->setMimeData(mime);
         drag->exec(Qt::CopyAction);
     }
 

@@ -86,7 +86,7 @@ double WavRms(const std::string& path) {
                 std::memcpy(&sample, bytes.data() + i, 2);
                 sum += double(sample) * sample;
             }
-            return count ? std::sqrt(sum / count) : -1.0;
+            return count ? std::sqrt(sum / static_cast<double>(count)) : -1.0;
         }
         at += 8 + size + (size % 2);
     }

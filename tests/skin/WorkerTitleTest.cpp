@@ -127,8 +127,8 @@ TEST(WorkerTitle, LongTitleScrollsOneCycleThenStops) {
         size_t changed = 0;
         for (size_t k = 1; k < shows.size(); ++k) changed += shows[k].pixels != shows[k - 1].pixels;
         EXPECT_GE(changed, shows.size() / 2);
-        const double mean =
-            MillisBetween(shows.front().time, shows.back().time) / (shows.size() - 1);
+        const double mean = MillisBetween(shows.front().time, shows.back().time) /
+                            static_cast<double>(shows.size() - 1);
         EXPECT_GE(mean, c.stepTime - 2);
         EXPECT_LE(mean, c.stepTime * 4);
     }
