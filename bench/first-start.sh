@@ -20,10 +20,19 @@ make_config() {  # folder
   python3 "$(dirname "$0")/settings-db.py" "$1" Inform=3
 }
 
-one_start() {  # cache folder -> milliseconds until the window is mapped
+have_registry() {  # cache folder: GStreamer's cache is in place (it is renamed there whole)
+  compgen -G "$1/gstreamer-1.0/registry.*.bin" >/dev/null
+}
+
+# Milliseconds until the window is mapped; on a start without a plugin cache
+# also until the jukebox has written the cache (it scans every plugin after
+# its window is up), which the next start is to find. A second number says
+# when the cache appeared ("-" when it was there before).
+one_start() {  # cache folder
   local cfg="$WORK/cfg"
   rm -rf "$cfg"; make_config "$cfg"
-  local t0 t1 pid
+  local t0 t1 t2 pid had=0
+  have_registry "$1" && had=1
   t0=$(date +%s%N)
   XDG_CONFIG_HOME=$cfg XDG_CACHE_HOME=$1 QUAVERLY_AUDIO_SINK='fakesink sync=true' \
     "$BIN" --new-instance >/dev/null 2>&1 &
@@ -32,20 +41,31 @@ one_start() {  # cache folder -> milliseconds until the window is mapped
     kill -0 $pid 2>/dev/null || { echo "the jukebox ended before its window showed" >&2; exit 1; }
   done
   t1=$(date +%s%N)
+  local cached=-
+  if [ $had = 0 ]; then
+    for _ in $(seq 3000); do have_registry "$1" && break; sleep 0.01; done
+    have_registry "$1" || { echo "no plugin cache was written" >&2; exit 1; }
+    t2=$(date +%s%N)
+    cached=$(( (t2 - t0) / 1000000 ))
+  fi
   kill $pid; wait $pid 2>/dev/null || true
-  echo $(( (t1 - t0) / 1000000 ))
+  echo "$(( (t1 - t0) / 1000000 )) $cached"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-cold=(); warm=()
+cold=(); warm=(); written=()
 for _ in $(seq "$RUNS"); do
   rm -rf "$WORK/cache"; mkdir "$WORK/cache"
-  cold+=("$(one_start "$WORK/cache")")
-  warm+=("$(one_start "$WORK/cache")")
+  read -r shown cached < <(one_start "$WORK/cache")
+  cold+=("$shown"); written+=("$cached")
+  read -r shown cached < <(one_start "$WORK/cache")
+  warm+=("$shown")
 done
 c=$(printf '%s\n' "${cold[@]}" | median)
 w=$(printf '%s\n' "${warm[@]}" | median)
+r=$(printf '%s\n' "${written[@]}" | median)
 echo "first start (no plugin cache): ${c} ms   (runs: ${cold[*]})"
+echo "  plugin cache written after:  ${r} ms   (runs: ${written[*]})"
 echo "warm start (plugin cache):     ${w} ms   (runs: ${warm[*]})"
 awk -v c="$c" -v w="$w" 'BEGIN { printf "ratio first/warm: %.2f\n", c / w }'

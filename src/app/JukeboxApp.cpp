@@ -3,10 +3,10 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DesktopRequests.h"
@@ -109,12 +109,13 @@ int CJukeboxApp::Run(int argc, char** argv) {
                      argv[0]);
         return 1;
     }
-    // The first start after installing has GStreamer scan every plugin
-    // (about half a second here); doing that beside the toolkit's start and
-    // the first dialogs instead of before them hides most of it. The start-up
-    // check waits for it, so nothing visible changes order.
-    std::thread gstreamerScan([] { player::InitGStreamer(); });
-    gstreamerScan.detach();
+    // GStreamer starts beside the toolkit's start and the first dialogs
+    // (reading its plugin cache takes a few tens of milliseconds); the
+    // start-up check waits for it, so nothing visible changes order. On the
+    // first start, without a cache, the scan of every plugin (about half a
+    // second) is left to the player, which runs it once the window is up.
+    // This must come before the toolkit starts any thread of its own.
+    player::StartGStreamer();
     // The command line has been read; Qt gets no options of its own from it.
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -40,6 +40,16 @@ std::string AudioSinkFromEnvironment() {
     return env ? env : "";
 }
 
+bool AudioSinkBuilds(const std::string& description) {
+    GstElement* sink = description.empty()
+                           ? Own(gst_element_factory_make("autoaudiosink", nullptr))
+                           : FromDescription(description.c_str());
+    if (!sink)
+        return false;
+    gst_object_unref(sink);
+    return true;
+}
+
 GstElement* MakeAudioSink(SinkFallback fallback) {
     return MakeAudioSink(fallback, AudioSinkFromEnvironment());
 }

@@ -28,4 +28,8 @@ GstElement* MakeAudioSink(SinkFallback fallback, const std::string& description)
 // The description QUAVERLY_AUDIO_SINK holds, empty when it is not set.
 std::string AudioSinkFromEnvironment();
 
+// Whether the description can be built as it stands, every element it
+// names known (an empty one stands for autoaudiosink); nothing is opened.
+bool AudioSinkBuilds(const std::string& description);
+
 }  // namespace player

@@ -4,8 +4,8 @@
 #include "player/AudioSink.h"
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
-#include "player/PlayerCheck.h"
 #include "player/PlayerWorker.h"
+#include "player/PluginRegistry.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/base/gsttypefindhelper.h>
@@ -154,8 +154,32 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     });
     audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
     playbin_ = NewPipeline();
-    if (playbin_)
-        worker_ = std::make_unique<player::PlayerWorker>();
+    if (!playbin_)
+        return;
+    worker_ = std::make_unique<player::PlayerWorker>();
+    if (player::RegistryIsPartial()) {
+        // A first start knows only the start-up plugins. The whole registry
+        // comes first on the worker, so no song is loaded, and nothing
+        // plays, while GStreamer scans; a song handed over meanwhile waits
+        // for it, and its loading is timed from the end of the scan.
+        registryPending_ = true;
+        worker_->Post([this] {
+            player::CompleteRegistry();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    registryPending_ = false;
+                    if (loaded_ && !prerolled_)
+                        StartPrerollWatch();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void CMediaPlayer2::StartPrerollWatch() {
+    if (!registryPending_)
+        prerollWatch_.start(kPrerollBound);
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
@@ -399,7 +423,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     }
     hostPath_ = *host;
     loaded_ = true;
-    prerollWatch_.start(kPrerollBound);
+    StartPrerollWatch();
     worker_->Post([this, generation, path = *host] { LoadOnWorker(generation, path); });
     if (autoStart_)
         Play();
@@ -496,7 +520,7 @@ void CMediaPlayer2::Play() {
             staleEnd_.reset();
             switched_ = false;
             prerolled_ = false;
-            prerollWatch_.start(kPrerollBound);
+            StartPrerollWatch();
             worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
         } else {
             worker_->Post([this, generation] { RewindOnWorker(generation, false); });
@@ -539,7 +563,7 @@ void CMediaPlayer2::Stop() {
         staleEnd_.reset();
         switched_ = false;
         prerolled_ = false;
-        prerollWatch_.start(kPrerollBound);
+        StartPrerollWatch();
         worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
     } else {
         worker_->Post([this, generation] { RewindOnWorker(generation, true); });

@@ -155,6 +155,9 @@ private:
     bool SinkHasAudio() const;
     // Queues a state change on the worker.
     void SetStateOnWorker(int gstState);
+    // Starts the bound on loading the current song, unless the loading
+    // cannot begin yet (the registry is still being completed).
+    void StartPrerollWatch();
     // Streaming thread: playbin has read the current song and asks for more.
     static void OnAboutToFinish(GstElement* playbin, void* self);
     // The stream with the given group id started.
@@ -182,6 +185,9 @@ private:
     long volume_ = 0;
     player::SongTags tags_;
     QTimer prerollWatch_;  // bounds the loading of a song
+    // The worker completes the registry of a first start before it loads
+    // any song (see player/PluginRegistry.h).
+    bool registryPending_ = false;
     QTimer stallWatch_;    // looks for a playing song that stands still
     int64_t stallPosition_ = -1;
     std::chrono::milliseconds stalledFor_{0};

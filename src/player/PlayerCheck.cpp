@@ -4,20 +4,10 @@
 
 #include <gst/gst.h>
 
-#include <mutex>
-
 namespace player {
+namespace {
 
-bool InitGStreamer() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = gst_init_check(nullptr, nullptr, nullptr); });
-    return ready;
-}
-
-bool MediaPlayerAvailable() {
-    if (!InitGStreamer())
-        return false;
+bool HavePlayerParts() {
     GstElementFactory* playbin = gst_element_factory_find("playbin3");
     if (!playbin)
         return false;
@@ -27,6 +17,26 @@ bool MediaPlayerAvailable() {
         return false;
     gst_object_unref(sink);
     return true;
+}
+
+}  // namespace
+
+bool MediaPlayerAvailable() {
+    if (!InitGStreamer())
+        return false;
+    // On a first start only the start-up plugins are known yet, which are
+    // all the jukebox itself uses; a sink description may name any other
+    // element, which the player must then find rather than fall back to
+    // autoaudiosink. Nothing plays before the check has answered, so the
+    // registry may be completed here.
+    if (RegistryIsPartial() && !AudioSinkBuilds(AudioSinkFromEnvironment()))
+        CompleteRegistry();
+    if (HavePlayerParts())
+        return true;
+    if (!RegistryIsPartial())
+        return false;
+    CompleteRegistry();
+    return HavePlayerParts();
 }
 
 }  // namespace player

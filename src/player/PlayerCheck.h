@@ -5,15 +5,14 @@
 // read; a usable player is one where GStreamer starts, can build its playbin
 // and can make an audio sink. The program refuses to start without one.
 
-namespace player {
+#include "player/PluginRegistry.h"
 
-// Initialises GStreamer once for the whole process; every later call gives
-// the first call's answer. Safe from any thread.
-bool InitGStreamer();
+namespace player {
 
 // True when GStreamer initialises, the playbin3 factory (the player's
 // pipeline) exists and an audio sink can be made (the QUAVERLY_AUDIO_SINK
-// description or autoaudiosink).
+// description or autoaudiosink). On a first start whose start-up plugins
+// lack an element the description names, every plugin is scanned first.
 bool MediaPlayerAvailable();
 
 }  // namespace player

@@ -1,0 +1,88 @@
+// A process that starts the player as the jukebox does, for FirstStartTest:
+// GStreamer first, while this is the only thread, then the event loop, the
+// start-up check and one player that plays the songs named on the command
+// line one after another. It prints what it saw, one fact a line:
+//
+//   partial 1             the start began without a plugin scan
+//   available 1           the start-up check's answer
+//   song <path> <reason> <length> <furthest position>
+//   plugins <n> features <m>, then "plugin <name>" for each
+//
+// With --count it only starts GStreamer and prints the plugins.
+
+#include "platform/DriveMap.h"
+#include "player/MediaPlayer2.h"
+#include "player/PlayerCheck.h"
+
+#include <gst/gst.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+gboolean AnyFeature(GstPluginFeature*, gpointer) {
+    return TRUE;
+}
+
+void PrintPlugins() {
+    GstRegistry* registry = gst_registry_get();
+    std::vector<std::string> names;
+    GList* plugins = gst_registry_get_plugin_list(registry);
+    for (GList* p = plugins; p; p = p->next)
+        names.emplace_back(gst_plugin_get_name(GST_PLUGIN(p->data)));
+    gst_plugin_list_free(plugins);
+    GList* features = gst_registry_feature_filter(registry, &AnyFeature, FALSE, nullptr);
+    std::printf("plugins %zu features %u\n", names.size(), g_list_length(features));
+    gst_plugin_feature_list_free(features);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) std::printf("plugin %s\n", name.c_str());
+}
+
+// Plays one song to its end, or until it ends as unplayable.
+void Play(CMediaPlayer2& player, const std::string& hostPath) {
+    long reason = -1;
+    const auto connection = QObject::connect(&player, &CMediaPlayer2::EndOfStream,
+                                             [&reason](long r) { reason = r; });
+    const std::string program = drives::ToProgramPath(hostPath).value_or("");
+    player.SetFileName(program);
+    double furthest = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (reason < 0 && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        furthest = std::max(furthest, player.CurrentPosition());
+    }
+    QObject::disconnect(connection);
+    std::printf("song %s %ld %.3f %.3f\n", hostPath.c_str(), reason,
+                player.IsDurationValid() ? player.Duration() : -1.0, furthest);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    player::StartGStreamer();
+    std::printf("partial %d\n", player::RegistryIsPartial() ? 1 : 0);
+    if (argc > 1 && std::string(argv[1]) == "--count") {
+        player::InitGStreamer();
+        PrintPlugins();
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    const bool available = player::MediaPlayerAvailable();
+    std::printf("available %d\n", available ? 1 : 0);
+    std::fflush(stdout);
+    if (!available)
+        return 1;
+    {
+        CMediaPlayer2 player;
+        for (int i = 1; i < argc; ++i) Play(player, argv[i]);
+    }
+    PrintPlugins();
+    return 0;
+}
