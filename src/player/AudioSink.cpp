@@ -41,9 +41,8 @@ std::string AudioSinkFromEnvironment() {
 }
 
 bool AudioSinkBuilds(const std::string& description) {
-    GstElement* sink = description.empty()
-                           ? Own(gst_element_factory_make("autoaudiosink", nullptr))
-                           : FromDescription(description.c_str());
+    GstElement* sink = description.empty() ? Own(gst_element_factory_make("autoaudiosink", nullptr))
+                                           : FromDescription(description.c_str());
     if (!sink)
         return false;
     gst_object_unref(sink);

@@ -188,7 +188,7 @@ private:
     // The worker completes the registry of a first start before it loads
     // any song (see player/PluginRegistry.h).
     bool registryPending_ = false;
-    QTimer stallWatch_;    // looks for a playing song that stands still
+    QTimer stallWatch_;  // looks for a playing song that stands still
     int64_t stallPosition_ = -1;
     std::chrono::milliseconds stalledFor_{0};
     struct NextSong {

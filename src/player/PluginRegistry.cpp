@@ -22,9 +22,9 @@ namespace {
 // best of the audio sinks of every kind installed, and the type finding of
 // a next song. Missing ones are left out.
 constexpr const char* kStartPlugins[] = {
-    "coreelements", "playback", "typefindfunctions", "autodetect", "audioconvert", "audioresample",
-    "volume",       "pulseaudio", "pipewire",        "alsa",       "jack",         "oss4",
-    "ossaudio",     "openal",
+    "coreelements",  "playback", "typefindfunctions", "autodetect", "audioconvert",
+    "audioresample", "volume",   "pulseaudio",        "pipewire",   "alsa",
+    "jack",          "oss4",     "ossaudio",          "openal",
 };
 
 // Set by StartGStreamer while the process has one thread; read-only after.
@@ -124,7 +124,8 @@ bool MayStartWithoutScan() {
                              "GST_REGISTRY_DISABLE"})
         if (IsSet(name))
             return false;
-    if (const char* update = std::getenv("GST_REGISTRY_UPDATE"); update && !std::strcmp(update, "no"))
+    if (const char* update = std::getenv("GST_REGISTRY_UPDATE");
+        update && !std::strcmp(update, "no"))
         return false;
     if (HaveRegistryCache())
         return false;
@@ -140,7 +141,8 @@ bool MayStartWithoutScan() {
 // scanned, so nothing changes), so the user's cache is neither read nor
 // written here.
 bool InitWithoutScan() {
-    const std::string registry = std::string(g_get_user_cache_dir()) + "/quaverly/gstreamer-start.bin";
+    const std::string registry =
+        std::string(g_get_user_cache_dir()) + "/quaverly/gstreamer-start.bin";
     std::remove(registry.c_str());
     setenv("GST_REGISTRY_1_0", registry.c_str(), 1);
     setenv("GST_PLUGIN_SYSTEM_PATH_1_0", "", 1);

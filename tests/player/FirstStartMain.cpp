@@ -46,8 +46,8 @@ void PrintPlugins() {
 // Plays one song to its end, or until it ends as unplayable.
 void Play(CMediaPlayer2& player, const std::string& hostPath) {
     long reason = -1;
-    const auto connection = QObject::connect(&player, &CMediaPlayer2::EndOfStream,
-                                             [&reason](long r) { reason = r; });
+    const auto connection =
+        QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&reason](long r) { reason = r; });
     const std::string program = drives::ToProgramPath(hostPath).value_or("");
     player.SetFileName(program);
     double furthest = 0;

@@ -43,8 +43,8 @@ struct HelperRun {
 // The helper beside the test executable, with a cache and configuration of
 // the test's own and none of GStreamer's variables set.
 HelperRun RunHelper(const std::string& cacheHome, const std::string& configHome,
-              const std::vector<std::string>& args,
-              const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
+                    const std::vector<std::string>& args,
+                    const std::vector<std::pair<std::string, std::string>>& extraEnv = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"GST_REGISTRY", "GST_REGISTRY_1_0", "GST_PLUGIN_SYSTEM_PATH",
                              "GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0",
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(FirstStartTest, EveryEndingPlaysAndTheCacheIsCompleteForTheNextStart) {
-    const std::vector<std::string> tones = {"a.wav", "a.au",  "a.snd", "a.aif",
+    const std::vector<std::string> tones = {"a.wav",  "a.au",   "a.snd", "a.aif",
                                             "a.aiff", "a.aifc", "a.mp3", "a.wma"};
     std::vector<std::string> args;
     for (const std::string& name : tones) {
@@ -124,7 +124,7 @@ TEST_F(FirstStartTest, EveryEndingPlaysAndTheCacheIsCompleteForTheNextStart) {
     args.push_back(songs_.File("n.rmi"));
 
     const HelperRun first = RunHelper(cache_.Path(), config_.Path(), args,
-                                {{"QUAVERLY_AUDIO_SINK", "fakesink sync=true"}});
+                                      {{"QUAVERLY_AUDIO_SINK", "fakesink sync=true"}});
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(first.Line("partial "), "1") << "the start scanned the plugins after all";
     EXPECT_EQ(first.Line("available "), "1");
@@ -149,8 +149,9 @@ TEST_F(FirstStartTest, EveryEndingPlaysAndTheCacheIsCompleteForTheNextStart) {
     EXPECT_EQ(first.Lines("plugin "), own);
     const std::vector<std::string> files = RegistryFiles(cache_.Path());
     ASSERT_EQ(files.size(), 1u) << "GStreamer's cache was not written";
-    const HelperRun reader = RunHelper(cache_.Path(), config_.Path(), {"--count"},
-                                 {{"GST_REGISTRY_1_0", files[0]}, {"GST_REGISTRY_UPDATE", "no"}});
+    const HelperRun reader =
+        RunHelper(cache_.Path(), config_.Path(), {"--count"},
+                  {{"GST_REGISTRY_1_0", files[0]}, {"GST_REGISTRY_UPDATE", "no"}});
     ASSERT_EQ(reader.exitCode, 0);
     EXPECT_EQ(reader.Lines("plugin "), own) << "the cache alone lacks plugins";
     EXPECT_EQ(reader.Line("plugins "), first.Line("plugins "));
@@ -160,7 +161,7 @@ TEST_F(FirstStartTest, EveryEndingPlaysAndTheCacheIsCompleteForTheNextStart) {
     // The next start reads the cache as it is: no scan, nothing rewritten.
     const std::string before = Identity(files[0]);
     const HelperRun warm = RunHelper(cache_.Path(), config_.Path(), {args[0]},
-                               {{"QUAVERLY_AUDIO_SINK", "fakesink sync=true"}});
+                                     {{"QUAVERLY_AUDIO_SINK", "fakesink sync=true"}});
     ASSERT_EQ(warm.exitCode, 0) << warm.output;
     EXPECT_EQ(warm.Line("partial "), "0");
     EXPECT_EQ(warm.Lines("song ").size(), 1u);
@@ -176,7 +177,7 @@ TEST_F(FirstStartTest, ASinkOutsideTheStartUpPluginsIsStillUsed) {
     ASSERT_TRUE(playertest::MakeTone(song, 0.5));
     const std::string out = songs_.File("heard.wav");
     const HelperRun run = RunHelper(cache_.Path(), config_.Path(), {song},
-                              {{"QUAVERLY_AUDIO_SINK", playertest::WavFileSink(out)}});
+                                    {{"QUAVERLY_AUDIO_SINK", playertest::WavFileSink(out)}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.Line("partial "), "1");
     EXPECT_EQ(run.Line("available "), "1");
