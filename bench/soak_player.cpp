@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
         lastReport = now;
         atLastReport = changes;
     };
-    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](long reason) {
+    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](player::EndReason reason) {
         ++changes;
-        if (reason != 0)
+        if (reason != player::EndReason::ReachedEnd)
             ++failures;
         if (changes == 100)
             rssAfterHundred = StatusField("VmRSS:");
