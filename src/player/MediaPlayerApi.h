@@ -7,8 +7,9 @@
 
 namespace player {
 
-// What the player is doing with the current song. The original control told
-// it as a number (2 playing, 0 stopped), which is why the values are kept.
+// What the player is doing with the current song. The values are the
+// numbers the media player control of the original platform reported
+// (2 playing, 0 stopped), kept for anyone who logs or compares them.
 enum class PlayState { Stopped = 0, Paused = 1, Playing = 2 };
 
 // Why a song ended: it played to its end, or it could not be played at all

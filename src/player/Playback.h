@@ -69,8 +69,9 @@ public:
     // counter and the cursor follow the edit. After reordering alone the
     // counter stays and so does the cursor, unless it stood after the last
     // entry; after deletions the counter is counted anew from the cursor
-    // (held within the list). The song being played is not touched: it
-    // plays on, and SongActive and Paused stay as they are.
+    // (held within the list). The song to follow without a gap is chosen
+    // anew. The song being played is not touched: it plays on, and
+    // SongActive and Paused stay as they are.
     void ReplaceQueue(const std::vector<std::string>& songs);
     // The once-a-second tick: elapsed and remaining time while a song is active.
     void OnTimer();
