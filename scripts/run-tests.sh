@@ -32,22 +32,25 @@ run_ctest() {  # dir, name of the stage
 echo "== normal build"
 configure build
 cmake --build build -j "$JOBS"
+stage_done "normal build: compiling"
 run_ctest build "normal build"
-stage_done "normal build"
+stage_done "normal build: tests"
 
 # The sanitizer builds include the program, so that the end-to-end tests
 # drive it under the same checks as the unit tests.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j "$JOBS"
+stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: compiling"
 run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer"
-stage_done "AddressSanitizer + UndefinedBehaviorSanitizer"
+stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: tests"
 
 echo "== ThreadSanitizer"
 configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan -j "$JOBS"
+stage_done "ThreadSanitizer: compiling"
 run_ctest build-tsan "ThreadSanitizer"
-stage_done "ThreadSanitizer"
+stage_done "ThreadSanitizer: tests"
 
 echo "== fuzz targets"
 FUZZ_SECONDS=$TEST_FUZZ_SECONDS bash scripts/run-fuzz.sh || failed+=("fuzz targets")
