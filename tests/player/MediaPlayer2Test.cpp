@@ -3,7 +3,6 @@
 // never block, and news of an earlier song never ends the current one.
 
 #include "MediaPlayer2Files.h"
-#include "platform/BuildSpeed.h"
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
 #include "support/TestSupport.h"
@@ -425,8 +424,7 @@ TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
     CMediaPlayer2 player;
     Heard heard(player);
     player.SetFileName(Program(dir_.File("header.wav")));
-    // (The bound is longer in the sanitizer builds.)
-    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s * platform::kBuildSlowdown));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
     EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
     EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
 
@@ -516,8 +514,7 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     player.SetOpenHook(files.Hook());
     player.SetFileName(hung);
     LoopTicks loop;
-    // (The bound is longer in the sanitizer builds.)
-    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s * platform::kBuildSlowdown));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
     EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
     EXPECT_EQ(files.Waiting(), 1) << "it ended while the file system still held it";
     EXPECT_GT(loop.ticks, 50);
