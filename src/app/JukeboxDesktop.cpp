@@ -17,7 +17,6 @@
 #include "platform/DriveMap.h"
 #include "skin/Workers.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace {
 
@@ -203,7 +202,7 @@ void CJukeboxDlg::Quit() {
         else
             modal->close();
     }
-    if (CMiniBarDlg* bar = ui::OpenMiniBar()) {
+    if (CMiniBarDlg* bar = OpenMiniBar()) {
         bar->EndLikeCloseButton();
         return;
     }

@@ -90,6 +90,8 @@ public:
     void RunMenuCommand(int command) override;
     void CloseLikeCloseButton() override;
     QWidget* MainWidget() override { return this; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar_; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar_ = bar; }
 
     // PlaybackDisplay
     void ShowLampAndStaticTitle(int formatCode, const std::string& titleText) override;
@@ -202,6 +204,8 @@ private:
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;
+    // The MiniBar while it stands in for this window (it registers itself).
+    CMiniBarDlg* miniBar_ = nullptr;
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;

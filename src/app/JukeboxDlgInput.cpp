@@ -25,7 +25,6 @@
 #include "skin/Workers.h"
 #include "ui/AboutDlg.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 #include "ui/OptionsDlg.h"
 #include "ui/PlaylistDlg.h"
 
@@ -34,14 +33,14 @@ using ui::HitTarget;
 void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+    if (CMiniBarDlg* mini = OpenMiniBar())
         mini->ShowMiniTime(text);
 }
 
 void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+    if (CMiniBarDlg* mini = OpenMiniBar())
         mini->ShowMiniTrackNumber(n);
 }
 

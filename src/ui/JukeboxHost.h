@@ -10,6 +10,7 @@
 
 class QWidget;
 class CPlayList;
+class CMiniBarDlg;
 
 namespace ui {
 
@@ -58,6 +59,12 @@ public:
     // full shutdown).
     virtual void CloseLikeCloseButton() = 0;
     virtual QWidget* MainWidget() = 0;
+    // The MiniBar while it is up, else nullptr. The bar registers itself
+    // at the end of its initialisation and clears the entry as its window
+    // goes; both happen on the user-interface thread, the only one that
+    // asks.
+    virtual CMiniBarDlg* OpenMiniBar() const = 0;
+    virtual void SetOpenMiniBar(CMiniBarDlg* bar) = 0;
 };
 
 }  // namespace ui

@@ -64,6 +64,9 @@ public:
     void RunMenuCommand(int) override {}
     void CloseLikeCloseButton() override {}
     QWidget* MainWidget() override { return &main; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar = bar; }
+    CMiniBarDlg* miniBar = nullptr;
 
     CPlayList playList;
     int songs = 0;

@@ -26,7 +26,6 @@
 #include "support/TestSupport.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace {
 
@@ -65,6 +64,9 @@ public:
     }
     void CloseLikeCloseButton() override { calls.push_back("CloseLikeCloseButton"); }
     QWidget* MainWidget() override { return &main; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar = bar; }
+    CMiniBarDlg* miniBar = nullptr;
 
     void Log(const std::string& name, bool withRecordChanger) {
         calls.push_back(name + (withRecordChanger ? "(changer)" : "(no changer)"));
@@ -278,13 +280,13 @@ TEST_F(MiniBarFixture, APlaceNoScreenShowsComesBackOnThePrimaryScreen) {
 TEST_F(MiniBarFixture, CloseButtonEndsTheBarWithItsOwnResultAndThePlaceIsStored) {
     {
         CMiniBarDlg bar(host_);
-        EXPECT_EQ(ui::OpenMiniBar(), &bar);
+        EXPECT_EQ(host_.OpenMiniBar(), &bar);
         bar.move(123, 45);
         Click(bar, Middle(bar.ElementAt(Element::Close)));
         EXPECT_EQ(bar.result(), CMiniBarDlg::kClosedResult);
         EXPECT_EQ(settings::ReadSetting("Minibar Xpos", "none"), "30000");
     }
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_EQ(settings::ReadSetting("Minibar Xpos", "none"), "123");
     EXPECT_EQ(settings::ReadSetting("Minibar Ypos", "none"), "45");
 }
@@ -345,7 +347,7 @@ void RunToggle(MiniBarHost& host, const std::function<void(CMiniBarDlg&)>& durin
     QTimer poke;
     poke.setSingleShot(false);
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (CMiniBarDlg* bar = ui::OpenMiniBar(); bar && bar->isVisible()) {
+        if (CMiniBarDlg* bar = host.OpenMiniBar(); bar && bar->isVisible()) {
             poke.stop();
             during(*bar);
         }
@@ -363,7 +365,7 @@ TEST_F(MiniBarFixture, RestoreBringsTheMainWindowBack) {
     });
     EXPECT_TRUE(mainHiddenMeanwhile);
     EXPECT_TRUE(host_.main.isVisible());
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"PauseForMiniBar", "ResumeAfterMiniBar"}));
     EXPECT_NE(settings::ReadSetting("Minibar Xpos", "none"), "30000") << "the place was stored";
 }
@@ -381,7 +383,7 @@ TEST_F(MiniBarFixture, CloseEndsTheMainWindowLikeItsCloseButton) {
 TEST_F(MiniBarFixture, TheMiniBarCommandClosesAnOpenBar) {
     host_.main.show();
     RunToggle(host_, [&](CMiniBarDlg&) { host_.RunMenuCommand(res::ID_MINIBAR); });
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_TRUE(host_.main.isVisible());
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"PauseForMiniBar",
                                                      "Menu " + std::to_string(res::ID_MINIBAR),
