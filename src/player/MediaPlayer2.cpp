@@ -1,6 +1,5 @@
 #include "player/MediaPlayer2.h"
 
-#include "platform/BuildSpeed.h"
 #include "platform/DriveMap.h"
 #include "player/AudioSink.h"
 #include "player/DurationProbe.h"
@@ -23,15 +22,15 @@
 namespace {
 
 // How long the worker lets a preroll or a rewind settle before it goes on.
-constexpr GstClockTime kSettleBound = 3 * GST_SECOND * platform::kBuildSlowdown;
+constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
 constexpr auto kQuietAfterFailure = std::chrono::milliseconds(150);
 // How long a song may take to load before it counts as unplayable. A local
 // file loads in milliseconds, a drive that has to spin up in a few seconds.
-constexpr std::chrono::milliseconds kPrerollBound{5000 * platform::kBuildSlowdown};
+constexpr std::chrono::milliseconds kPrerollBound{5000};
 // How often, and for how long, a playing song may stand still at one
 // position before it counts as broken off.
 constexpr std::chrono::milliseconds kStallCheck{500};
-constexpr std::chrono::milliseconds kStallBound{8000 * platform::kBuildSlowdown};
+constexpr std::chrono::milliseconds kStallBound{8000};
 
 // The General MIDI sound font of Debian's fluid-soundfont-gm, with the
 // system's default link to a sound font as the second choice.

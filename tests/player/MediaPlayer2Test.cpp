@@ -3,7 +3,6 @@
 // never block, and news of an earlier song never ends the current one.
 
 #include "MediaPlayer2Files.h"
-#include "platform/BuildSpeed.h"
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
 #include "support/TestSupport.h"
@@ -424,8 +423,7 @@ TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
     CMediaPlayer2 player;
     Heard heard(player);
     player.SetFileName(Program(dir_.File("header.wav")));
-    // (The bound is longer in the sanitizer builds.)
-    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s * platform::kBuildSlowdown));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
     EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
     EXPECT_EQ(player.PlayState(), 0);
 
@@ -515,8 +513,7 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     player.SetOpenHook(files.Hook());
     player.SetFileName(hung);
     LoopTicks loop;
-    // (The bound is longer in the sanitizer builds.)
-    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s * platform::kBuildSlowdown));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
     EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
     EXPECT_EQ(files.Waiting(), 1) << "it ended while the file system still held it";
     EXPECT_GT(loop.ticks, 50);
