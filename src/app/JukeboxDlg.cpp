@@ -100,7 +100,7 @@ void CJukeboxDlg::OnInitDialog() {
     // The player stands in for the hidden media player control of the window.
     player_ = std::make_unique<CMediaPlayer2>();
     connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
-            [this](long reason) { playback_->SongEnded(reason); });
+            [this](player::EndReason reason) { playback_->SongEnded(reason); });
     connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
             [this] { playback_->DurationChanged(); });
     connect(player_.get(), &CMediaPlayer2::NextSongStarted, this,

@@ -69,7 +69,6 @@ public:
     void NextAction(bool withRecordChanger) override { playback_->NextAction(withRecordChanger); }
     void PlayPauseAction(bool withRecordChanger) override;
     int SongsLeft() const override { return playback_->SongsLeft(); }
-    void SetSongsLeft(int n) override { playback_->SetSongsLeft(n); }
     bool ShowElapsed() const override { return playback_->ShowElapsed(); }
     void SetShowElapsed(bool on) override { playback_->SetShowElapsed(on); }
     std::string ElapsedText() const override { return playback_->ElapsedText(); }
@@ -77,7 +76,10 @@ public:
     void ShowTime() override;
     void ShowTrackNumber(int n) override;
     void OpenEntry(const std::string& programPath) override;
-    CPlayList& PlayList() override { return playList_; }
+    const CPlayList& PlayList() const override { return playList_; }
+    void ReplaceQueue(const std::vector<std::string>& songs) override {
+        playback_->ReplaceQueue(songs);
+    }
     std::string LastOpenedPath() const override { return playback_->LastOpenedPath(); }
     std::string BrowseFolder() const override;
     QPoint DialogOffset() const override;

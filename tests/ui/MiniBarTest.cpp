@@ -42,7 +42,6 @@ public:
     void NextAction(bool rc) override { Log("Next", rc); }
     void PlayPauseAction(bool rc) override { Log("PlayPause", rc); }
     int SongsLeft() const override { return songsLeft; }
-    void SetSongsLeft(int n) override { songsLeft = n; }
     bool ShowElapsed() const override { return showElapsed; }
     void SetShowElapsed(bool on) override { showElapsed = on; }
     std::string ElapsedText() const override { return "01:02"; }
@@ -50,7 +49,8 @@ public:
     void ShowTime() override { calls.push_back("ShowTime"); }
     void ShowTrackNumber(int) override {}
     void OpenEntry(const std::string& path) override { opened.push_back(path); }
-    CPlayList& PlayList() override { return playList; }
+    const CPlayList& PlayList() const override { return playList; }
+    void ReplaceQueue(const std::vector<std::string>&) override { calls.push_back("ReplaceQueue"); }
     std::string LastOpenedPath() const override { return {}; }
     std::string BrowseFolder() const override { return {}; }
     QPoint DialogOffset() const override { return {53, 242}; }
