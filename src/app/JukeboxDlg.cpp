@@ -120,8 +120,12 @@ void CJukeboxDlg::OnInitDialog() {
             platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning,
                                      platform::Buttons::Ok);
         };
-        if (!skin::ApplySkinFile(layout, skinName, warn))
+        if (!skin::ApplySkinFile(layout, skinName, warn)) {
+            // The next start then uses the built-in skin without a message;
+            // the user can choose the skin again in the Options dialog.
+            settings::Write(settings::kSkin, settings::kNoSkin);
             warn("Skin load failed");
+        }
     }
     skin::FinishGeometry(layout);
 
