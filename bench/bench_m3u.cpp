@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "BenchSupport.h"
+#include "NoDisplay.h"
 
 #include <fstream>
 #include <sstream>
@@ -56,7 +57,7 @@ public:
     void Play() override {}
     void Pause() override {}
     void Stop() override {}
-    long PlayState() const override { return 0; }
+    player::PlayState PlayState() const override { return player::PlayState::Stopped; }
     double CurrentPosition() const override { return 0; }
     bool IsDurationValid() const override { return false; }
     double Duration() const override { return 0; }
@@ -64,20 +65,9 @@ public:
     void SetNextFileName(const std::string&) override {}
 };
 
-class BlankDisplay : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int) override {}
-    void ShowLampAndStaticTitle(int, const std::string&) override {}
-    void SetWindowTitle(const std::string&) override {}
-    void HandTitleToScroller(const std::string&) override {}
-    void StartRecordChanger() override {}
-    void ShowTime() override {}
-    void ShowWarning(const std::string&) override {}
-};
-
 void OpenAll(benchmark::State& state, const std::string& name) {
     SilentPlayer player;
-    BlankDisplay display;
+    bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
     for (auto _ : state) {

@@ -100,7 +100,7 @@ void CJukeboxDlg::OnInitDialog() {
     // The player stands in for the hidden media player control of the window.
     player_ = std::make_unique<CMediaPlayer2>();
     connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
-            [this](long reason) { playback_->SongEnded(reason); });
+            [this](player::EndReason reason) { playback_->SongEnded(reason); });
     connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
             [this] { playback_->DurationChanged(); });
     connect(player_.get(), &CMediaPlayer2::NextSongStarted, this,
@@ -115,13 +115,17 @@ void CJukeboxDlg::OnInitDialog() {
     skin::InitBuiltInSkin(layout);
 
     std::string skinName = settings::Read(settings::kSkin);
-    if (skinName != "(none)") {
+    if (skinName != settings::kNoSkin) {
         auto warn = [](const std::string& text) {
             platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning,
                                      platform::Buttons::Ok);
         };
-        if (!skin::ApplySkinFile(layout, skinName, warn))
+        if (!skin::ApplySkinFile(layout, skinName, warn)) {
+            // The next start then uses the built-in skin without a message;
+            // the user can choose the skin again in the Options dialog.
+            settings::Write(settings::kSkin, settings::kNoSkin);
             warn("Skin load failed");
+        }
     }
     skin::FinishGeometry(layout);
 
@@ -191,13 +195,8 @@ void CJukeboxDlg::OnInitDialog() {
                                 settings::ReadSwitch(settings::kUnderState));
     }
 
-    options::SetAnimations(settings::ReadSwitch(settings::kAnimationState));
+    options::LoadSwitches();
     workers_->ApplyAnimationSwitch();
-    options::SetAutoplay(settings::ReadSwitch(settings::kAutoplayState));
-    options::SetReplaceUnderscores(settings::ReadSwitch(settings::kUnderState));
-    options::SetPathInList(settings::ReadSwitch(settings::kPathInList));
-    options::SetRepeatPlay(settings::ReadSwitch(settings::kRepeatPlay));
-    options::SetMinibarOnTop(settings::ReadSwitch(settings::kMinibarOnTop));
     // The player's AutoStart follows the Autoplay switch from the start, so
     // that a switch stored as off is honoured before the Options dialog is
     // first closed.
@@ -216,7 +215,7 @@ void CJukeboxDlg::OnInitDialog() {
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
     // A place no screen shows any more would leave the frameless window out
     // of reach; it is brought onto the primary screen instead.
-    if (x < 20000 && y < 20000)
+    if (settings::IsPlaced(x, y))
         platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);

@@ -412,7 +412,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     stallWatch_.stop();
     if (!worker_) {
         QMetaObject::invokeMethod(
-            this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);
+            this, [this] { ReportEnd(player::EndReason::CannotPlay); }, Qt::QueuedConnection);
         return;
     }
     const uint64_t generation = bridge_->Advance();
@@ -581,7 +581,7 @@ void CMediaPlayer2::Fail() {
     loaded_ = false;
     stallWatch_.stop();
     prerollWatch_.stop();
-    ReportEnd(kCannotPlay);
+    ReportEnd(player::EndReason::CannotPlay);
 }
 
 void CMediaPlayer2::CheckForStall() {
@@ -601,18 +601,6 @@ void CMediaPlayer2::CheckForStall() {
     // itself; it ends as one that could not be played.
     if (stalledFor_ >= kStallBound)
         Fail();
-}
-
-long CMediaPlayer2::PlayState() const {
-    switch (state_) {
-        case State::Playing:
-            return 2;
-        case State::Paused:
-            return 1;
-        case State::Stopped:
-            return 0;
-    }
-    return 0;
 }
 
 double CMediaPlayer2::CurrentPosition() const {
@@ -660,7 +648,7 @@ bool CMediaPlayer2::RefreshDuration() {
     return true;
 }
 
-void CMediaPlayer2::ReportEnd(long reason) {
+void CMediaPlayer2::ReportEnd(player::EndReason reason) {
     if (endReported_)
         return;
     endReported_ = true;
@@ -677,7 +665,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
             stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
-            ReportEnd(kReachedEnd);
+            ReportEnd(player::EndReason::ReachedEnd);
             break;
         case Kind::Error:
             if (NextTaken()) {
@@ -695,7 +683,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 stallWatch_.stop();
                 state_ = State::Stopped;
                 loaded_ = false;
-                ReportEnd(kReachedEnd);
+                ReportEnd(player::EndReason::ReachedEnd);
                 break;
             }
             // Whatever broke, this song is over; the pipeline is kept

@@ -19,18 +19,14 @@
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 #include "ui/TransportKeys.h"
 
 namespace {
-
-// A stored coordinate of this or more means "not placed".
-constexpr int kUnplaced = 20000;
 
 const QColor kMiniTextColour(180, 255, 240);
 
@@ -88,14 +84,14 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
         setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
-    ui::SetOpenMiniBar(this);
+    host_.SetOpenMiniBar(this);
     setAcceptDrops(true);
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
     SavePosition();
-    if (ui::OpenMiniBar() == this)
-        ui::SetOpenMiniBar(nullptr);
+    if (host_.OpenMiniBar() == this)
+        host_.SetOpenMiniBar(nullptr);
     screen_.SetUpdateCallback(nullptr);
 }
 
@@ -128,9 +124,9 @@ QRegion CMiniBarDlg::MiniBarShape(int scale) {
 }
 
 void CMiniBarDlg::ApplyStoredPosition() {
-    const int x = settings::ReadPosition("Minibar Xpos");
-    const int y = settings::ReadPosition("Minibar Ypos");
-    if (x >= kUnplaced || y >= kUnplaced)
+    const int x = settings::ReadPosition(settings::kMinibarXpos);
+    const int y = settings::ReadPosition(settings::kMinibarYpos);
+    if (!settings::IsPlaced(x, y))
         return;
 
     if (options::MinibarOnTop())
@@ -156,8 +152,8 @@ void CMiniBarDlg::done(int result) {
 
 void CMiniBarDlg::SavePosition() {
     const QPoint place = placeAtEnd_.value_or(DesktopPlace());
-    settings::WritePosition("Minibar Xpos", place.x());
-    settings::WritePosition("Minibar Ypos", place.y());
+    settings::WritePosition(settings::kMinibarXpos, place.x());
+    settings::WritePosition(settings::kMinibarYpos, place.y());
 }
 
 void CMiniBarDlg::PaintFace() {
@@ -349,7 +345,7 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 namespace ui {
 
 void ToggleMiniBar(JukeboxHost& host) {
-    if (CMiniBarDlg* open = OpenMiniBar()) {
+    if (CMiniBarDlg* open = host.OpenMiniBar()) {
         open->EndLikeRestoreButton();
         return;
     }

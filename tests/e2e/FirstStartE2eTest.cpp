@@ -80,9 +80,10 @@ TEST(FirstStartE2e, AFreshCacheStartsPlaysAndLeavesTheWholeCacheForTheNextStart)
               0);
     const double seconds = 2 * 50 * 1024 / 44100.0;
 
-    // What the player decodes lands in a file, through elements the first
-    // start knows from the outset, so the player's own order of work is
-    // the one under test.
+    // What the player decodes lands in a file, in real time (so that each
+    // song's title shows while it plays), through elements the first start
+    // knows from the outset, so the player's own order of work is the one
+    // under test.
     testsupport::TempDir heard;
     const std::string raw = heard.File("heard.raw");
     e2e::Jukebox jukebox(x);
@@ -91,7 +92,7 @@ TEST(FirstStartE2e, AFreshCacheStartsPlaysAndLeavesTheWholeCacheForTheNextStart)
     jukebox.SetEnv(
         "QUAVERLY_AUDIO_SINK",
         "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
-        "filesink append=true location=\"" +
+        "filesink sync=true append=true location=\"" +
             raw + "\"");
     jukebox.Preset("SongPath", ProgramFolderPath(music.Path()));
     ASSERT_TRUE(jukebox.Start());

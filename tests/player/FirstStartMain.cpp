@@ -43,11 +43,14 @@ void PrintPlugins() {
     for (const std::string& name : names) std::printf("plugin %s\n", name.c_str());
 }
 
-// Plays one song to its end, or until it ends as unplayable.
+// Plays one song to its end, or until it ends as unplayable; the reason is
+// printed as a number (0 reached its end, 1 could not be played, -1 never
+// ended).
 void Play(CMediaPlayer2& player, const std::string& hostPath) {
-    long reason = -1;
+    int reason = -1;
     const auto connection =
-        QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&reason](long r) { reason = r; });
+        QObject::connect(&player, &CMediaPlayer2::EndOfStream,
+                         [&reason](player::EndReason r) { reason = static_cast<int>(r); });
     const std::string program = drives::ToProgramPath(hostPath).value_or("");
     player.SetFileName(program);
     double furthest = 0;
@@ -58,7 +61,7 @@ void Play(CMediaPlayer2& player, const std::string& hostPath) {
         furthest = std::max(furthest, player.CurrentPosition());
     }
     QObject::disconnect(connection);
-    std::printf("song %s %ld %.3f %.3f\n", hostPath.c_str(), reason,
+    std::printf("song %s %d %.3f %.3f\n", hostPath.c_str(), reason,
                 player.IsDurationValid() ? player.Duration() : -1.0, furthest);
     std::fflush(stdout);
 }
