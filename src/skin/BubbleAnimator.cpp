@@ -6,14 +6,6 @@
 
 namespace skin {
 
-namespace {
-
-bool Ending(const std::atomic<bool>& stop, const WorkerGate& gate) {
-    return stop.load() || gate.Stopping();
-}
-
-}  // namespace
-
 BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen,
                                StopSignal stop)
     : shared_(std::make_shared<Shared>()) {
@@ -40,13 +32,13 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     const std::atomic<bool>& stop = *shared->stop;
     const BubbleParams& p = shared->params;
     gate.Checkpoint();
-    if (Ending(stop, gate)) {
+    if (WorkerEnding(stop, gate)) {
         gate.MarkEnded();
         return;
     }
     if (p.frameWidth <= 0 || p.frameCount <= 0) {
         // Empty frames: nothing to draw, only the end to wait for.
-        while (gate.SuspendSelf() && !Ending(stop, gate)) {
+        while (gate.SuspendSelf() && !WorkerEnding(stop, gate)) {
         }
         gate.MarkEnded();
         return;
@@ -77,7 +69,7 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             // between cycles.
             gate.SleepFor(frameTime);
         }
-        if (Ending(stop, gate))
+        if (WorkerEnding(stop, gate))
             break;
     }
     gate.MarkEnded();
