@@ -14,7 +14,8 @@
 // Threads: every call below is made on the user-interface thread. The workers
 // only draw: the bubbles, the record changer and the title onto the screen
 // surface (three areas that never overlap), the page drawer into the back
-// buffer through its drawPage callback.
+// buffer through its drawPage callback. The bubbles also show their frames on
+// the window through the window frames they are given, if any.
 //
 // Lock order: browse state, then back buffer (both taken inside drawPage),
 // then screen surface; the title hand-over lock and the gates' locks are
