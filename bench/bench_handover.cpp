@@ -13,23 +13,13 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "NoDisplay.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
 #include "settings/OptionFlags.h"
 
 namespace {
-
-class NoDisplay : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int) override {}
-    void ShowLampAndStaticTitle(int, const std::string&) override {}
-    void SetWindowTitle(const std::string&) override {}
-    void HandTitleToScroller(const std::string&) override {}
-    void StartRecordChanger() override {}
-    void ShowTime() override {}
-    void ShowWarning(const std::string&) override {}
-};
 
 void HandOver(benchmark::State& state, const char* name, const char* make) {
     bench::UseRootDriveMap();
@@ -44,7 +34,7 @@ void HandOver(benchmark::State& state, const char* name, const char* make) {
     }
     const std::string program = "C:" + host;
     CMediaPlayer2 player;
-    NoDisplay display;
+    bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
     for (auto _ : state) {

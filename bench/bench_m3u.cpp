@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "BenchSupport.h"
+#include "NoDisplay.h"
 
 #include <fstream>
 #include <sstream>
@@ -64,20 +65,9 @@ public:
     void SetNextFileName(const std::string&) override {}
 };
 
-class BlankDisplay : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int) override {}
-    void ShowLampAndStaticTitle(int, const std::string&) override {}
-    void SetWindowTitle(const std::string&) override {}
-    void HandTitleToScroller(const std::string&) override {}
-    void StartRecordChanger() override {}
-    void ShowTime() override {}
-    void ShowWarning(const std::string&) override {}
-};
-
 void OpenAll(benchmark::State& state, const std::string& name) {
     SilentPlayer player;
-    BlankDisplay display;
+    bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
     for (auto _ : state) {

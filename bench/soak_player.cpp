@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "NoDisplay.h"
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
@@ -25,17 +26,6 @@
 #include "settings/OptionFlags.h"
 
 namespace {
-
-class NoDisplay : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int) override {}
-    void ShowLampAndStaticTitle(int, const std::string&) override {}
-    void SetWindowTitle(const std::string&) override {}
-    void HandTitleToScroller(const std::string&) override {}
-    void StartRecordChanger() override {}
-    void ShowTime() override {}
-    void ShowWarning(const std::string&) override {}
-};
 
 long StatusField(const char* name) {
     std::ifstream status("/proc/self/status");
@@ -80,7 +70,7 @@ int main(int argc, char** argv) {
     options::SetAutoplay(true);
 
     CMediaPlayer2 player;
-    NoDisplay display;
+    bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
     long changes = 0, failures = 0, atLastReport = 0;
@@ -103,42 +93,34 @@ int main(int argc, char** argv) {
         lastReport = now;
         atLastReport = changes;
     };
-    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](long reason) {
+    // Counts a song change; true once the run has all it came for, when the
+    // last report is printed and the program ends.
+    auto countChange = [&] {
         ++changes;
-        if (reason != 0)
-            ++failures;
         if (changes == 100)
             rssAfterHundred = StatusField("VmRSS:");
-        if (changes >= target) {
-            report();
-            const long rss = StatusField("VmRSS:");
-            std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n",
-                        rssAfterHundred, changes, rss, rss - rssAfterHundred);
-            // A real sound server is still playing the last part; the
-            // process waits for it before it goes (SOAK_LINGER_MS).
-            const char* linger = std::getenv("SOAK_LINGER_MS");
-            QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
-            return;
-        }
-        playback.SongEnded(reason);
+        if (changes < target)
+            return false;
+        report();
+        const long rss = StatusField("VmRSS:");
+        std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n", rssAfterHundred,
+                    changes, rss, rss - rssAfterHundred);
+        // A real sound server is still playing the last part; the process
+        // waits for it before it goes (SOAK_LINGER_MS).
+        const char* linger = std::getenv("SOAK_LINGER_MS");
+        QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
+        return true;
+    };
+    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](long reason) {
+        if (reason != 0)
+            ++failures;
+        if (!countChange())
+            playback.SongEnded(reason);
     });
     // A song taken up without a gap is a song change as well.
     QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
-        ++changes;
-        if (changes == 100)
-            rssAfterHundred = StatusField("VmRSS:");
-        if (changes >= target) {
-            report();
-            const long rss = StatusField("VmRSS:");
-            std::printf("rss after 100 changes %ld kB, after %ld: %ld kB (%+ld kB)\n",
-                        rssAfterHundred, changes, rss, rss - rssAfterHundred);
-            // A real sound server is still playing the last part; the
-            // process waits for it before it goes (SOAK_LINGER_MS).
-            const char* linger = std::getenv("SOAK_LINGER_MS");
-            QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
-            return;
-        }
-        playback.NextSongStarted();
+        if (!countChange())
+            playback.NextSongStarted();
     });
     QObject::connect(&player, &CMediaPlayer2::DurationChanged, [&] { playback.DurationChanged(); });
     QTimer ticker;

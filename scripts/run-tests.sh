@@ -19,6 +19,12 @@ configure() {  # dir, extra flags...
 }
 
 failed=()
+timings=()
+stage_start=$SECONDS
+stage_done() {  # name of the stage just finished
+  timings+=("$(printf '%5d s  %s' $((SECONDS - stage_start)) "$1")")
+  stage_start=$SECONDS
+}
 run_ctest() {  # dir, name of the stage
   (cd "$1" && ctest --output-on-failure -j "$CTEST_JOBS") || failed+=("$2")
 }
@@ -26,22 +32,32 @@ run_ctest() {  # dir, name of the stage
 echo "== normal build"
 configure build
 cmake --build build -j "$JOBS"
+stage_done "normal build: compiling"
 run_ctest build "normal build"
+stage_done "normal build: tests"
 
 # The sanitizer builds include the program, so that the end-to-end tests
 # drive it under the same checks as the unit tests.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan -j "$JOBS"
+stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: compiling"
 run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer"
+stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: tests"
 
 echo "== ThreadSanitizer"
 configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-tsan -j "$JOBS"
+stage_done "ThreadSanitizer: compiling"
 run_ctest build-tsan "ThreadSanitizer"
+stage_done "ThreadSanitizer: tests"
 
 echo "== fuzz targets"
 FUZZ_SECONDS=$TEST_FUZZ_SECONDS bash scripts/run-fuzz.sh || failed+=("fuzz targets")
+stage_done "fuzz targets"
+
+echo "== time per stage ($JOBS jobs)"
+printf '%s\n' "${timings[@]}"
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf '== FAILED: %s\n' "${failed[@]}" >&2

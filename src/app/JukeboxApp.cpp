@@ -152,12 +152,12 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
     }
 
     const std::string inform = settings::Read(settings::kInform);
-    if (inform == "0" || inform == "1") {
+    if (inform == settings::kInformNotAsked || inform == settings::kInformAskLater) {
         ui::CNotifyDlg notify;
         notify.exec();
     }
 
-    if (settings::Read(settings::kVersion) == "0")
+    if (settings::Read(settings::kVersion) == settings::kVersion.defaultText)
         settings::Write(settings::kVersion, program::VersionString);
 
     if (!player::MediaPlayerAvailable()) {

@@ -126,7 +126,7 @@ void CJukeboxDlg::OnInitDialog() {
     skin::InitBuiltInSkin(layout);
 
     std::string skinName = settings::Read(settings::kSkin);
-    if (skinName != "(none)") {
+    if (skinName != settings::kNoSkin) {
         auto warn = [](const std::string& text) {
             platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning,
                                      platform::Buttons::Ok);
@@ -202,13 +202,8 @@ void CJukeboxDlg::OnInitDialog() {
                                 settings::ReadSwitch(settings::kUnderState));
     }
 
-    options::SetAnimations(settings::ReadSwitch(settings::kAnimationState));
+    options::LoadSwitches();
     workers_->ApplyAnimationSwitch();
-    options::SetAutoplay(settings::ReadSwitch(settings::kAutoplayState));
-    options::SetReplaceUnderscores(settings::ReadSwitch(settings::kUnderState));
-    options::SetPathInList(settings::ReadSwitch(settings::kPathInList));
-    options::SetRepeatPlay(settings::ReadSwitch(settings::kRepeatPlay));
-    options::SetMinibarOnTop(settings::ReadSwitch(settings::kMinibarOnTop));
     // The player's AutoStart follows the Autoplay switch from the start, so
     // that a switch stored as off is honoured before the Options dialog is
     // first closed.
@@ -227,7 +222,7 @@ void CJukeboxDlg::OnInitDialog() {
     int y = settings::ReadPosition(settings::kQuaverlyYpos);
     // A place no screen shows any more would leave the frameless window out
     // of reach; it is brought onto the primary screen instead.
-    if (x < 20000 && y < 20000)
+    if (settings::IsPlaced(x, y))
         platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);

@@ -11,7 +11,7 @@
 
 #include "library/FolderMemory.h"
 #include "platform/DriveMap.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace library {
 namespace {
@@ -277,7 +277,7 @@ void GoUp(BrowseState& state) {
 void StartBrowsing(BrowseState& state, int cardCount) {
     if (state.browseList.size() < kListStep)
         state.browseList.resize(kListStep);
-    state.browseFolder = settings::ReadSetting("SongPath", "");
+    state.browseFolder = settings::Read(settings::kSongPath);
     // A hand-edited "SongPath" without its closing backslash would glue
     // every entry's name onto the folder's.
     if (state.browseFolder.size() >= 3 && state.browseFolder.back() != '\\')
@@ -295,7 +295,7 @@ void StartBrowsing(BrowseState& state, int cardCount) {
 }
 
 void RememberOnShutdown(const BrowseState& state) {
-    settings::WriteSetting("SongPath", state.browseFolder);
+    settings::Write(settings::kSongPath, state.browseFolder);
     RememberIfPresent(state);
 }
 

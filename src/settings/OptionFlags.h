@@ -1,17 +1,59 @@
 #pragma once
 // The six behaviour switches, mirrored from their settings at start-up and
-// changed by the Options dialog. Read from any thread.
+// changed by the Options dialog. The flags are read from any thread; they
+// are loaded, saved and set on the user-interface thread only.
+//
+// Which setting each switch mirrors is one table (OptionFlags.cpp), walked
+// by LoadSwitches at start-up and by SaveSwitches when the Options dialog
+// closes with OK; nothing else reads or writes these six settings.
 
-#include <atomic>
+#include <array>
+#include <cstddef>
+
+namespace settings {
+struct Setting;
+}
 
 namespace options {
 
-bool MinibarOnTop();        // "Minibar on top"
-bool RepeatPlay();          // "Repeat Play"
-bool PathInList();          // "Path in list"
-bool ReplaceUnderscores();  // "UnderState"
-bool Autoplay();            // "AutoplayState"
-bool Animations();          // "AnimationState"
+// The switches, in the order start-up reads their settings.
+enum class Switch : std::size_t {
+    Animations,          // "AnimationState"
+    Autoplay,            // "AutoplayState"
+    ReplaceUnderscores,  // "UnderState"
+    PathInList,          // "Path in list"
+    RepeatPlay,          // "Repeat Play"
+    MinibarOnTop,        // "Minibar on top"
+};
+inline constexpr std::size_t kSwitchCount = 6;
+
+// One value per switch, indexed by Switch.
+struct SwitchValues {
+    std::array<bool, kSwitchCount> on{};
+    bool& operator[](Switch s) { return on[static_cast<std::size_t>(s)]; }
+    bool operator[](Switch s) const { return on[static_cast<std::size_t>(s)]; }
+    bool operator==(const SwitchValues&) const = default;
+};
+
+// The setting a switch mirrors.
+const settings::Setting& SettingOf(Switch s);
+
+bool IsOn(Switch s);
+void Set(Switch s, bool on);
+SwitchValues CurrentSwitches();
+
+// Start-up: every flag from its setting (a missing one stores its default).
+void LoadSwitches();
+// The Options dialog's OK: sets every flag, then writes the six settings in
+// the order the dialog has always written them.
+void SaveSwitches(const SwitchValues& values);
+
+bool MinibarOnTop();
+bool RepeatPlay();
+bool PathInList();
+bool ReplaceUnderscores();
+bool Autoplay();
+bool Animations();
 
 // Each setter stores whether the value given is non-zero.
 void SetMinibarOnTop(int value);

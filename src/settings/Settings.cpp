@@ -76,29 +76,8 @@ void WriteSetting(const std::string& name, const std::string& text) {
     key.Close();
 }
 
-bool ReadSwitch(const std::string& name, bool defaultValue) {
-    std::string text = ReadSetting(name, defaultValue ? "true" : "false");
-    return defaultValue ? text != "false" : text == "true";
-}
-
-void WriteSwitch(const std::string& name, bool value) {
-    WriteSetting(name, value ? "true" : "false");
-}
-
-int ReadPosition(const std::string& name) {
-    return AtoiLike(ReadSetting(name, "30000"));
-}
-
-void WritePosition(const std::string& name, int value) {
-    WriteSetting(name, std::to_string(value));
-}
-
-long ReadVolume() {
-    return AtolLike(ReadSetting("Volume", "00000000"));
-}
-
-void WriteVolume(long volume) {
-    WriteSetting("Volume", FormatVolume(volume));
+bool SwitchFromText(const std::string& text, bool defaultValue) {
+    return defaultValue ? text != SwitchText(false) : text == SwitchText(true);
 }
 
 int AtoiLike(const std::string& text) {

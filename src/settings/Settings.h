@@ -1,8 +1,10 @@
 #pragma once
-// The settings: text values under the settings key of the current user's
-// registry (HKEY_CURRENT_USER\SOFTWARE\Orvane\Quaverly!\Main\). Every access
-// opens the key, uses it and closes it again; reading a missing value stores
-// its default. Nothing is cached and nothing is reported on failure.
+// The settings store: text values under the settings key of the current
+// user's registry (HKEY_CURRENT_USER\SOFTWARE\Orvane\Quaverly!\Main\). Every
+// access opens the key, uses it and closes it again; reading a missing value
+// stores its default. Nothing is cached and nothing is reported on failure.
+// This is the generic layer, by value name; which settings there are is
+// settings/SettingsTable.h's.
 
 #include <string>
 
@@ -18,18 +20,15 @@ std::string MediaKeyPath();
 std::string ReadSetting(const std::string& name, const std::string& defaultText);
 void WriteSetting(const std::string& name, const std::string& text);
 
-// Conversions at the edges.
+// Conversions at the edges. The settings themselves, with their names and
+// defaults, are read and written through settings/SettingsTable.h.
 // A switch whose default is false is set exactly when the text is "true"; one
 // whose default is true is clear exactly when the text is "false".
-bool ReadSwitch(const std::string& name, bool defaultValue);
-void WriteSwitch(const std::string& name, bool value);
-// Window positions: "%d", read as atoi reads text. Default "30000".
-int ReadPosition(const std::string& name);
-void WritePosition(const std::string& name, int value);
-// "Volume": "%08d", read as atol reads text. Default "00000000".
-long ReadVolume();
-void WriteVolume(long volume);
-
+bool SwitchFromText(const std::string& text, bool defaultValue);
+// "true" or "false".
+constexpr const char* SwitchText(bool value) {
+    return value ? "true" : "false";
+}
 // atoi and atol as the C library reads text (leading blanks, a sign, digits).
 int AtoiLike(const std::string& text);
 long AtolLike(const std::string& text);

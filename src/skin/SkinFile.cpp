@@ -11,7 +11,7 @@
 #include "platform/PixelScale.h"
 #include "platform/Program.h"
 #include "platform/RegularFile.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "skin/BitmapFile.h"
 
 namespace skin {
@@ -268,7 +268,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
     const auto fail = [&layout]() {
         // Bitmaps already read for this skin are never used.
         for (BitmapSlot& slot : layout.skinSet) slot.image = QImage();
-        settings::WriteSetting("Skin", "(none)");
+        settings::Write(settings::kSkin, settings::kNoSkin);
         return false;
     };
 

@@ -19,7 +19,7 @@
 #include "res/Bitmaps.h"
 #include "res/Menus.h"
 #include "settings/OptionFlags.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
@@ -28,9 +28,6 @@
 #include "ui/TransportKeys.h"
 
 namespace {
-
-// A stored coordinate of this or more means "not placed".
-constexpr int kUnplaced = 20000;
 
 const QColor kMiniTextColour(180, 255, 240);
 
@@ -128,9 +125,9 @@ QRegion CMiniBarDlg::MiniBarShape(int scale) {
 }
 
 void CMiniBarDlg::ApplyStoredPosition() {
-    const int x = settings::ReadPosition("Minibar Xpos");
-    const int y = settings::ReadPosition("Minibar Ypos");
-    if (x >= kUnplaced || y >= kUnplaced)
+    const int x = settings::ReadPosition(settings::kMinibarXpos);
+    const int y = settings::ReadPosition(settings::kMinibarYpos);
+    if (!settings::IsPlaced(x, y))
         return;
 
     if (options::MinibarOnTop())
@@ -156,8 +153,8 @@ void CMiniBarDlg::done(int result) {
 
 void CMiniBarDlg::SavePosition() {
     const QPoint place = placeAtEnd_.value_or(DesktopPlace());
-    settings::WritePosition("Minibar Xpos", place.x());
-    settings::WritePosition("Minibar Ypos", place.y());
+    settings::WritePosition(settings::kMinibarXpos, place.x());
+    settings::WritePosition(settings::kMinibarYpos, place.y());
 }
 
 void CMiniBarDlg::PaintFace() {

@@ -7,7 +7,7 @@
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
 #include "services/NotifyMail.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace ui {
 namespace {
@@ -37,7 +37,7 @@ std::string CNotifyDlg::DateText(const QDate& date) {
 
 void CNotifyDlg::OnOK() {
     const std::string date = DateText(today_());
-    settings::WriteSetting("Inform", "3");
+    settings::Write(settings::kInform, settings::kInformNever);
     const QString address = AddressBox()->text();
     // The answer is stored whether or not a mail goes out, so the question
     // is not asked again either way.
@@ -47,12 +47,12 @@ void CNotifyDlg::OnOK() {
 }
 
 void CNotifyDlg::OnCancel() {
-    settings::WriteSetting("Inform", "3");
+    settings::Write(settings::kInform, settings::kInformNever);
     EndDialog(platform::IDCANCEL);
 }
 
 void CNotifyDlg::AskLater() {
-    settings::WriteSetting("Inform", "1");
+    settings::Write(settings::kInform, settings::kInformAskLater);
     EndDialog(platform::IDOK);
 }
 

@@ -9,13 +9,14 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/Program.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
 #include "services/Hyperlink.h"
 #include "settings/OptionFlags.h"
-#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 #include "ui/DialogPlacement.h"
 #include "ui/JukeboxHost.h"
 
@@ -25,7 +26,17 @@ namespace {
 constexpr int kSkinList = 1006, kUpdatesPicture = 1008;
 constexpr int kAnimations = 1013, kAutoplay = 1014, kReplaceUnderscore = 1015;
 constexpr int kPathInList = 1018, kRepeatPlay = 1021, kMinibarOnTop = 1032;
-constexpr const char* kNoSkin = "(none)";
+using settings::kNoSkin;
+
+// The check box of each behaviour switch.
+constexpr std::pair<int, options::Switch> kSwitchBoxes[] = {
+    {kAnimations, options::Switch::Animations},
+    {kAutoplay, options::Switch::Autoplay},
+    {kReplaceUnderscore, options::Switch::ReplaceUnderscores},
+    {kPathInList, options::Switch::PathInList},
+    {kRepeatPlay, options::Switch::RepeatPlay},
+    {kMinibarOnTop, options::Switch::MinibarOnTop},
+};
 
 std::string Lower(std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -65,15 +76,7 @@ COptionsDlg::COptionsDlg(JukeboxHost& host)
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     updatesLinkRect_ = picture->geometry();
 
-    const std::pair<int, bool> checks[] = {
-        {kAnimations, options::Animations()},
-        {kAutoplay, options::Autoplay()},
-        {kReplaceUnderscore, options::ReplaceUnderscores()},
-        {kPathInList, options::PathInList()},
-        {kRepeatPlay, options::RepeatPlay()},
-        {kMinibarOnTop, options::MinibarOnTop()},
-    };
-    for (const auto& [id, on] : checks) CheckBox(id)->setChecked(on);
+    for (const auto& [id, which] : kSwitchBoxes) CheckBox(id)->setChecked(options::IsOn(which));
 
     FillSkinList();
     connect(SkinList(), &QComboBox::activated, this,
@@ -159,7 +162,7 @@ void COptionsDlg::FillSkinList() {
 
     // The first item from the top that begins with the stored name is shown;
     // the stored name itself is kept as it is until the user picks an item.
-    skinName_ = settings::ReadSetting("Skin", kNoSkin);
+    skinName_ = settings::Read(settings::kSkin);
     int selected = -1;
     for (int i = 0; i < combo->count() && selected < 0; ++i)
         if (StartsWithNoCase(combo->itemText(i).toStdString(), skinName_))
@@ -172,27 +175,13 @@ void COptionsDlg::FillSkinList() {
 }
 
 void COptionsDlg::OnOK() {
-    const bool under = CheckBox(kReplaceUnderscore)->isChecked();
-    const bool animations = CheckBox(kAnimations)->isChecked();
-    const bool autoplay = CheckBox(kAutoplay)->isChecked();
-    const bool pathInList = CheckBox(kPathInList)->isChecked();
-    const bool repeat = CheckBox(kRepeatPlay)->isChecked();
-    const bool onTop = CheckBox(kMinibarOnTop)->isChecked();
+    options::SwitchValues values;
+    for (const auto& [id, which] : kSwitchBoxes) values[which] = CheckBox(id)->isChecked();
 
-    options::SetReplaceUnderscores(under);
-    options::SetAnimations(animations);
-    options::SetAutoplay(autoplay);
-    options::SetPathInList(pathInList);
-    options::SetRepeatPlay(repeat);
-    options::SetMinibarOnTop(onTop);
-
-    settings::WriteSetting("Skin", skinName_);
-    settings::WriteSwitch("UnderState", under);
-    settings::WriteSwitch("AnimationState", animations);
-    settings::WriteSwitch("AutoplayState", autoplay);
-    settings::WriteSwitch("Path in list", pathInList);
-    settings::WriteSwitch("Repeat Play", repeat);
-    settings::WriteSwitch("Minibar on top", onTop);
+    // "Skin" goes first, then the six switches (their flags are set before
+    // they are written).
+    settings::Write(settings::kSkin, skinName_);
+    options::SaveSwitches(values);
 
     host_.SetAutoStart(options::Autoplay());
     EndDialog(platform::IDOK);

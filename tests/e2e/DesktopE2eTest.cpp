@@ -250,7 +250,7 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
 
     // The editor writes its copy of the list back on OK; b.wav, queued only
     // after that, is still there when a.wav ends.
-    const QPoint ok = platform::DialogUnitsToPixels(175, 130, 45, 15).center();
+    const QPoint ok = e2e::DialogCentre(175, 130, 45, 15);
     jukebox.Click(*editor, ok.x(), ok.y());
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {

@@ -21,14 +21,6 @@ constexpr const char* kDest =
     "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
     "/org/mpris/MediaPlayer2 ";
 
-std::string ProgramFolderPath(const std::string& host) {
-    std::string p = "C:" + host + "/";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 std::string Tag() {
     auto serial = drives::GetVolumeSerial("C:\\");
     char buf[16];
@@ -153,7 +145,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
     ASSERT_EQ(testsupport::Run(Tone(music.File("d.wav"), 30, 500)), 0);
-    Start(ProgramFolderPath(music.Path()), true);
+    Start(e2e::ProgramFolder(music.Path()), true);
     ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "SupportedMimeTypes").find("'audio/mpeg'"),
@@ -264,7 +256,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
 
 TEST_F(DesktopPlayingE2e, KeysRunTheTransportAndPageTheCards) {
     MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), true);
+    Start(e2e::ProgramFolder(music.Path()), true);
     ClickCard(0);
     ClickCard(1);
     ASSERT_TRUE(WaitForStatus("Playing"));
@@ -303,7 +295,7 @@ TEST_F(DesktopPlayingE2e, KeysRunTheTransportAndPageTheCards) {
 // and paused and end in either.
 TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
     MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), true);
+    Start(e2e::ProgramFolder(music.Path()), true);
     testsupport::TempDir logDir;
     const std::string log = logDir.File("monitor.log");
     jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
@@ -347,7 +339,7 @@ TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
 
 TEST_F(DesktopPlayingE2e, TheMediaKeysWorkInTheMiniBar) {
     MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), false);
+    Start(e2e::ProgramFolder(music.Path()), false);
     ClickCard(0);
     ClickCard(1);
     ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
@@ -367,7 +359,7 @@ TEST_F(DesktopPlayingE2e, TheMediaKeysWorkInTheMiniBar) {
 TEST_F(DesktopPlayingE2e, TheWheelPagesTheCardsAndMovesTheVolume) {
     MakeSongsAndFolders();
     jukebox.Preset("Volume", "-1250");  // the knob at 355
-    Start(ProgramFolderPath(music.Path()), false);
+    Start(e2e::ProgramFolder(music.Path()), false);
     At(CardPoint(3), "click 5");                          // a page forward: 10
     At(CardPoint(3), "keydown ctrl click 4 keyup ctrl");  // a card back: 9
     At(CardPoint(3), "click 5 click 5");                  // to the last full page: 13
@@ -392,7 +384,7 @@ TEST_F(DesktopPlayingE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
     }
     ASSERT_EQ(link(music.File("tone.wav").c_str(), music.File("big/sub/deep.wav").c_str()), 0);
     testsupport::WriteFile(music.File("big/list.m3u"), "s001.wav\r\ns002.wav\r\n");
-    Start(ProgramFolderPath(music.Path()), false);
+    Start(e2e::ProgramFolder(music.Path()), false);
     // The folder's entries: big (card 0), tone.wav (card 1).
     ClickCard(0, 2);
     ASSERT_TRUE(WaitForTitle("Quaverly! - s001.wav")) << jukebox.WindowName(win);
@@ -410,7 +402,7 @@ TEST_F(DesktopPlayingE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
 
 TEST_F(DesktopPlayingE2e, TooltipsNameTheEntryAndTheSongThatPlays) {
     MakeSongsAndFolders();
-    Start(ProgramFolderPath(music.Path()), false);
+    Start(e2e::ProgramFolder(music.Path()), false);
     ClickCard(0);
     ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
     // The tooltip is a window of its own near the pointer; Qt moves the same

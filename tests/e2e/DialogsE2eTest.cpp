@@ -10,11 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The centre of a control given in dialog units, in the dialog's pixels.
-QPoint Centre(int x, int y, int w, int h) {
-    return platform::DialogUnitsToPixels(x, y, w, h).center();
-}
-
 TEST(DialogsE2e, TheFirstStartAsksOnceAndDontAskAgainIsRemembered) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
@@ -26,7 +21,7 @@ TEST(DialogsE2e, TheFirstStartAsksOnceAndDontAskAgainIsRemembered) {
         ASSERT_TRUE(question) << "no notification question";
         // No jukebox yet: the question comes first.
         EXPECT_FALSE(jukebox.WaitForWindow("^Quaverly! \\(idle\\)$", 300ms));
-        QPoint dont = Centre(150, 90, 55, 14);
+        QPoint dont = e2e::DialogCentre(150, 90, 55, 14);
         jukebox.Click(*question, dont.x(), dont.y());
         auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
         ASSERT_TRUE(win);
@@ -44,7 +39,7 @@ TEST(DialogsE2e, AskMeLaterComesBackAtTheNextStart) {
     ASSERT_TRUE(jukebox.Start());
     auto question = jukebox.WaitForWindow("^Quaverly!$");
     ASSERT_TRUE(question);
-    QPoint later = Centre(80, 90, 55, 14);
+    QPoint later = e2e::DialogCentre(80, 90, 55, 14);
     jukebox.Click(*question, later.x(), later.y());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
@@ -64,9 +59,9 @@ TEST(DialogsE2e, OptionsFromTheMenuStoresATickedBoxOnOk) {
         jukebox.PickContextMenuItem(*win, 226, 150, 2));  // About, Options, Edit Playlist, MiniBar
     auto options = jukebox.WaitForWindow("^Options$");
     ASSERT_TRUE(options) << "no Options dialog";
-    QPoint repeat = Centre(5, 105, 54, 10);
+    QPoint repeat = e2e::DialogCentre(5, 105, 54, 10);
     jukebox.Click(*options, repeat.x() - 20, repeat.y());
-    QPoint ok = Centre(180, 130, 35, 15);
+    QPoint ok = e2e::DialogCentre(180, 130, 35, 15);
     jukebox.Click(*options, ok.x(), ok.y());
     ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.Setting("Repeat Play") == "true"; }, 5s));
     EXPECT_EQ(jukebox.Setting("Skin"), "(none)");

@@ -100,10 +100,7 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     e2e::Jukebox jukebox(x);
     jukebox.Preset("Quaverly Xpos", "0");
     jukebox.Preset("Quaverly Ypos", "0");
-    std::string folder = "C:" + browsed.Path() + "/";
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
+    std::string folder = e2e::ProgramFolder(browsed.Path());
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/DialogTemplate.h"
 #include "settings/Settings.h"
 #include "support/SanitizerOptions.h"
 
@@ -128,6 +129,18 @@ int TimeScale() {
 
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout) {
     return timeout * TimeScale();
+}
+
+std::string ProgramFolder(const std::string& hostFolder) {
+    std::string folder = "C:" + hostFolder + "/";
+    for (char& c : folder)
+        if (c == '/')
+            c = '\\';
+    return folder;
+}
+
+QPoint DialogCentre(int x, int y, int w, int h) {
+    return platform::DialogUnitsToPixels(x, y, w, h).center();
 }
 
 XSession::XSession(bool withWindowManager, const std::string& screen) {

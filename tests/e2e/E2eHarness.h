@@ -7,6 +7,7 @@
 // through ImageMagick, and the registry read back after the program ended.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <chrono>
 #include <map>
@@ -23,6 +24,14 @@ namespace e2e {
 // program is stretched by this factor. What a test checks stays the same.
 int TimeScale();
 std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
+
+// A host folder as the program names it: under the tests' drive map C: is
+// the host's root, so /tmp/x is "C:\\tmp\\x\\".
+std::string ProgramFolder(const std::string& hostFolder);
+
+// The centre of a dialog's control given in dialog units, in the dialog's
+// pixels.
+QPoint DialogCentre(int x, int y, int w, int h);
 
 // A virtual X display of its own, optionally with openbox running on it.
 class XSession {

@@ -10,10 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QPoint Centre(int x, int y, int w, int h) {
-    return platform::DialogUnitsToPixels(x, y, w, h).center();
-}
-
 TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
@@ -22,10 +18,7 @@ TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
         ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
                                    "' synth 20 sine 300 2>/dev/null"),
                   0);
-    std::string folder = "C:" + music.Path() + "/";
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
+    std::string folder = e2e::ProgramFolder(music.Path());
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
@@ -41,13 +34,13 @@ TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     ASSERT_TRUE(editor) << "no playlist editor";
     const QPoint firstItem(40, 12);                        // the top line of the list box
     jukebox.Click(*editor, firstItem.x(), firstItem.y());  // select a.wav
-    QPoint del = Centre(175, 45, 45, 15);
+    QPoint del = e2e::DialogCentre(175, 45, 45, 15);
     jukebox.Click(*editor, del.x(), del.y());              // -> b.wav, c.wav
     jukebox.Click(*editor, firstItem.x(), firstItem.y());  // select b.wav
-    QPoint down = Centre(175, 25, 45, 15);
+    QPoint down = e2e::DialogCentre(175, 25, 45, 15);
     jukebox.Click(*editor, down.x(), down.y());  // -> c.wav, b.wav
 
-    QPoint save = Centre(175, 65, 45, 15);
+    QPoint save = e2e::DialogCentre(175, 65, 45, 15);
     jukebox.Click(*editor, save.x(), save.y());
     auto dialog = jukebox.WaitForWindow("^Save Playlist$");
     ASSERT_TRUE(dialog) << "no save dialog";
@@ -58,7 +51,7 @@ TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(target).empty(); }, 10s));
     EXPECT_EQ(testsupport::ReadFile(target), folder + "c.wav\r\n" + folder + "b.wav\r\n");
 
-    QPoint ok = Centre(175, 130, 45, 15);
+    QPoint ok = e2e::DialogCentre(175, 130, 45, 15);
     jukebox.Click(*editor, ok.x(), ok.y());
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {

@@ -177,10 +177,7 @@ TEST(HiDpiE2e, AtScaleTwoAClickOnACardOpensThatCard) {
     ASSERT_TRUE(x->Ok());
     testsupport::TempDir music;
     for (const char* name : {"/m01", "/m02", "/m03"}) testsupport::MakeDirs(music.Path() + name);
-    std::string folder = "C:" + music.Path() + "/";
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
+    std::string folder = e2e::ProgramFolder(music.Path());
     e2e::Jukebox jukebox(*x);
     jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
     jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));

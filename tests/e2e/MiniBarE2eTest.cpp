@@ -17,10 +17,7 @@ protected:
             ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
                                        "' synth 20 sine 300 2>/dev/null"),
                       0);
-        std::string folder = "C:" + music.Path() + "/";
-        for (char& c : folder)
-            if (c == '/')
-                c = '\\';
+        std::string folder = e2e::ProgramFolder(music.Path());
         jukebox.Preset("SongPath", folder);
         jukebox.Preset("Minibar Xpos", "300");
         jukebox.Preset("Minibar Ypos", "700");

@@ -78,19 +78,12 @@ TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {
     EXPECT_TRUE(jukebox.WaitForExit());
 }
 
-QPoint Centre(int x, int y, int w, int h) {
-    return platform::DialogUnitsToPixels(x, y, w, h).center();
-}
-
 TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b ä.wav"}) ASSERT_TRUE(MakeWav(music.File(n), 20));
-    std::string folder = "C:" + music.Path() + "/";
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
+    std::string folder = e2e::ProgramFolder(music.Path());
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);
     ASSERT_TRUE(jukebox.Start());
@@ -104,7 +97,7 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
     auto editor = jukebox.WaitForWindow("^Edit Playlist$");
     ASSERT_TRUE(editor) << "no playlist editor";
-    QPoint save = Centre(175, 65, 45, 15);
+    QPoint save = e2e::DialogCentre(175, 65, 45, 15);
     jukebox.Click(*editor, save.x(), save.y());
     auto dialog = jukebox.WaitForWindow("^Save Playlist$");
     ASSERT_TRUE(dialog) << "no save dialog";
@@ -129,7 +122,7 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
               "#EXTM3U\n#EXTINF:-1,a\na.wav\n#EXTINF:-1,b ä\nb ä.wav\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(music.File("party.m3u"))));
 
-    QPoint cancel = Centre(175, 110, 45, 15);
+    QPoint cancel = e2e::DialogCentre(175, 110, 45, 15);
     jukebox.Click(*editor, cancel.x(), cancel.y());
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {

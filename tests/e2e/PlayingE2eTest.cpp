@@ -12,14 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ProgramFolderPath(const std::string& host) {
-    std::string p = "C:" + host + "/";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 std::string Tag() {
     auto serial = drives::GetVolumeSerial("C:\\");
     char buf[16];
@@ -47,7 +39,7 @@ protected:
             std::snprintf(name, sizeof name, "/m%02d", i);
             testsupport::MakeDirs(d + name);
         }
-        folder = ProgramFolderPath(d);
+        folder = e2e::ProgramFolder(d);
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");

@@ -14,10 +14,7 @@ namespace {
 class PressedLookE2e : public ::testing::Test {
 protected:
     void StartIn(const std::string& hostFolder) {
-        std::string folder = "C:" + hostFolder + "/";
-        for (char& c : folder)
-            if (c == '/')
-                c = '\\';
+        std::string folder = e2e::ProgramFolder(hostFolder);
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");

@@ -35,10 +35,7 @@ protected:
                       0);
         // Enough folders for a second page, so that the arrows redraw cards.
         for (int i = 0; i < 12; ++i) testsupport::MakeDirs(music.File("f" + std::to_string(i)));
-        folder = "C:" + music.Path() + "/";
-        for (char& c : folder)
-            if (c == '/')
-                c = '\\';
+        folder = e2e::ProgramFolder(music.Path());
     }
 
     // Starts a fresh jukebox in the music folder; its window id, or empty.

@@ -23,10 +23,7 @@ protected:
         ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(kSong) +
                                    "' synth 120 sine 300 2>/dev/null"),
                   0);
-        std::string folder = "C:" + music.Path() + "/";
-        for (char& c : folder)
-            if (c == '/')
-                c = '\\';
+        std::string folder = e2e::ProgramFolder(music.Path());
         jukebox.Preset("Skin", "Neon");
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());

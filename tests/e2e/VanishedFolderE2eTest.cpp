@@ -13,14 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ProgramFolderPath(const std::string& host) {
-    std::string p = "C:" + host + "/";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 std::string MemoryKey(const std::string& folder) {
     auto serial = drives::GetVolumeSerial("C:\\");
     char tag[16];
@@ -68,7 +60,7 @@ TEST(VanishedFolderE2e, AFolderDeletedBetweenTwoStartsOpensItsNearestParent) {
     // a10 .. a19, then m10 .. m29: the letter "m" pages on to entry 10.
     for (int i = 0; i < 10; ++i) testsupport::MakeDirs(sub + "/a" + std::to_string(10 + i));
     for (int i = 0; i < 20; ++i) testsupport::MakeDirs(sub + "/m" + std::to_string(10 + i));
-    const std::string parent = ProgramFolderPath(music.File("Gamma"));
+    const std::string parent = e2e::ProgramFolder(music.File("Gamma"));
     const std::string rock = parent + "Rock\\";
 
     e2e::Jukebox jukebox(x);

@@ -25,6 +25,7 @@
 #include "platform/RegistryHive.h"
 #include "settings/RegistryKey.h"
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
@@ -101,12 +102,15 @@ void CheckSettingReads(const std::string& name, const std::string& data) {
     const std::string text = data.c_str();  // up to the first zero, however long
 
     FUZZ_CHECK(settings::ReadSetting(name, "fallback") == text, name);
-    FUZZ_CHECK(settings::ReadSwitch(name, false) == (text == "true"), name);
-    FUZZ_CHECK(settings::ReadSwitch(name, true) == (text != "false"), name);
+    // The typed readers, on a setting of this name with each kind of default.
+    const settings::Setting offSwitch{name.c_str(), "false"}, onSwitch{name.c_str(), "true"};
+    const settings::Setting position{name.c_str(), "30000"};
+    FUZZ_CHECK(settings::ReadSwitch(offSwitch) == (text == "true"), name);
+    FUZZ_CHECK(settings::ReadSwitch(onSwitch) == (text != "false"), name);
     const long wide = CLong(text);
-    FUZZ_CHECK(
-        settings::ReadPosition(name) == static_cast<int>(std::clamp<long>(wide, INT_MIN, INT_MAX)),
-        name);
+    FUZZ_CHECK(settings::ReadPosition(position) ==
+                   static_cast<int>(std::clamp<long>(wide, INT_MIN, INT_MAX)),
+               name);
     FUZZ_CHECK(settings::AtolLike(text) == CLong(text), text);
     // A volume written out reads back as itself.
     const long volume = settings::AtolLike(text);

@@ -73,22 +73,24 @@ TEST_F(SettingsTest, WritingWithoutTheKeyCreatesItAndNamesIgnoreCase) {
 
 TEST_F(SettingsTest, SwitchesReadByTheirDefault) {
     struct Case {
-        const char* name;
-        bool defaultValue;
+        const settings::Setting& setting;
         const char* stored;
         bool expected;
     };
     const Case cases[] = {
-        {"ElapsedState", false, "true", true},    {"ElapsedState", false, "TRUE", false},
-        {"ElapsedState", false, "", false},       {"ElapsedState", false, "false", false},
-        {"AnimationState", true, "TRUE", true},   {"AnimationState", true, "", true},
-        {"AnimationState", true, "false", false}, {"AnimationState", true, "FALSE", true},
-        {"AnimationState", true, "no", true},
+        {settings::kElapsedState, "true", true},     {settings::kElapsedState, "TRUE", false},
+        {settings::kElapsedState, "", false},        {settings::kElapsedState, "false", false},
+        {settings::kAnimationState, "TRUE", true},   {settings::kAnimationState, "", true},
+        {settings::kAnimationState, "false", false}, {settings::kAnimationState, "FALSE", true},
+        {settings::kAnimationState, "no", true},
     };
     for (const Case& c : cases) {
-        settings::WriteSetting(c.name, c.stored);
-        EXPECT_EQ(settings::ReadSwitch(c.name, c.defaultValue), c.expected)
-            << c.name << "=\"" << c.stored << "\"";
+        settings::WriteSetting(c.setting.name, c.stored);
+        EXPECT_EQ(settings::ReadSwitch(c.setting), c.expected)
+            << c.setting.name << "=\"" << c.stored << "\"";
+        // The conversion itself, by the default alone.
+        EXPECT_EQ(settings::SwitchFromText(c.stored, settings::SwitchDefault(c.setting)),
+                  c.expected);
     }
     settings::WriteSetting("ElapsedState", "TRUE");
     EXPECT_FALSE(settings::ReadSwitch(settings::kElapsedState));
@@ -96,7 +98,7 @@ TEST_F(SettingsTest, SwitchesReadByTheirDefault) {
     EXPECT_TRUE(settings::ReadSwitch(settings::kAnimationState));
     settings::WriteSwitch(settings::kRepeatPlay, true);
     EXPECT_EQ(Stored("Repeat Play"), "true");
-    settings::WriteSwitch("Repeat Play", false);
+    settings::WriteSwitch(settings::kRepeatPlay, false);
     EXPECT_EQ(Stored("Repeat Play"), "false");
 }
 
@@ -119,11 +121,11 @@ TEST_F(SettingsTest, VolumeKeepsEightCharactersAndReadsLikeAtol) {
 
 TEST_F(SettingsTest, PositionsReadLikeAtoi) {
     EXPECT_EQ(settings::ReadPosition(settings::kQuaverlyXpos), 30000);
-    settings::WritePosition("Quaverly Ypos", -40);
+    settings::WritePosition(settings::kQuaverlyYpos, -40);
     EXPECT_EQ(Stored("Quaverly Ypos"), "-40");
-    EXPECT_EQ(settings::ReadPosition("Quaverly Ypos"), -40);
+    EXPECT_EQ(settings::ReadPosition(settings::kQuaverlyYpos), -40);
     settings::WriteSetting("Minibar Xpos", "left");
-    EXPECT_EQ(settings::ReadPosition("Minibar Xpos"), 0);
+    EXPECT_EQ(settings::ReadPosition(settings::kMinibarXpos), 0);
 
     const std::pair<const char*, int> cases[] = {
         {"", 0},
