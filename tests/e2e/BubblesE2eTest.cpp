@@ -60,8 +60,16 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
         mirrored.push_back(frames.back().mirrored(true, false));
     }
 
-    // Screenshots until the left tube has shown three different frames; in
-    // every one both tubes hold a whole frame.
+    // Once the window has first been painted, every screenshot shows a whole
+    // frame in each tube, until the left one has shown three different ones.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const QImage shot = x.Screenshot();
+            return FrameOnScreen(shot, kPlace + kLeftTube * scale, frames) >= 0 &&
+                   FrameOnScreen(shot, kPlace + kRightTube * scale, mirrored) >= 0;
+        },
+        e2e::Scaled(10s)))
+        << "the tubes never showed a bubble frame";
     std::set<int> seen;
     int shots = 0;
     const bool moved = testsupport::WaitFor(
