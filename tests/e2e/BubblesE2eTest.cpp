@@ -1,6 +1,7 @@
 // The bubbles as the screen shows them: each tube holds a whole frame of
 // the bubble strip at every moment, the right one mirrored, pixel for pixel
-// at the screen's scale, and the frames move on.
+// at the screen's scale, and the frames move on; the program ends without a
+// complaint of the X server about them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -91,6 +92,8 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
     EXPECT_GE(seen.size(), 3u) << "the bubbles did not move";
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
+    // Nothing was drawn onto a window that had gone, nor with pictures freed.
+    EXPECT_EQ(jukebox.Stderr().find("XCB error"), std::string::npos) << jukebox.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Bubbles, ::testing::Values(1, 2));
