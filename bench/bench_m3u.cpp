@@ -57,7 +57,7 @@ public:
     void Play() override {}
     void Pause() override {}
     void Stop() override {}
-    long PlayState() const override { return 0; }
+    player::PlayState PlayState() const override { return player::PlayState::Stopped; }
     double CurrentPosition() const override { return 0; }
     bool IsDurationValid() const override { return false; }
     double Duration() const override { return 0; }

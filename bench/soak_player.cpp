@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
         return true;
     };
-    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](long reason) {
-        if (reason != 0)
+    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](player::EndReason reason) {
+        if (reason != player::EndReason::ReachedEnd)
             ++failures;
         if (!countChange())
             playback.SongEnded(reason);

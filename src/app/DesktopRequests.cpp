@@ -4,7 +4,6 @@
 
 #include "app/JukeboxDlg.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace app {
 
@@ -35,7 +34,7 @@ bool DesktopRequests::WindowFree() const {
     const QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == window_)
         return true;
-    const QWidget* miniBar = ui::OpenMiniBar();
+    const QWidget* miniBar = window_ ? window_->OpenMiniBar() : nullptr;
     return modal == miniBar;
 }
 

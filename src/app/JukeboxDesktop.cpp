@@ -17,7 +17,6 @@
 #include "platform/DriveMap.h"
 #include "skin/Workers.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ desktop::NowPlaying CJukeboxDlg::Current() const {
     now.active = true;
     // A song loaded with autoplay off waits for the play button: to the
     // desktop it is paused, as Play starts it.
-    now.paused = playback_->Paused() || player_->PlayState() != 2;
+    now.paused = playback_->Paused() || player_->PlayState() != player::PlayState::Playing;
     const std::string& path = player_->FileName();
     // A track id per entry of the play list made current: the same while it
     // stays current, another for the next entry (or the same song again at
@@ -147,7 +146,8 @@ void CJukeboxDlg::SetVolume(double volume) {
 void CJukeboxDlg::PlayPauseAction(bool withRecordChanger) {
     // While a song sounds or is paused the key pauses or resumes it; a song
     // waiting for the play button, or an idle jukebox, is started.
-    if (playback_->Paused() || (playback_->SongActive() && player_->PlayState() == 2))
+    if (playback_->Paused() ||
+        (playback_->SongActive() && player_->PlayState() == player::PlayState::Playing))
         playback_->PauseAction();
     else
         playback_->PlayAction(withRecordChanger);
@@ -202,7 +202,7 @@ void CJukeboxDlg::Quit() {
         else
             modal->close();
     }
-    if (CMiniBarDlg* bar = ui::OpenMiniBar()) {
+    if (CMiniBarDlg* bar = OpenMiniBar()) {
         bar->EndLikeCloseButton();
         return;
     }

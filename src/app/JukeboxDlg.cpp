@@ -111,7 +111,7 @@ void CJukeboxDlg::OnInitDialog() {
     // The player stands in for the hidden media player control of the window.
     player_ = std::make_unique<CMediaPlayer2>();
     connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
-            [this](long reason) { playback_->SongEnded(reason); });
+            [this](player::EndReason reason) { playback_->SongEnded(reason); });
     connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
             [this] { playback_->DurationChanged(); });
     connect(player_.get(), &CMediaPlayer2::NextSongStarted, this,
@@ -131,8 +131,12 @@ void CJukeboxDlg::OnInitDialog() {
             platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning,
                                      platform::Buttons::Ok);
         };
-        if (!skin::ApplySkinFile(layout, skinName, warn))
+        if (!skin::ApplySkinFile(layout, skinName, warn)) {
+            // The next start then uses the built-in skin without a message;
+            // the user can choose the skin again in the Options dialog.
+            settings::Write(settings::kSkin, settings::kNoSkin);
             warn("Skin load failed");
+        }
     }
     skin::FinishGeometry(layout);
 

@@ -70,7 +70,6 @@ public:
     void NextAction(bool withRecordChanger) override { playback_->NextAction(withRecordChanger); }
     void PlayPauseAction(bool withRecordChanger) override;
     int SongsLeft() const override { return playback_->SongsLeft(); }
-    void SetSongsLeft(int n) override { playback_->SetSongsLeft(n); }
     bool ShowElapsed() const override { return playback_->ShowElapsed(); }
     void SetShowElapsed(bool on) override { playback_->SetShowElapsed(on); }
     std::string ElapsedText() const override { return playback_->ElapsedText(); }
@@ -78,7 +77,10 @@ public:
     void ShowTime() override;
     void ShowTrackNumber(int n) override;
     void OpenEntry(const std::string& programPath) override;
-    CPlayList& PlayList() override { return playList_; }
+    const CPlayList& PlayList() const override { return playList_; }
+    void ReplaceQueue(const std::vector<std::string>& songs) override {
+        playback_->ReplaceQueue(songs);
+    }
     std::string LastOpenedPath() const override { return playback_->LastOpenedPath(); }
     std::string BrowseFolder() const override;
     QPoint DialogOffset() const override;
@@ -89,6 +91,8 @@ public:
     void RunMenuCommand(int command) override;
     void CloseLikeCloseButton() override;
     QWidget* MainWidget() override { return this; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar_; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar_ = bar; }
 
     // PlaybackDisplay
     void ShowLampAndStaticTitle(int formatCode, const std::string& titleText) override;
@@ -207,6 +211,8 @@ private:
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;
+    // The MiniBar while it stands in for this window (it registers itself).
+    CMiniBarDlg* miniBar_ = nullptr;
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;

@@ -12,7 +12,6 @@
 #include "platform/DriveMap.h"
 #include "skin/CardRenderer.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
 
 void CJukeboxDlg::Raise() {
     QWidget* front = this;
-    if (CMiniBarDlg* miniBar = ui::OpenMiniBar())
+    if (CMiniBarDlg* miniBar = OpenMiniBar())
         front = miniBar;
     if (front->isMinimized())
         front->showNormal();

@@ -1,6 +1,5 @@
 // The jukebox window's mouse, keyboard, menu and drop handling, and the
 // number displays it passes on to the MiniBar.
-#include <sys/stat.h>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,6 +14,7 @@
 
 #include "app/JukeboxDlg.h"
 #include "library/Browse.h"
+#include "library/EntryAction.h"
 #include "platform/DriveMap.h"
 #include "res/Menus.h"
 #include "services/HelpViewer.h"
@@ -25,38 +25,22 @@
 #include "skin/Workers.h"
 #include "ui/AboutDlg.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 #include "ui/OptionsDlg.h"
 #include "ui/PlaylistDlg.h"
 
 using ui::HitTarget;
 
-namespace {
-
-// What the file system says a browse entry is, when it can say.
-enum class OnDisk { Folder, File, Unknown };
-
-OnDisk Ask(const std::string& programPath) {
-    auto host = drives::ToHostPath(programPath);
-    struct stat st {};
-    if (!host || stat(host->c_str(), &st) != 0)
-        return OnDisk::Unknown;
-    return S_ISDIR(st.st_mode) ? OnDisk::Folder : OnDisk::File;
-}
-
-}  // namespace
-
 void CJukeboxDlg::ShowTime() {
     const std::string& text = playback_->TimeText();
     skin::DrawTimeText(*screen_, *layout_, text);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+    if (CMiniBarDlg* mini = OpenMiniBar())
         mini->ShowMiniTime(text);
 }
 
 void CJukeboxDlg::ShowTrackNumber(int n) {
     skin::DrawTrackNumber(*screen_, *layout_, n);
     skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    if (CMiniBarDlg* mini = ui::OpenMiniBar())
+    if (CMiniBarDlg* mini = OpenMiniBar())
         mini->ShowMiniTrackNumber(n);
 }
 
@@ -295,16 +279,7 @@ void CJukeboxDlg::CardClick(int card) {
         entry = browse_->browseList[i];
         folder = browse_->browseFolder;
     }
-    // The file system decides where it can: a folder named "Vol. 2" is
-    // entered and a file without an ending is opened. Where it cannot (a
-    // drive, a name that has gone), the entry's text decides as it always did.
-    bool isFolder = entry.find('.') == std::string::npos;
-    if (!folder.empty()) {
-        OnDisk what = Ask(folder + entry);
-        if (what != OnDisk::Unknown)
-            isFolder = what == OnDisk::Folder;
-    }
-    if (isFolder)
+    if (library::DecideEntry(folder, entry) == library::EntryAction::Enter)
         EnterEntryAndRedraw(entry);
     else
         playback_->OpenEntry(entry, folder);

@@ -11,24 +11,17 @@
 //
 // Program paths look like C:\Music\Rock\a.mp3; both '\' and '/' are taken
 // as separators. The conversion happens only at the file-system edge.
+//
+// The map is made of two sources: drives.conf, read by ParseDriveConfig
+// (DriveConfig.h), and the mount table (MountTable.h) when there is none.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/DriveConfig.h"
 
 namespace drives {
-
-enum class DriveType : unsigned {
-    Unknown = 0,
-    NoRootDir = 1,
-    Removable = 2,
-    Fixed = 3,
-    Remote = 4,
-    CdRom = 5,
-    RamDisk = 6
-};
 
 // Bit 0 = A:, bit 25 = Z:.
 uint32_t GetLogicalDrives();
@@ -46,18 +39,6 @@ std::optional<std::string> ToHostPath(const std::string& programPath);
 // "/home/me/Music/a.mp3" -> "C:\home\me\Music\a.mp3": the longest matching
 // drive folder wins; nullopt when no drive covers the path.
 std::optional<std::string> ToProgramPath(const std::string& hostPath);
-
-// One drive of a drives.conf text as the map takes it.
-struct ConfiguredDrive {
-    char letter = 'A';  // 'A' to 'Z'
-    DriveType type = DriveType::Unknown;
-    std::optional<uint32_t> serial;  // nullopt for "auto": read from the folder's volume
-    std::string folder;              // normalised host folder; empty: no medium
-};
-// The drives that the text of a drives.conf file names, in letter order,
-// read exactly as the map reads the file: a line feed ends a line, lines
-// that are not drives are skipped, and the first line for a letter holds.
-std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text);
 
 // Forget the cached map (tests change drives.conf between cases).
 void ReloadDriveMap();

@@ -388,7 +388,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     stallWatch_.stop();
     if (!worker_) {
         QMetaObject::invokeMethod(
-            this, [this] { ReportEnd(kCannotPlay); }, Qt::QueuedConnection);
+            this, [this] { ReportEnd(player::EndReason::CannotPlay); }, Qt::QueuedConnection);
         return;
     }
     const uint64_t generation = bridge_->Advance();
@@ -557,7 +557,7 @@ void CMediaPlayer2::Fail() {
     loaded_ = false;
     stallWatch_.stop();
     prerollWatch_.stop();
-    ReportEnd(kCannotPlay);
+    ReportEnd(player::EndReason::CannotPlay);
 }
 
 void CMediaPlayer2::CheckForStall() {
@@ -577,18 +577,6 @@ void CMediaPlayer2::CheckForStall() {
     // itself; it ends as one that could not be played.
     if (stalledFor_ >= kStallBound)
         Fail();
-}
-
-long CMediaPlayer2::PlayState() const {
-    switch (state_) {
-        case State::Playing:
-            return 2;
-        case State::Paused:
-            return 1;
-        case State::Stopped:
-            return 0;
-    }
-    return 0;
 }
 
 double CMediaPlayer2::CurrentPosition() const {
@@ -636,7 +624,7 @@ bool CMediaPlayer2::RefreshDuration() {
     return true;
 }
 
-void CMediaPlayer2::ReportEnd(long reason) {
+void CMediaPlayer2::ReportEnd(player::EndReason reason) {
     if (endReported_)
         return;
     endReported_ = true;
@@ -653,7 +641,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
             stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
-            ReportEnd(kReachedEnd);
+            ReportEnd(player::EndReason::ReachedEnd);
             break;
         case Kind::Error:
             if (NextTaken()) {
@@ -671,7 +659,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 stallWatch_.stop();
                 state_ = State::Stopped;
                 loaded_ = false;
-                ReportEnd(kReachedEnd);
+                ReportEnd(player::EndReason::ReachedEnd);
                 break;
             }
             // Whatever broke, this song is over; the pipeline is kept

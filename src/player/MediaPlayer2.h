@@ -25,7 +25,7 @@
 //
 // Songs that cannot be played (missing, not a regular file, empty, corrupt,
 // of no known type, or that never finish loading) end like any other song,
-// with EndOfStream(1), always from the event loop and never from inside
+// with EndOfStream(CannotPlay), always from the event loop and never from inside
 // SetFileName, so that the sequencing can go on with the next song without
 // recursing.
 
@@ -56,10 +56,6 @@ class PlayerWorker;
 class CMediaPlayer2 : public QObject, public player::MediaPlayerApi {
     Q_OBJECT
 public:
-    // Reasons given by EndOfStream.
-    static constexpr long kReachedEnd = 0;
-    static constexpr long kCannotPlay = 1;
-
     // Renders into the sink QUAVERLY_AUDIO_SINK describes, else autoaudiosink.
     explicit CMediaPlayer2(QObject* parent = nullptr);
     // Renders into the sink of a gst-launch description ("fakesink
@@ -81,7 +77,7 @@ public:
     void Pause() override;
     // Silences the song and rewinds it; Play starts it from the beginning.
     void Stop() override;
-    long PlayState() const override;
+    player::PlayState PlayState() const override { return state_; }
     double CurrentPosition() const override;
     bool IsDurationValid() const override { return duration_.has_value(); }
     double Duration() const override { return duration_.value_or(0.0); }
@@ -112,9 +108,9 @@ public:
     size_t PipelineElementCount() const;
 
 signals:
-    // The current song is over: kReachedEnd when it played to its end,
-    // kCannotPlay when it could not be played at all or broke off.
-    void EndOfStream(long reason);
+    // The current song is over: ReachedEnd when it played to its end,
+    // CannotPlay when it could not be played at all or broke off.
+    void EndOfStream(player::EndReason reason);
     // The media player control of the original platform forwarded keys
     // typed while it had the focus. This player has no window and never
     // takes the keyboard, so nothing emits it; it stays for the connections
@@ -131,7 +127,8 @@ signals:
     void TagsChanged();
 
 private:
-    enum class State { Stopped, Paused, Playing };
+    // The member function PlayState hides the type's own name in here.
+    using State = player::PlayState;
 
     // A new pipeline on the audio sink, attached to the bridge.
     GstElement* NewPipeline();
@@ -148,7 +145,7 @@ private:
     // Runs while playing: a song that stands still too long is broken off.
     void CheckForStall();
     void OnBusNote(const player::BusNote& note);
-    void ReportEnd(long reason);
+    void ReportEnd(player::EndReason reason);
     // Asks the pipeline for the length; true when it is new or different.
     bool RefreshDuration();
     // Whether audio caps reached the sink: the song has a sound stream.

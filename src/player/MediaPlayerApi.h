@@ -7,6 +7,16 @@
 
 namespace player {
 
+// What the player is doing with the current song. The values are the
+// numbers the media player control of the original platform reported
+// (2 playing, 0 stopped), kept for anyone who logs or compares them.
+enum class PlayState { Stopped = 0, Paused = 1, Playing = 2 };
+
+// Why a song ended: it played to its end, or it could not be played at all
+// (missing, empty, corrupt, of a kind no decoder takes, never finished
+// loading, or stood still while playing).
+enum class EndReason { ReachedEnd = 0, CannotPlay = 1 };
+
 class MediaPlayerApi {
 public:
     virtual ~MediaPlayerApi() = default;
@@ -19,7 +29,7 @@ public:
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
-    virtual long PlayState() const = 0;          // 2 playing, 1 paused, 0 stopped
+    virtual player::PlayState PlayState() const = 0;
     virtual double CurrentPosition() const = 0;  // seconds
     virtual bool IsDurationValid() const = 0;
     virtual double Duration() const = 0;              // seconds

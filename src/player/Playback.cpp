@@ -78,14 +78,31 @@ void CPlayback::ReadDuration() {
     songSeconds_ = player_.IsDurationValid() ? WholeSeconds(player_.Duration()) : 0;
 }
 
-void CPlayback::HandOverForced(const std::string& path) {
-    player_.SetAutoStart(true);
-    player_.SetFileName(path);
-    player_.SetAutoStart(options::Autoplay());
+void CPlayback::StartSong(const std::string& path, HandOver how) {
+    ShowNowPlaying(path);
+    switch (how) {
+        case HandOver::Forced:
+            player_.SetAutoStart(true);
+            player_.SetFileName(path);
+            player_.SetAutoStart(options::Autoplay());
+            break;
+        case HandOver::Plain:
+            player_.SetFileName(path);
+            break;
+        case HandOver::ThenPlay:
+            player_.SetFileName(path);
+            player_.Play();
+            break;
+        case HandOver::None:
+            break;
+    }
+    songActive_ = true;
+    ReadDuration();
 }
 
-void CPlayback::HandOverPlain(const std::string& path) {
-    player_.SetFileName(path);
+void CPlayback::CountFromCursor() {
+    songsLeft_ = playList_.RemainingCount();
+    display_.ShowTrackNumber(songsLeft_);
 }
 
 void CPlayback::PreviousAction(bool withRecordChanger) {
@@ -105,11 +122,8 @@ void CPlayback::PreviousAction(bool withRecordChanger) {
     consecutiveFailures_ = 0;
     if (withRecordChanger)
         display_.StartRecordChanger();
-    songsLeft_ = playList_.RemainingCount();
-    display_.ShowTrackNumber(songsLeft_);
-    ShowNowPlaying(p);
-    HandOverForced(p);
-    ReadDuration();
+    CountFromCursor();
+    StartSong(p, HandOver::Forced);
     PrepareNext();
 }
 
@@ -121,7 +135,7 @@ void CPlayback::PlayAction(bool withRecordChanger) {
     }
     if (songActive_) {
         // A song loaded with autoplay off waits for this press.
-        if (player_.PlayState() == 0)
+        if (player_.PlayState() == PlayState::Stopped)
             player_.Play();
         return;
     }
@@ -131,11 +145,7 @@ void CPlayback::PlayAction(bool withRecordChanger) {
     consecutiveFailures_ = 0;
     if (withRecordChanger)
         display_.StartRecordChanger();
-    ShowNowPlaying(p);
-    player_.SetFileName(p);
-    player_.Play();
-    songActive_ = true;
-    ReadDuration();
+    StartSong(p, HandOver::ThenPlay);
     PrepareNext();
 }
 
@@ -143,7 +153,7 @@ void CPlayback::PauseAction() {
     if (paused_) {
         player_.Play();
         paused_ = false;
-    } else if (player_.PlayState() == 2) {
+    } else if (player_.PlayState() == PlayState::Playing) {
         player_.Pause();
         paused_ = true;
     }
@@ -170,14 +180,11 @@ void CPlayback::NextAction(bool withRecordChanger) {
         if (withRecordChanger)
             display_.StartRecordChanger();
         const std::string p = playList_.NextPath();
-        songsLeft_ = playList_.RemainingCount();
-        display_.ShowTrackNumber(songsLeft_);
+        CountFromCursor();
         if (!p.empty()) {
-            ShowNowPlaying(p);
-            HandOverForced(p);
+            // A paused song makes way for one that plays.
             paused_ = false;
-            songActive_ = true;
-            ReadDuration();
+            StartSong(p, HandOver::Forced);
         }
         PrepareNext();
         return;
@@ -193,8 +200,8 @@ void CPlayback::NextAction(bool withRecordChanger) {
     PrepareNext();
 }
 
-void CPlayback::SongEnded(long reason) {
-    const bool unplayable = reason == kEndUnplayable;
+void CPlayback::SongEnded(EndReason reason) {
+    const bool unplayable = reason == EndReason::CannotPlay;
     consecutiveFailures_ = unplayable ? consecutiveFailures_ + 1 : 0;
     --songsLeft_;
     if (songsLeft_ >= 1 || options::RepeatPlay()) {
@@ -207,14 +214,9 @@ void CPlayback::SongEnded(long reason) {
         }
         display_.StartRecordChanger();
         const std::string p = playList_.NextPath();
-        songsLeft_ = playList_.RemainingCount();
-        display_.ShowTrackNumber(songsLeft_);
-        if (!p.empty()) {
-            ShowNowPlaying(p);
-            HandOverPlain(p);
-            songActive_ = true;
-            ReadDuration();
-        }
+        CountFromCursor();
+        if (!p.empty())
+            StartSong(p, HandOver::Plain);
         PrepareNext();
         return;
     }
@@ -240,15 +242,9 @@ void CPlayback::NextSongStarted() {
     if (songsLeft_ >= 1 || options::RepeatPlay()) {
         display_.StartRecordChanger();
         const std::string p = playList_.NextPath();
-        songsLeft_ = playList_.RemainingCount();
-        display_.ShowTrackNumber(songsLeft_);
-        if (!p.empty()) {
-            ShowNowPlaying(p);
-            if (p != started)
-                HandOverPlain(p);
-            songActive_ = true;
-            ReadDuration();
-        }
+        CountFromCursor();
+        if (!p.empty())
+            StartSong(p, p == started ? HandOver::None : HandOver::Plain);
         PrepareNext();
         return;
     }
@@ -261,6 +257,28 @@ void CPlayback::NextSongStarted() {
     display_.ShowTrackNumber(songsLeft_);
     remainingText_ = "00:00";
     display_.ShowTime();
+    PrepareNext();
+}
+
+void CPlayback::ReplaceQueue(const std::vector<std::string>& songs) {
+    const int n = static_cast<int>(songs.size());
+    int left = songsLeft_;
+    int cursor = playList_.Cursor();
+    if (playList_.Count() != n) {
+        // Entries were deleted: the songs from the current one to the end
+        // are counted anew, with a cursor that stood past the new end
+        // brought back to it.
+        if (cursor > n)
+            cursor = n;
+        left = cursor != 0 ? n - cursor + 1 : n;
+    }
+    playList_.Clear();
+    for (const std::string& song : songs) playList_.Add(song);
+    // A cursor at or past the end is refused and stays at 0.
+    playList_.SetCursor(cursor);
+    songsLeft_ = left;
+    display_.ShowTrackNumber(songsLeft_);
+    // The song to follow without a gap may have moved or gone.
     PrepareNext();
 }
 
@@ -339,10 +357,7 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     consecutiveFailures_ = 0;
     if (options::Autoplay())
         display_.StartRecordChanger();
-    ShowNowPlaying(p);
-    player_.SetFileName(p);
-    songActive_ = true;
-    ReadDuration();
+    StartSong(p, HandOver::Plain);
     PrepareNext();
 }
 

@@ -10,6 +10,7 @@
 // title scroller under the scroller's own lock.
 
 #include <string>
+#include <vector>
 
 #include "player/MediaPlayerApi.h"
 
@@ -39,10 +40,6 @@ public:
 
 class CPlayback {
 public:
-    // EndOfStream's reason when the song could not be played at all
-    // (missing, empty, corrupt or of a kind no decoder takes).
-    static constexpr long kEndUnplayable = 1;
-
     CPlayback(MediaPlayerApi& player, CPlayList& playList, PlaybackDisplay& display);
 
     // Shows path as the current song, or the idle state for "".
@@ -59,7 +56,7 @@ public:
 
     // The player's EndOfStream. A run of unplayable songs as long as the
     // play list stops the jukebox rather than going round for ever.
-    void SongEnded(long reason = 0);
+    void SongEnded(EndReason reason = EndReason::ReachedEnd);
     // The player took up the prepared next song without a gap and it has
     // started: everything a song's end does, except handing the song over.
     void NextSongStarted();
@@ -68,6 +65,14 @@ public:
     // The actions keep it current; call it after changing the play list
     // from outside.
     void PrepareNext();
+    // The playlist editor's OK: songs replace the play list, and the
+    // counter and the cursor follow the edit. After reordering alone the
+    // counter stays and so does the cursor, unless it stood after the last
+    // entry; after deletions the counter is counted anew from the cursor
+    // (held within the list). The song to follow without a gap is chosen
+    // anew. The song being played is not touched: it plays on, and
+    // SongActive and Paused stay as they are.
+    void ReplaceQueue(const std::vector<std::string>& songs);
     // The once-a-second tick: elapsed and remaining time while a song is active.
     void OnTimer();
     // The player learned the current song's length after the hand-over.
@@ -83,7 +88,6 @@ public:
     bool SongActive() const { return songActive_; }
     bool Paused() const { return paused_; }
     int SongsLeft() const { return songsLeft_; }
-    void SetSongsLeft(int n) { songsLeft_ = n; }
     int SongSeconds() const { return songSeconds_; }
     const std::string& ElapsedText() const { return elapsedText_; }
     const std::string& RemainingText() const { return remainingText_; }
@@ -97,8 +101,20 @@ public:
     const std::string& LastOpenedPath() const { return lastOpenedPath_; }
 
 private:
-    void HandOverForced(const std::string& path);
-    void HandOverPlain(const std::string& path);
+    // How a song reaches the player when it becomes the current one.
+    enum class HandOver {
+        Forced,    // AutoStart on around the hand-over, so that it sounds at once
+        Plain,     // it starts by itself only while AutoStart is on
+        ThenPlay,  // plainly, then Play, whatever AutoStart says
+        None,      // the player already took it up without a gap
+    };
+    // Makes path the current song: the now-playing display, the hand-over,
+    // SongActive, and its length. Every way a song starts comes here; the
+    // record changer, the counter and the song to follow without a gap are
+    // the caller's, as they differ from one way to another.
+    void StartSong(const std::string& path, HandOver how);
+    // SongsLeft from the play list's cursor, shown in TrackNumberBox.
+    void CountFromCursor();
     // The path NextPath would give, without moving the cursor.
     std::string PeekNext() const;
 

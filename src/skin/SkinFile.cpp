@@ -1,140 +1,24 @@
 #include "skin/SkinFile.h"
 
 #include <QImage>
-#include <QString>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
-#include "platform/DriveMap.h"
-#include "platform/PixelScale.h"
 #include "platform/Program.h"
 #include "platform/RegularFile.h"
-#include "settings/SettingsTable.h"
-#include "skin/BitmapFile.h"
 
 namespace skin {
 
 namespace {
-
-// Splits bytes into significant lines as they arrive. Only the text part of
-// a line is kept (a remark of any length costs nothing), and a line longer
-// than the original 1024-byte buffer is read whole rather than cut.
-class SkinLexer {
-public:
-    // Feeds bytes; calls onLine(text) for each significant line and stops,
-    // returning false, as soon as onLine returns false.
-    template <typename OnLine>
-    bool Feed(const char* data, size_t size, OnLine&& onLine) {
-        for (size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c == '\n') {
-                if (!EndLine(onLine))
-                    return false;
-            } else if (c == '\r' || c == '\'') {
-                inText_ = false;
-            } else if (inText_ && c != ' ' && c != '\t') {
-                text_.push_back(c == '_' ? ' ' : c);
-            }
-        }
-        return true;
-    }
-    // The last line of a file need not end in a line feed.
-    template <typename OnLine>
-    bool Finish(OnLine&& onLine) {
-        return EndLine(onLine);
-    }
-
-private:
-    template <typename OnLine>
-    bool EndLine(OnLine& onLine) {
-        std::string text;
-        text.swap(text_);
-        inText_ = true;
-        if (text.empty())
-            return true;
-        return onLine(text);
-    }
-
-    std::string text_;
-    bool inText_ = true;
-};
-
-// Which bitmap each bitmap line names.
-struct BitmapLine {
-    int line;
-    Bitmap bitmap;
-};
-constexpr std::array<BitmapLine, kBitmapCount> kBitmapLines = {{
-    {1, Bitmap::MainFace},        {20, Bitmap::BubbleTubes},    {28, Bitmap::RecordChanger},
-    {36, Bitmap::LeftArrow},      {41, Bitmap::RightArrow},     {46, Bitmap::HelpButton},
-    {51, Bitmap::OptionsButton},  {56, Bitmap::PreviousButton}, {61, Bitmap::PlayButton},
-    {66, Bitmap::PauseButton},    {71, Bitmap::StopButton},     {76, Bitmap::NextButton},
-    {81, Bitmap::MinimiseButton}, {86, Bitmap::CloseButton},    {91, Bitmap::UpButton},
-    {96, Bitmap::VolumeTrack},    {101, Bitmap::VolumeKnob},    {106, Bitmap::CardFace},
-    {107, Bitmap::NewCardFace},   {108, Bitmap::AlbumCardFace}, {109, Bitmap::PlaylistCardFace},
-    {147, Bitmap::FormatLamp},
-}};
-
-const BitmapLine* BitmapForLine(int n) {
-    for (const BitmapLine& b : kBitmapLines)
-        if (b.line == n)
-            return &b;
-    return nullptr;
-}
-
-constexpr int kCardFaceLine = 118, kDisplayFaceLine = 123, kTitleFaceLine = 128;
-
-// The name of a bitmap's finer twin: "face.bmp" -> "face@2x.bmp", beside it.
-std::string ScaledTwinPath(const std::string& path, int scale) {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    const std::string suffix = "@" + std::to_string(scale) + "x";
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path + suffix;
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
-// A skin's bitmap at the layout's picture scale. The file itself is the
-// picture at scale 1 and must exist; at a finer scale a twin named with
-// "@2x" (or "@3x") beside it is used when it has exactly that many times the
-// file's size, else the file is enlarged by whole pixels, so that the skin's
-// pixel art keeps its hard edges and its own colours.
-bool LoadBitmap(const std::string& path, int scale, QImage& out) {
-    QImage base;
-    if (!LoadSkinBitmap(path, base))
-        return false;
-    if (scale <= 1) {
-        out = std::move(base);
-        return true;
-    }
-    QImage twin;
-    if (LoadSkinBitmap(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
-        twin.setDevicePixelRatio(scale);
-        out = std::move(twin);
-        return true;
-    }
-    out = platform::EnlargeNearest(base, scale);
-    return !out.isNull();
-}
-
-// What the reading pass collects; nothing of it reaches the layout until the
-// whole file has been read without a failure.
-struct Collected {
-    std::array<int, 200> numbers{};
-    std::string cardFace, displayFace, titleFace;
-    bool versionOk = false;
-    int lines = 0;
-    std::string error;  // the message of the line that failed, if any
-};
 
 int Shifted(int v, int by) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, std::numeric_limits<int>::min(),
                                                 std::numeric_limits<int>::max()));
 }
 
-void Apply(SkinLayout& l, const Collected& c) {
+void Apply(SkinLayout& l, const SkinDefinition& c) {
     const auto& n = c.numbers;
     // Each bitmap now comes from the skin set; its built-in twin is released.
     const auto take = [&l](Bitmap b) {
@@ -211,115 +95,36 @@ void Apply(SkinLayout& l, const Collected& c) {
 
 }  // namespace
 
-int ReadSkinNumber(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    constexpr int64_t cap = int64_t{std::numeric_limits<int>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), cap);
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
-}
-
-std::vector<std::string> SignificantLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    const auto keep = [&lines](std::string& text) {
-        lines.push_back(std::move(text));
-        return true;
-    };
-    SkinLexer lexer;
-    lexer.Feed(bytes.data(), bytes.size(), keep);
-    lexer.Finish(keep);
-    return lines;
-}
-
-std::string ResolveSkinPath(const std::string& skinFolder, const std::string& name) {
-    if (name.empty())
-        return {};
-    const bool hasDrive =
-        name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-    if (hasDrive)
-        return drives::ToHostPath(name).value_or(std::string());
-    if (name[0] == '/')
-        return name;
-    if (name[0] == '\\') {
-        // Rooted on the drive of the skin folder, as a Windows path would be.
-        const auto folder = drives::ToProgramPath(skinFolder);
-        if (!folder || folder->size() < 2)
-            return {};
-        return drives::ToHostPath(folder->substr(0, 2) + name).value_or(std::string());
-    }
-    std::string relative = name;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
-    return skinFolder + "/" + relative;
+void ApplySkinDefinition(SkinLayout& layout, const SkinDefinition& definition,
+                         SkinBitmaps&& bitmaps) {
+    for (int i = 0; i < kBitmapCount; ++i)
+        layout.SkinSlot(static_cast<Bitmap>(i)).image = std::move(bitmaps[static_cast<size_t>(i)]);
+    Apply(layout, definition);
 }
 
 bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const std::string& name,
                      const MessageSink& messages) {
-    const auto say = [&messages](const std::string& text) {
-        if (messages)
-            messages(text);
-    };
-    const auto fail = [&layout]() {
-        // Bitmaps already read for this skin are never used.
-        for (BitmapSlot& slot : layout.skinSet) slot.image = QImage();
-        settings::Write(settings::kSkin, settings::kNoSkin);
+    const auto refuse = [&messages](const SkinError& error) {
+        if (messages && !error.message.empty())
+            messages(error.message);
         return false;
     };
 
     const auto file =
         platform::ReadRegularFile(skinFolder + "/" + name + ".qsk", "the skin cannot be opened");
-    if (!file) {
-        say("Cannot open skin definition file");
-        return fail();
-    }
+    if (!file)
+        return refuse(SkinError{"Cannot open skin definition file"});
 
-    Collected c;
-    const auto onLine = [&](std::string& text) {
-        const int n = c.lines++;
-        if (n == 0) {
-            c.versionOk = text == "V1.00";
-        } else if (const BitmapLine* b = BitmapForLine(n)) {
-            const std::string host = ResolveSkinPath(skinFolder, text);
-            if (!LoadBitmap(host, layout.scale, layout.SkinSlot(b->bitmap).image)) {
-                c.error = "Cannot open file - " + text;
-                return false;
-            }
-        } else if (n == kCardFaceLine) {
-            c.cardFace = text;
-        } else if (n == kDisplayFaceLine) {
-            c.displayFace = text;
-        } else if (n == kTitleFaceLine) {
-            c.titleFace = text;
-        } else if (n < kSkinLineCount) {
-            c.numbers[n] = ReadSkinNumber(text);
-        } else if (c.versionOk) {
-            c.error = "Wrong number of parameters";
-            return false;
-        }
-        return true;
-    };
+    const ParsedSkin parsed = ParseSkinDefinition(*file);
+    // The bitmaps of the lines read come first: a bad one is met before the
+    // end of the file, where a wrong line count shows.
+    SkinBitmaps bitmaps;
+    if (const auto error = LoadSkinBitmaps(parsed.definition, skinFolder, layout.scale, bitmaps))
+        return refuse(*error);
+    if (parsed.error)
+        return refuse(*parsed.error);
 
-    SkinLexer lexer;
-    if (lexer.Feed(file->data(), file->size(), onLine))
-        lexer.Finish(onLine);
-
-    if (!c.error.empty()) {
-        say(c.error);
-        return fail();
-    }
-    // A file without the version line is refused: it cannot say how many
-    // lines it should have, and applying it would leave bitmaps empty and
-    // possibly the window without any visible area.
-    if (!c.versionOk || c.lines != kSkinLineCount)
-        return fail();
-
-    Apply(layout, c);
+    ApplySkinDefinition(layout, parsed.definition, std::move(bitmaps));
     return true;
 }
 

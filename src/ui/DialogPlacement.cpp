@@ -3,12 +3,11 @@
 #include <QWidget>
 
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 
 namespace ui {
 
 bool MoveByDialogOffset(QWidget& dialog, JukeboxHost& host) {
-    if (MiniBarShown())
+    if (host.OpenMiniBar())
         return false;
     QPoint origin(0, 0);
     if (QWidget* main = host.MainWidget())

@@ -6,9 +6,11 @@
 
 #include <QPoint>
 #include <string>
+#include <vector>
 
 class QWidget;
 class CPlayList;
+class CMiniBarDlg;
 
 namespace ui {
 
@@ -28,7 +30,6 @@ public:
     virtual void PlayPauseAction(bool withRecordChanger) = 0;
 
     virtual int SongsLeft() const = 0;
-    virtual void SetSongsLeft(int n) = 0;
     virtual bool ShowElapsed() const = 0;
     virtual void SetShowElapsed(bool on) = 0;
     virtual std::string ElapsedText() const = 0;
@@ -39,7 +40,10 @@ public:
     virtual void ShowTrackNumber(int n) = 0;
 
     virtual void OpenEntry(const std::string& programPath) = 0;
-    virtual CPlayList& PlayList() = 0;
+    virtual const CPlayList& PlayList() const = 0;
+    // The playlist editor's OK: songs become the play list, and the
+    // sequencing sets the counter and the cursor to follow the edit.
+    virtual void ReplaceQueue(const std::vector<std::string>& songs) = 0;
     virtual std::string LastOpenedPath() const = 0;
     virtual std::string BrowseFolder() const = 0;  // program path, "" for the drive view
     virtual QPoint DialogOffset() const = 0;
@@ -55,6 +59,12 @@ public:
     // full shutdown).
     virtual void CloseLikeCloseButton() = 0;
     virtual QWidget* MainWidget() = 0;
+    // The MiniBar while it is up, else nullptr. The bar registers itself
+    // at the end of its initialisation and clears the entry as its window
+    // goes; both happen on the user-interface thread, the only one that
+    // asks.
+    virtual CMiniBarDlg* OpenMiniBar() const = 0;
+    virtual void SetOpenMiniBar(CMiniBarDlg* bar) = 0;
 };
 
 }  // namespace ui

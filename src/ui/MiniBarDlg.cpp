@@ -24,7 +24,6 @@
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
 #include "ui/JukeboxHost.h"
-#include "ui/MiniBarState.h"
 #include "ui/TransportKeys.h"
 
 namespace {
@@ -85,14 +84,14 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
         setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
-    ui::SetOpenMiniBar(this);
+    host_.SetOpenMiniBar(this);
     setAcceptDrops(true);
 }
 
 CMiniBarDlg::~CMiniBarDlg() {
     SavePosition();
-    if (ui::OpenMiniBar() == this)
-        ui::SetOpenMiniBar(nullptr);
+    if (host_.OpenMiniBar() == this)
+        host_.SetOpenMiniBar(nullptr);
     screen_.SetUpdateCallback(nullptr);
 }
 
@@ -346,7 +345,7 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
 namespace ui {
 
 void ToggleMiniBar(JukeboxHost& host) {
-    if (CMiniBarDlg* open = OpenMiniBar()) {
+    if (CMiniBarDlg* open = host.OpenMiniBar()) {
         open->EndLikeRestoreButton();
         return;
     }

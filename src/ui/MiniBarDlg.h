@@ -46,10 +46,10 @@ public:
 
     // The bar's initialisation: pictures, elements, shape, the stored place
     // ("Minibar Xpos", "Minibar Ypos") and, with a place, "Minibar on top";
-    // then it becomes ui::OpenMiniBar() and accepts dropped files. The host
+    // then it becomes its host's OpenMiniBar() and accepts dropped files. The host
     // is the main window that opens the bar and outlives it.
     explicit CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent = nullptr);
-    // Stores the bar's place and clears ui::OpenMiniBar().
+    // Stores the bar's place and clears its host's OpenMiniBar().
     ~CMiniBarDlg() override;
 
     // Draw into the boxes at once: the text given, and "%d" of n or three

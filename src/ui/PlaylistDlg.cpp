@@ -207,21 +207,9 @@ bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
 }
 
 void CPlaylistDlg::ApplyAndClose() {
-    CPlayList& playList = host_.PlayList();
-    const int n = static_cast<int>(working_.size());
-    int songsLeft = host_.SongsLeft();
-    int cursor = playList.Cursor();
-    if (playList.Count() != n) {
-        if (cursor > n)
-            cursor = n;
-        songsLeft = cursor != 0 ? n - cursor + 1 : n;
-    }
-    playList.Clear();
-    for (const std::string& entry : working_) playList.Add(entry);
-    // A cursor at or past the end is refused and stays at 0.
-    playList.SetCursor(cursor);
-    host_.SetSongsLeft(songsLeft);
-    host_.ShowTrackNumber(songsLeft);
+    // The sequencing owns the counter and the cursor, and keeps them true
+    // to the edited list.
+    host_.ReplaceQueue(working_);
     EndDialog(platform::IDOK);
 }
 

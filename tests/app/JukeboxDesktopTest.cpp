@@ -16,7 +16,6 @@
 #include "settings/SettingsTable.h"
 #include "support/TestSupport.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 using namespace std::chrono_literals;
 
@@ -124,12 +123,12 @@ TEST_F(JukeboxDesktopTest, QuitWhileTheMiniBarIsShownEndsTheProgramAsItsCloseBut
     dlg->QueuePaths({Song("a.wav")});
     bool barWasOpen = false;
     QTimer::singleShot(300, [&] {
-        barWasOpen = ui::OpenMiniBar() != nullptr;
+        barWasOpen = dlg->OpenMiniBar() != nullptr;
         dlg->Quit();
     });
     ui::ToggleMiniBar(*dlg);  // runs the MiniBar until Quit ends it
     EXPECT_TRUE(barWasOpen);
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(dlg->OpenMiniBar(), nullptr);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(settings::Read(settings::kSongPath), "") << "the shutdown has saved its settings";
     EXPECT_EQ(settings::Read(settings::kVolume), "00000000");

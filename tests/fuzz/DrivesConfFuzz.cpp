@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/DriveConfig.h"
 #include "platform/DriveMap.h"
 
 namespace {

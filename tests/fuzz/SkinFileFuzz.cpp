@@ -1,8 +1,10 @@
-// Fuzzes skin definition files: the bytes become <name>.qsk in a skin folder
-// holding two small bitmaps, and go through the loader as the program calls
-// it, then through the geometry and the window outline built from them. The
-// loader must agree with the lexical reading of the same bytes, and must
-// either apply every value or leave the layout as it was.
+// Fuzzes skin definition files. The bytes are read by the parser alone,
+// which must agree with the lexical reading of the same bytes line by line
+// and give the verdict their line count and version call for. The same
+// bytes then become <name>.qsk in a skin folder holding two small bitmaps
+// and go through the loader as the program calls it, then through the
+// geometry and the window outline built from them: the loader must either
+// apply every value or leave the layout as it was.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +18,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "settings/Settings.h"
+#include "skin/SkinDefinition.h"
 #include "skin/SkinFile.h"
 #include "skin/SkinLayout.h"
 #include "skin/WindowShape.h"
@@ -26,9 +29,6 @@ using skin::SkinLayout;
 
 std::string skinFolder;
 const std::vector<std::string> kBitmapNames = {"a.bmp", "b.bmp"};
-// The bitmap lines, as the loader numbers them.
-const std::vector<int> kBitmapLines = {1,  20, 28, 36, 41, 46,  51,  56,  61,  66,  71,
-                                       76, 81, 86, 91, 96, 101, 106, 107, 108, 109, 147};
 bool IsKnownBitmap(const std::string& name) {
     for (const std::string& b : kBitmapNames)
         if (b == name)
@@ -54,6 +54,40 @@ void CheckNumbers(const SkinLayout& l, const std::vector<std::string>& lines) {
     FUZZ_CHECK(l.titleFont.blue == n(132) && l.titleBgBlue == n(146));
     FUZZ_CHECK(l.formatLamp.x == n(148) && l.formatLamp.height == n(151));
     FUZZ_CHECK(l.dialogOffsetX == n(152) && l.dialogOffsetY == n(153));
+}
+
+// The parser's reading of the bytes against their significant lines: every
+// line up to where reading stops lands in its own place, nothing past it.
+void CheckParsed(const skin::ParsedSkin& parsed, const std::vector<std::string>& lines) {
+    const skin::SkinDefinition& d = parsed.definition;
+    const bool versionOk = !lines.empty() && lines[0] == "V1.00";
+    const size_t total = lines.size();
+    const size_t count = static_cast<size_t>(skin::kSkinLineCount);
+    FUZZ_CHECK(d.versionOk == versionOk);
+    const size_t read = versionOk && total > count ? count + 1 : total;
+    FUZZ_CHECK(static_cast<size_t>(d.lineCount) == read, "reading stops at the line too many");
+    if (versionOk && total > count)
+        FUZZ_CHECK(parsed.error && parsed.error->message == "Wrong number of parameters");
+    else if (!versionOk || total != count)
+        FUZZ_CHECK(parsed.error && parsed.error->message.empty(), "refused without a message");
+    else
+        FUZZ_CHECK(!parsed.error, "a whole file of the right version is accepted");
+
+    const auto line = [&](int n) {
+        return static_cast<size_t>(n) < read ? lines[static_cast<size_t>(n)] : std::string();
+    };
+    for (const skin::BitmapLine& b : skin::kBitmapLines)
+        FUZZ_CHECK(d.BitmapFile(b.bitmap) == line(b.line), "bitmap line");
+    FUZZ_CHECK(d.cardFace == line(skin::kCardFaceLine));
+    FUZZ_CHECK(d.displayFace == line(skin::kDisplayFaceLine));
+    FUZZ_CHECK(d.titleFace == line(skin::kTitleFaceLine));
+    for (int n = 1; n < skin::kSkinLineCount; ++n) {
+        bool text =
+            n == skin::kCardFaceLine || n == skin::kDisplayFaceLine || n == skin::kTitleFaceLine;
+        for (const skin::BitmapLine& b : skin::kBitmapLines) text = text || b.line == n;
+        const int want = text ? 0 : skin::ReadSkinNumber(line(n));
+        FUZZ_CHECK(d.numbers[static_cast<size_t>(n)] == want, "number line");
+    }
 }
 
 void CheckUnchanged(const SkinLayout& l) {
@@ -95,29 +129,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(line.find_first_of("\t\r\n'_") == std::string::npos, line);
     }
 
+    const skin::ParsedSkin parsed = skin::ParseSkinDefinition(bytes);
+    CheckParsed(parsed, lines);
+
+    // The loader keeps no settings: a failed skin is the caller's to reset.
     settings::WriteSetting("Skin", "Fuzz");
     SkinLayout layout;
     std::vector<std::string> messages;
     const bool applied = skin::ApplySkinFileIn(
         layout, skinFolder, "Fuzz", [&](const std::string& m) { messages.push_back(m); });
     FUZZ_CHECK(messages.size() <= 1, "one message at most");
+    FUZZ_CHECK(settings::ReadSetting("Skin", "") == "Fuzz", "the setting is left alone");
 
-    const bool shapeOk =
-        lines.size() == static_cast<size_t>(skin::kSkinLineCount) && lines[0] == "V1.00";
     if (applied) {
-        FUZZ_CHECK(shapeOk, "only a whole file of the right version applies");
+        FUZZ_CHECK(!parsed.error, "only a whole file of the right version applies");
         FUZZ_CHECK(messages.empty());
         CheckNumbers(layout, lines);
         FUZZ_CHECK(layout.mainFace && !layout.mainFace->IsEmpty(), "the main face is the skin's");
-        FUZZ_CHECK(settings::ReadSetting("Skin", "") == "Fuzz");
     } else {
         CheckUnchanged(layout);
-        FUZZ_CHECK(settings::ReadSetting("Skin", "") == "(none)");
         bool knownBitmaps = true;
-        for (int b : kBitmapLines)
-            if (static_cast<size_t>(b) < lines.size() && !IsKnownBitmap(lines[b]))
+        for (const skin::BitmapLine& b : skin::kBitmapLines)
+            if (static_cast<size_t>(b.line) < lines.size() && !IsKnownBitmap(lines[b.line]))
                 knownBitmaps = false;
-        FUZZ_CHECK(!(shapeOk && knownBitmaps), "a whole file naming good bitmaps applies");
+        FUZZ_CHECK(!(!parsed.error && knownBitmaps), "a whole file naming good bitmaps applies");
+        // A bad bitmap is named before the parser's verdict is shown; when
+        // every bitmap is good, the verdict is all the user sees.
+        const std::string kCannot = "Cannot open file - ";
+        const std::string verdict = parsed.error ? parsed.error->message : std::string();
+        if (!messages.empty() && messages[0].rfind(kCannot, 0) == 0 && messages[0] != verdict) {
+            const std::string name = messages[0].substr(kCannot.size());
+            FUZZ_CHECK(!IsKnownBitmap(name), "a good bitmap is not refused");
+            bool named = false;
+            for (const skin::BitmapLine& b : skin::kBitmapLines)
+                named = named || parsed.definition.BitmapFile(b.bitmap) == name;
+            FUZZ_CHECK(named, "the refused bitmap is one the file names");
+        } else {
+            FUZZ_CHECK(parsed.error, "a refusal without a bad bitmap is the parser's");
+            FUZZ_CHECK(messages == (verdict.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{verdict}));
+        }
+        if (knownBitmaps)
+            FUZZ_CHECK(messages == (verdict.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{verdict}));
     }
 
     // The program goes on with whatever layout it has.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Shows that check-layers.sh finds what it is meant to find: on a copy of the
+# Shows that check-layers.sh (and check-listed.sh, at the end) finds what it is meant to find: on a copy of the
 # real sources it passes, then each fault below, made in a fresh copy, must
 # make it fail with a line naming that fault.
 #
@@ -63,5 +63,27 @@ fresh_copy
 mkdir -p "$work/src/extra"
 printf 'add_library(qv_extra STATIC)\n' >"$work/src/extra/CMakeLists.txt"
 expect_fault "a folder without a row" "src/extra has no row"
+
+# The list check: the copy passes; a file that no CMakeLists.txt names, or
+# one whose name only begins a listed one, fails with its path.
+listed="$(dirname "$0")/check-listed.sh"
+fresh_copy
+if ! bash "$listed" "$work" src >/dev/null 2>&1; then
+    echo "FAIL: the unchanged copy is not all listed"
+    failed=1
+fi
+for unlisted in src/ui/Unlisted.cpp src/ui/MiniBar.h; do
+    fresh_copy
+    printf '// not built\n' >"$work/$unlisted"
+    if output=$(bash "$listed" "$work" src 2>&1); then
+        echo "FAIL: $unlisted: the list check passed"
+        failed=1
+    elif [[ $output != *"not listed in any CMakeLists.txt: $unlisted"* ]]; then
+        echo "FAIL: $unlisted: the list check failed without naming it: $output"
+        failed=1
+    else
+        echo "ok: $unlisted is found unlisted"
+    fi
+done
 
 exit $failed

@@ -1,5 +1,5 @@
 // The GStreamer player against real files: every listed sound format plays
-// to its end, the transport works, unplayable files end with reason 1 and
+// to its end, the transport works, unplayable files end as CannotPlay and
 // never block, and news of an earlier song never ends the current one.
 
 #include "MediaPlayer2Files.h"
@@ -32,10 +32,11 @@ namespace {
 
 // What the player told us, in order.
 struct Heard {
-    std::vector<long> ends;
+    std::vector<player::EndReason> ends;
     int durationChanges = 0;
     explicit Heard(CMediaPlayer2& p) {
-        QObject::connect(&p, &CMediaPlayer2::EndOfStream, [this](long r) { ends.push_back(r); });
+        QObject::connect(&p, &CMediaPlayer2::EndOfStream,
+                         [this](player::EndReason r) { ends.push_back(r); });
         QObject::connect(&p, &CMediaPlayer2::DurationChanged, [this] { ++durationChanges; });
     }
 };
@@ -145,7 +146,7 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
         heard.durationChanges = 0;
         player.SetFileName(path);
         EXPECT_EQ(player.FileName(), path);
-        EXPECT_EQ(player.PlayState(), 2);
+        EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
 
         double furthest = 0;
         ASSERT_TRUE(WaitFor([&] {
@@ -156,9 +157,9 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
         EXPECT_GE(heard.durationChanges, 1);
         ASSERT_TRUE(player.IsDurationValid());
         EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
-        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
         EXPECT_GT(furthest, c.seconds / 2);
-        EXPECT_EQ(player.PlayState(), 0);
+        EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
     }
 }
 
@@ -189,15 +190,15 @@ TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
     player.SetAutoStart(false);
     EXPECT_FALSE(player.AutoStart());
     player.SetFileName(path);
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
     EXPECT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
     EXPECT_FALSE(
         WaitFor([&] { return player.CurrentPosition() > 0 || !heard.ends.empty(); }, 400ms));
 
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
 TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
@@ -208,21 +209,21 @@ TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
 
     player.Pause();
-    EXPECT_EQ(player.PlayState(), 1);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Paused);
     const double held = player.CurrentPosition();
     EXPECT_FALSE(WaitFor([&] { return player.CurrentPosition() > held + 0.05; }, 400ms));
     EXPECT_TRUE(heard.ends.empty());
 
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > held + 0.05; }));
     EXPECT_LT(player.CurrentPosition(), held + 0.5);  // went on, did not start over at 0
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 
     // A song that ended plays again from its beginning.
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
 }
 
@@ -234,7 +235,7 @@ TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
 
     player.Stop();
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
     EXPECT_LT(player.CurrentPosition(), 0.05);
     EXPECT_TRUE(player.IsDurationValid());
     // Longer than the rest of the song: a stopped song does not end.
@@ -248,7 +249,7 @@ TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
         return !heard.ends.empty();
     }));
     EXPECT_GT(furthest, 0.6);  // the whole song played again from the start
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
 TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
@@ -287,8 +288,8 @@ TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
         player.SetFileName(path);
         EXPECT_TRUE(heard.ends.empty()) << "reported from inside SetFileName";
         ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 5s));
-        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
-        EXPECT_EQ(player.PlayState(), 0);
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
+        EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
         // GStreamer may post several errors for one file: one end only.
         EXPECT_FALSE(WaitFor([&] { return heard.ends.size() > 1; }, 150ms));
     }
@@ -320,7 +321,7 @@ TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
     }));
     EXPECT_GT(atEnd, 0.5);
     EXPECT_FALSE(WaitFor([&] { return heard.ends.size() > 1; }, 200ms));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 
     // The failure of a missing song is queued too; the good song handed
     // over straight after it is the one that counts.
@@ -328,7 +329,7 @@ TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
     player.SetFileName(Program(dir_.File("gone.wav")));
     player.SetFileName(b);
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_GT(player.CurrentPosition(), 0.5);
 }
 
@@ -340,7 +341,7 @@ TEST_F(MediaPlayer2Test, StopDropsAnEndAlreadyQueued) {
     HoldEvents(800ms);
     player.Stop();
     EXPECT_FALSE(WaitFor([&] { return !heard.ends.empty(); }, 300ms));
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
 }
 
 TEST_F(MediaPlayer2Test, VolumeIsHundredthsOfADecibel) {
@@ -386,7 +387,7 @@ TEST_F(MediaPlayer2Test, MidiIsSynthesisedWithTheGeneralMidiSoundFont) {
         Heard heard(player);
         player.SetFileName(Program(dir_.File("note.mid")));
         ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-        EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     }
     // A synthesiser without a sound font renders silence.
     EXPECT_GT(playertest::WavRms(out), 100.0);
@@ -402,7 +403,7 @@ TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
         furthest = std::max(furthest, player.CurrentPosition());
         return !heard.ends.empty();
     }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_GT(furthest, 0.1);
 }
 
@@ -424,14 +425,14 @@ TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
     Heard heard(player);
     player.SetFileName(Program(dir_.File("header.wav")));
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
 
     // The player is fit for the next song straight away.
     heard.ends.clear();
     player.SetFileName(Tone("after.wav", 0.3));
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
 TEST_F(MediaPlayer2Test, ThePipelineDoesNotGrowFromSongToSong) {
@@ -471,7 +472,7 @@ TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
     const int afterFour = GST_OBJECT_REFCOUNT_VALUE(player.Pipeline());
     playTo(24);
     EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(player.Pipeline()), afterFour);
-    EXPECT_EQ(heard.ends, std::vector<long>(24, CMediaPlayer2::kReachedEnd));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>(24, player::EndReason::ReachedEnd));
 }
 
 TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
@@ -481,7 +482,7 @@ TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
     HeldFileSystem files;
     player.SetOpenHook(files.Hook());
     player.SetFileName(path);
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     EXPECT_FALSE(player.IsDurationValid());
 
     // While the file system holds the song, the event loop goes on and the
@@ -489,9 +490,9 @@ TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
     LoopTicks loop;
     ASSERT_TRUE(WaitFor([&] { return files.Waiting() == 1 && loop.ticks >= 20; }));
     player.Pause();
-    EXPECT_EQ(player.PlayState(), 1);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Paused);
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     EXPECT_TRUE(heard.ends.empty());
     EXPECT_FALSE(player.Loaded());
     EXPECT_FALSE(player.IsDurationValid());
@@ -499,7 +500,7 @@ TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
     // Once the file answers, the length follows and the song plays through.
     files.Release();
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_GE(heard.durationChanges, 1);
     EXPECT_NEAR(player.Duration(), 0.4, 0.05);
 }
@@ -514,7 +515,7 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     player.SetFileName(hung);
     LoopTicks loop;
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kCannotPlay});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
     EXPECT_EQ(files.Waiting(), 1) << "it ended while the file system still held it";
     EXPECT_GT(loop.ticks, 50);
 
@@ -523,7 +524,7 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     heard.ends.clear();
     player.SetFileName(next);
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
 TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
@@ -545,7 +546,7 @@ TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
         return !heard.ends.empty();
     }));
     EXPECT_EQ(started, std::vector<std::string>{b});
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_EQ(player.FileName(), b);
     ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
     EXPECT_NEAR(player.Duration(), 1.0, 0.06);
@@ -565,7 +566,7 @@ TEST_F(MediaPlayer2Test, AnUnplayableNextSongIsNotTakenUp) {
     player.SetNextFileName(Program(dir_.File("notes.mp3")));
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
     // The song ends as always, and the sequencing hands the next one over.
-    EXPECT_EQ(heard.ends, std::vector<long>{CMediaPlayer2::kReachedEnd});
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_EQ(started, 0);
     EXPECT_EQ(player.FileName(), a);
 }

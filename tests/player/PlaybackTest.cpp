@@ -2,9 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
-#include <map>
-
+#include "PlaybackFakes.h"
 #include "platform/DriveMap.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
@@ -12,108 +10,13 @@
 #include "support/TestSupport.h"
 
 using namespace testsupport;
+using playbacktest::FakeDisplay;
+using playbacktest::FakePlayer;
+using playbacktest::Switches;
 using player::CPlayback;
+using enum player::PlayState;
 
 namespace {
-
-// Plays program paths of the drive map. A song is playable when its file
-// starts with "SONG"; anything else (missing, empty, other content) fails
-// the way the real player reports it: a queued end of stream with reason 1.
-class FakePlayer : public player::MediaPlayerApi {
-public:
-    void SetFileName(const std::string& p) override {
-        handedOver.push_back(p);
-        file = p;
-        next.clear();  // as the real player forgets it
-        position = 0;
-        durationValid = durations.count(p) > 0;
-        duration = durationValid ? durations[p] : 0;
-        if (!Playable(p)) {
-            state = 0;
-            pendingEnds.push_back(CPlayback::kEndUnplayable);
-        } else {
-            state = autoStart ? 2 : 0;
-        }
-    }
-    void SetAutoStart(bool on) override { autoStart = on; }
-    bool AutoStart() const override { return autoStart; }
-    void Play() override {
-        ++plays;
-        if (!file.empty() && Playable(file))
-            state = 2;
-    }
-    void Pause() override {
-        if (state == 2)
-            state = 1;
-    }
-    void Stop() override {
-        ++stops;
-        state = 0;
-        next.clear();
-    }
-    long PlayState() const override { return state; }
-    double CurrentPosition() const override { return position; }
-    bool IsDurationValid() const override { return durationValid; }
-    double Duration() const override { return duration; }
-    void SetVolume(long) override {}
-    void SetNextFileName(const std::string& p) override {
-        next = p;
-        nextSettings.push_back(p);
-    }
-
-    static bool Playable(const std::string& programPath) {
-        const auto host = drives::ToHostPath(programPath);
-        return host && ReadFile(*host).rfind("SONG", 0) == 0;
-    }
-
-    std::vector<std::string> handedOver;
-    std::string file;
-    std::string next;  // what the player would take up without a gap
-    std::vector<std::string> nextSettings;
-    bool autoStart = true;
-    long state = 0;
-    double position = 0;
-    bool durationValid = false;
-    double duration = 0;
-    int plays = 0, stops = 0;
-    std::map<std::string, double> durations;
-    std::deque<long> pendingEnds;
-};
-
-class FakeDisplay : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int n) override { trackNumbers.push_back(n); }
-    void ShowLampAndStaticTitle(int code, const std::string& text) override {
-        lamps.push_back(code);
-        staticTitle = text;
-    }
-    void SetWindowTitle(const std::string& t) override { windowTitle = t; }
-    void HandTitleToScroller(const std::string& t) override { scrollerTitle = t; }
-    void StartRecordChanger() override { ++recordChangers; }
-    void ShowTime() override { ++timeShown; }
-    void ShowWarning(const std::string& text) override { warnings.push_back(text); }
-
-    std::vector<int> trackNumbers, lamps;
-    std::string staticTitle, windowTitle, scrollerTitle;
-    int recordChangers = 0, timeShown = 0;
-    std::vector<std::string> warnings;
-};
-
-class Switches {
-public:
-    Switches(bool repeat, bool autoplay)
-        : repeat_(options::RepeatPlay()), autoplay_(options::Autoplay()) {
-        options::SetRepeatPlay(repeat);
-        options::SetAutoplay(autoplay);
-    }
-    ~Switches() {
-        options::SetRepeatPlay(repeat_);
-        options::SetAutoplay(autoplay_);
-    }
-
-private:
-    bool repeat_, autoplay_;
-};
 
 // C:\ is a temporary folder holding C:\Music\1.mp3 to 3.mp3 and
 // C:\Music\three.m3u naming them.
@@ -134,7 +37,7 @@ protected:
     int Pump() {
         int delivered = 0;
         while (!player_.pendingEnds.empty() && delivered < 1000) {
-            const long reason = player_.pendingEnds.front();
+            const player::EndReason reason = player_.pendingEnds.front();
             player_.pendingEnds.pop_front();
             playback_.SongEnded(reason);
             ++delivered;
@@ -143,7 +46,7 @@ protected:
     }
     // The current song plays to its end.
     void Finish() {
-        player_.pendingEnds.push_back(0);
+        player_.pendingEnds.push_back(player::EndReason::ReachedEnd);
         Pump();
     }
     // The current song plays to its end as the real player plays it: the
@@ -179,7 +82,7 @@ TEST_F(Playback, ThreeSongsInARowThenIdle) {
     EXPECT_EQ(list_.Count(), 3);
     EXPECT_EQ(display_.trackNumbers.back(), 3);
     EXPECT_EQ(player_.file, kSong1);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 1.mp3");
     EXPECT_EQ(display_.recordChangers, 1);
 
@@ -199,7 +102,7 @@ TEST_F(Playback, ThreeSongsInARowThenIdle) {
 
     playback_.PlayAction();
     EXPECT_EQ(player_.file, kSong1);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     EXPECT_TRUE(playback_.SongActive());
 }
 
@@ -241,7 +144,7 @@ TEST_F(Playback, PreviousOnTheFirstSong) {
         playback_.PreviousAction();
         EXPECT_EQ(player_.file, kSong3);
         EXPECT_EQ(display_.trackNumbers.back(), 1);
-        EXPECT_EQ(player_.state, 2);
+        EXPECT_EQ(player_.state, Playing);
     }
 }
 
@@ -253,20 +156,20 @@ TEST_F(Playback, AutoplayOffWaitsForPlay) {
     EXPECT_EQ(display_.recordChangers, 0);
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 1.mp3");
-    EXPECT_EQ(player_.state, 0) << "nothing sounds before Play";
+    EXPECT_EQ(player_.state, Stopped) << "nothing sounds before Play";
     playback_.PlayAction();
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     Finish();
     EXPECT_EQ(player_.file, kSong2);
-    EXPECT_EQ(player_.state, 0) << "the next song waits again";
+    EXPECT_EQ(player_.state, Stopped) << "the next song waits again";
     playback_.PlayAction();
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
 
     // Next always starts the song it loads, and AutoStart follows the switch again.
     playback_.OpenEntry("3.mp3", "C:\\Music\\");
     playback_.NextAction(false);
     EXPECT_EQ(player_.file, kSong3);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     EXPECT_FALSE(player_.autoStart);
 }
 
@@ -276,14 +179,14 @@ TEST_F(Playback, PauseStopAndNext) {
     player_.position = 40;
     playback_.PauseAction();
     EXPECT_TRUE(playback_.Paused());
-    EXPECT_EQ(player_.state, 1);
+    EXPECT_EQ(player_.state, Paused);
     playback_.NextAction();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_FALSE(playback_.Paused());
     playback_.PauseAction();
     EXPECT_TRUE(playback_.Paused());
     playback_.PauseAction();
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
 
     playback_.PauseAction();
     playback_.StopAction();
@@ -461,7 +364,7 @@ TEST_F(Playback, UnplayableSongsAreSkipped) {
         playback_.OpenEntry(n, "C:\\Music\\");
     Finish();
     EXPECT_EQ(player_.file, kSong2);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     EXPECT_TRUE(playback_.SongActive());
     EXPECT_EQ(display_.trackNumbers.back(), 1);
     Finish();
@@ -484,12 +387,14 @@ TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
 
     // Playing again tries the list once more, and a good song among bad ones
     // keeps the jukebox going round.
-    list_.Add(kSong1);
-    playback_.SetSongsLeft(list_.Count());
+    std::vector<std::string> songs;
+    for (int i = 0; i < list_.Count(); ++i) songs.push_back(list_.PathAt(i));
+    songs.push_back(kSong1);
+    playback_.ReplaceQueue(songs);
     playback_.PlayAction();
     Pump();
     EXPECT_EQ(player_.file, kSong1);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     Finish();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_TRUE(playback_.SongActive());
@@ -572,7 +477,7 @@ TEST_F(Playback, WithoutAutoplayNothingIsTakenUp) {
     FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.handedOver.size(), 2u);
-    EXPECT_EQ(player_.state, 0) << "the next song waits for Play as before";
+    EXPECT_EQ(player_.state, Stopped) << "the next song waits for Play as before";
 }
 
 TEST_F(Playback, AnUnplayableNextSongIsSkipped) {
@@ -582,7 +487,7 @@ TEST_F(Playback, AnUnplayableNextSongIsSkipped) {
     EXPECT_EQ(player_.next, "C:\\Music\\empty.mp3");
     FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
-    EXPECT_EQ(player_.state, 2);
+    EXPECT_EQ(player_.state, Playing);
     EXPECT_EQ(display_.trackNumbers.back(), 1);
     EXPECT_EQ(player_.handedOver,
               (std::vector<std::string>{kSong1, "C:\\Music\\empty.mp3", kSong2}));

@@ -48,7 +48,7 @@ protected:
         options::SetRepeatPlay(false);
         options::SetAutoplay(true);
         QObject::connect(&player_, &CMediaPlayer2::EndOfStream,
-                         [this](long reason) { playback_.SongEnded(reason); });
+                         [this](player::EndReason reason) { playback_.SongEnded(reason); });
         QObject::connect(&player_, &CMediaPlayer2::DurationChanged,
                          [this] { playback_.DurationChanged(); });
     }

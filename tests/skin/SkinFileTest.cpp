@@ -36,10 +36,13 @@ protected:
         return skin::ApplySkinFileIn(layout_, folder_, "Test",
                                      [this](const std::string& m) { messages_.push_back(m); });
     }
-    void ExpectUnchangedAndReset() {
+    // Nothing of a failed skin reaches the layout, and the loader leaves the
+    // setting to its caller (the jukebox window sets it to "(none)").
+    void ExpectUnchanged() {
         EXPECT_EQ(Describe(layout_), before_);
         EXPECT_EQ(layout_.mainFace, &layout_.BuiltIn(skin::Bitmap::MainFace));
-        EXPECT_EQ(settings::ReadSetting("Skin", "x"), "(none)");
+        for (const skin::BitmapSlot& slot : layout_.skinSet) EXPECT_TRUE(slot.IsEmpty());
+        EXPECT_EQ(settings::ReadSetting("Skin", "x"), "Test");
     }
 
     testsupport::ScopedConfigHome config_;
@@ -137,27 +140,6 @@ TEST_F(SkinFileTest, RemarksBlankLinesAndWindowsLineEndsReadLikeTheCleanFile) {
     EXPECT_EQ(Describe(other), clean);
 }
 
-TEST(SkinFileLexer, LexicalRules) {
-    EXPECT_EQ(skin::SignificantLines("a b\tc\nd'e\nf\rg\n\n  \n'x\nh_i\nlast"),
-              (std::vector<std::string>{"abc", "d", "f", "h i", "last"}));
-    EXPECT_EQ(skin::SignificantLines("_\n"), (std::vector<std::string>{" "}));
-    struct Case {
-        const char* text;
-        int value;
-    };
-    const Case cases[] = {{"123", 123},
-                          {"-45", -45},
-                          {"+7", 7},
-                          {"12abc", 12},
-                          {"abc", 0},
-                          {"", 0},
-                          {"-", 0},
-                          {"--1", 0},
-                          {"99999999999", 2147483647},
-                          {"-99999999999", -2147483647 - 1}};
-    for (const Case& c : cases) EXPECT_EQ(skin::ReadSkinNumber(c.text), c.value) << c.text;
-}
-
 TEST_F(SkinFileTest, SpacesInsideANumberAreRemovedFirst) {
     auto lines = BuiltInSkinLines();
     lines[2] = "1 2 3";
@@ -191,7 +173,7 @@ TEST_F(SkinFileTest, LineCount) {
         EXPECT_EQ(Apply(), c.applied);
         EXPECT_EQ(messages_, c.wantMessages);
         if (!c.applied)
-            ExpectUnchangedAndReset();
+            ExpectUnchanged();
     }
 }
 
@@ -202,8 +184,31 @@ TEST_F(SkinFileTest, MissingBitmapNamesTheFileAndStopsReading) {
     WriteSkin(JoinLines(lines));
     EXPECT_FALSE(Apply());
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open file - No Such Tubes.bmp"});
-    ExpectUnchangedAndReset();
+    ExpectUnchanged();
     EXPECT_TRUE(layout_.SkinSlot(skin::Bitmap::MainFace).IsEmpty());
+}
+
+TEST_F(SkinFileTest, ABadBitmapIsTheMessageBeforeTheLineCount) {
+    // Reading goes in line order: a missing bitmap is met before the end of
+    // the file shows a wrong count or the lines after the last are reached.
+    struct Case {
+        const char* version;
+        int extra;
+    };
+    for (const Case& c : {Case{"V1.00", 3}, Case{"V1.00", -1}, Case{"V2.00", 0}}) {
+        SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.extra));
+        auto lines = BuiltInSkinLines();
+        lines[0] = c.version;
+        lines[147] = "gone.bmp";
+        if (c.extra < 0)
+            lines.pop_back();
+        for (int i = 0; i < c.extra; ++i) lines.push_back("1");
+        WriteSkin(JoinLines(lines));
+        messages_.clear();
+        EXPECT_FALSE(Apply());
+        EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open file - gone.bmp"});
+        ExpectUnchanged();
+    }
 }
 
 TEST_F(SkinFileTest, NotABitmapOrADamagedOneFails) {
@@ -227,7 +232,7 @@ TEST_F(SkinFileTest, NotABitmapOrADamagedOneFails) {
         EXPECT_FALSE(Apply());
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages_, std::vector<std::string>{std::string("Cannot open file - ") + name});
-        ExpectUnchangedAndReset();
+        ExpectUnchanged();
         // What is not a file at all is named on standard error too.
         const bool special = std::string(name) == "dir.bmp" || std::string(name) == "fifo.bmp";
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), special ? 1 : 0) << said;
@@ -243,7 +248,7 @@ TEST_F(SkinFileTest, DefinitionFileThatIsAFifoIsRefusedWithoutBlocking) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
     EXPECT_NE(said.find("Test.qsk is a FIFO"), std::string::npos) << said;
-    ExpectUnchangedAndReset();
+    ExpectUnchanged();
 }
 
 TEST_F(SkinFileTest, BitmapPaths) {
@@ -307,14 +312,14 @@ TEST_F(SkinFileTest, MissingFolderOrFile) {
                                      [this](const std::string& m) { messages_.push_back(m); }));
     program::SetProgramFolder(programFolder);
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
-    ExpectUnchangedAndReset();
+    ExpectUnchanged();
 
     // A folder without its definition file.
     settings::WriteSetting("Skin", "Test");
     messages_.clear();
     EXPECT_FALSE(Apply());
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
-    ExpectUnchangedAndReset();
+    ExpectUnchanged();
 }
 
 TEST_F(SkinFileTest, WithoutTheVersionLineTheFileIsRefused) {
@@ -326,7 +331,7 @@ TEST_F(SkinFileTest, WithoutTheVersionLineTheFileIsRefused) {
         messages_.clear();
         EXPECT_FALSE(Apply());
         EXPECT_TRUE(messages_.empty());
-        ExpectUnchangedAndReset();
+        ExpectUnchanged();
     }
 }
 

@@ -12,14 +12,13 @@
 #include "res/Menus.h"
 #include "support/TestSupport.h"
 #include "ui/AboutDlg.h"
-#include "ui/MiniBarState.h"
 #include "ui/OptionsDlg.h"
 #include "ui/PlaylistDlg.h"
 
 namespace {
 
-// A MiniBar stand-in: the state only records which MiniBar is open and
-// never looks at it.
+// A MiniBar stand-in: the host only records which MiniBar is open and
+// placement never looks at it.
 CMiniBarDlg* SomeMiniBar() {
     static char token;
     return reinterpret_cast<CMiniBarDlg*>(&token);
@@ -27,7 +26,6 @@ CMiniBarDlg* SomeMiniBar() {
 
 class DialogPlacement : public ::testing::Test {
 protected:
-    void TearDown() override { ui::SetOpenMiniBar(nullptr); }
     testsupport::ScopedConfigHome config;
     testsupport::TempDir programDir;
     dialogtest::ScopedProgramFolder programFolder{programDir.Path()};
@@ -42,11 +40,11 @@ TEST_F(DialogPlacement, DialogsOpenAtTheDialogOffsetUnlessTheMiniBarIsShown) {
     };
     const QPoint expected = host.main.mapToGlobal(QPoint(0, 0)) + QPoint(53, 242);
     for (const auto& make : makers) {
-        ui::SetOpenMiniBar(nullptr);
+        host.SetOpenMiniBar(nullptr);
         auto moved = make();
         EXPECT_EQ(moved->pos(), expected) << moved->objectName().toStdString();
 
-        ui::SetOpenMiniBar(SomeMiniBar());
+        host.SetOpenMiniBar(SomeMiniBar());
         auto kept = make();
         EXPECT_FALSE(kept->testAttribute(Qt::WA_Moved)) << kept->objectName().toStdString();
     }

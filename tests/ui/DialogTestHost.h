@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for the main window as the secondary dialogs see it: a real
 // play list, a songs-left counter and a record of what the dialogs asked
-// for. Also a helper that answers modal windows opened by the code under
-// test (file dialogs, message boxes) while it runs.
+// for (the lists the editor's OK handed over among them). Also a helper that answers modal windows
+// opened by the code under test (file dialogs, message boxes) while it runs.
 
 #include <QApplication>
 #include <QPointer>
@@ -43,7 +43,6 @@ public:
     void NextAction(bool) override {}
     void PlayPauseAction(bool) override {}
     int SongsLeft() const override { return songs; }
-    void SetSongsLeft(int n) override { songs = n; }
     bool ShowElapsed() const override { return false; }
     void SetShowElapsed(bool) override {}
     std::string ElapsedText() const override { return "     "; }
@@ -51,7 +50,10 @@ public:
     void ShowTime() override {}
     void ShowTrackNumber(int n) override { shownTrackNumbers.push_back(n); }
     void OpenEntry(const std::string&) override {}
-    CPlayList& PlayList() override { return playList; }
+    const CPlayList& PlayList() const override { return playList; }
+    void ReplaceQueue(const std::vector<std::string>& songList) override {
+        replacedWith.push_back(songList);
+    }
     std::string LastOpenedPath() const override { return lastOpened; }
     std::string BrowseFolder() const override { return browseFolder; }
     QPoint DialogOffset() const override { return QPoint(53, 242); }
@@ -62,12 +64,16 @@ public:
     void RunMenuCommand(int) override {}
     void CloseLikeCloseButton() override {}
     QWidget* MainWidget() override { return &main; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar = bar; }
+    CMiniBarDlg* miniBar = nullptr;
 
     CPlayList playList;
     int songs = 0;
     std::string lastOpened;
     std::string browseFolder;
     std::vector<int> shownTrackNumbers;
+    std::vector<std::vector<std::string>> replacedWith;
     std::vector<bool> autoStarts;
     QWidget main;
 };

@@ -26,7 +26,6 @@
 #include "support/TestSupport.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarDlg.h"
-#include "ui/MiniBarState.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ public:
     void NextAction(bool rc) override { Log("Next", rc); }
     void PlayPauseAction(bool rc) override { Log("PlayPause", rc); }
     int SongsLeft() const override { return songsLeft; }
-    void SetSongsLeft(int n) override { songsLeft = n; }
     bool ShowElapsed() const override { return showElapsed; }
     void SetShowElapsed(bool on) override { showElapsed = on; }
     std::string ElapsedText() const override { return "01:02"; }
@@ -50,7 +48,8 @@ public:
     void ShowTime() override { calls.push_back("ShowTime"); }
     void ShowTrackNumber(int) override {}
     void OpenEntry(const std::string& path) override { opened.push_back(path); }
-    CPlayList& PlayList() override { return playList; }
+    const CPlayList& PlayList() const override { return playList; }
+    void ReplaceQueue(const std::vector<std::string>&) override { calls.push_back("ReplaceQueue"); }
     std::string LastOpenedPath() const override { return {}; }
     std::string BrowseFolder() const override { return {}; }
     QPoint DialogOffset() const override { return {53, 242}; }
@@ -65,6 +64,9 @@ public:
     }
     void CloseLikeCloseButton() override { calls.push_back("CloseLikeCloseButton"); }
     QWidget* MainWidget() override { return &main; }
+    CMiniBarDlg* OpenMiniBar() const override { return miniBar; }
+    void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar = bar; }
+    CMiniBarDlg* miniBar = nullptr;
 
     void Log(const std::string& name, bool withRecordChanger) {
         calls.push_back(name + (withRecordChanger ? "(changer)" : "(no changer)"));
@@ -278,13 +280,13 @@ TEST_F(MiniBarFixture, APlaceNoScreenShowsComesBackOnThePrimaryScreen) {
 TEST_F(MiniBarFixture, CloseButtonEndsTheBarWithItsOwnResultAndThePlaceIsStored) {
     {
         CMiniBarDlg bar(host_);
-        EXPECT_EQ(ui::OpenMiniBar(), &bar);
+        EXPECT_EQ(host_.OpenMiniBar(), &bar);
         bar.move(123, 45);
         Click(bar, Middle(bar.ElementAt(Element::Close)));
         EXPECT_EQ(bar.result(), CMiniBarDlg::kClosedResult);
         EXPECT_EQ(settings::ReadSetting("Minibar Xpos", "none"), "30000");
     }
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_EQ(settings::ReadSetting("Minibar Xpos", "none"), "123");
     EXPECT_EQ(settings::ReadSetting("Minibar Ypos", "none"), "45");
 }
@@ -345,7 +347,7 @@ void RunToggle(MiniBarHost& host, const std::function<void(CMiniBarDlg&)>& durin
     QTimer poke;
     poke.setSingleShot(false);
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (CMiniBarDlg* bar = ui::OpenMiniBar(); bar && bar->isVisible()) {
+        if (CMiniBarDlg* bar = host.OpenMiniBar(); bar && bar->isVisible()) {
             poke.stop();
             during(*bar);
         }
@@ -363,7 +365,7 @@ TEST_F(MiniBarFixture, RestoreBringsTheMainWindowBack) {
     });
     EXPECT_TRUE(mainHiddenMeanwhile);
     EXPECT_TRUE(host_.main.isVisible());
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"PauseForMiniBar", "ResumeAfterMiniBar"}));
     EXPECT_NE(settings::ReadSetting("Minibar Xpos", "none"), "30000") << "the place was stored";
 }
@@ -381,7 +383,7 @@ TEST_F(MiniBarFixture, CloseEndsTheMainWindowLikeItsCloseButton) {
 TEST_F(MiniBarFixture, TheMiniBarCommandClosesAnOpenBar) {
     host_.main.show();
     RunToggle(host_, [&](CMiniBarDlg&) { host_.RunMenuCommand(res::ID_MINIBAR); });
-    EXPECT_EQ(ui::OpenMiniBar(), nullptr);
+    EXPECT_EQ(host_.OpenMiniBar(), nullptr);
     EXPECT_TRUE(host_.main.isVisible());
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"PauseForMiniBar",
                                                      "Menu " + std::to_string(res::ID_MINIBAR),

@@ -1,5 +1,5 @@
-// The playlist editor: its working copy, the moves, deletion, OK's songs
-// left and cursor rules, Enter and Escape, and saving through the file
+// The playlist editor: its working copy, the moves, deletion, what OK
+// hands to the jukebox, Enter and Escape, and saving through the file
 // dialog.
 #include <gtest/gtest.h>
 
@@ -115,58 +115,45 @@ TEST_F(PlaylistEditor, MovesThatCannotApplyChangeNothing) {
     }
 }
 
-TEST_F(PlaylistEditor, OkAfterReorderingKeepsSongsLeftAndTheCursorUnlessItStoodAfterTheLast) {
-    struct Case {
-        int cursor, songsLeft, cursorAfter;
-    } cases[] = {{1, 5, 1}, {3, 3, 3}, {5, 1, 0}, {0, 5, 0}};
-    for (const Case& c : cases) {
-        host.Fill(kFive, c.cursor, c.songsLeft);
-        CPlaylistDlg dlg(host);
-        Select(dlg, {0});
-        Click(dlg, 1021);  // the first song one place down
-        Click(dlg, 1017);
-        EXPECT_EQ(dlg.result(), platform::IDOK);
-        EXPECT_EQ(host.Paths(),
-                  (std::vector<std::string>{kFive[1], kFive[0], kFive[2], kFive[3], kFive[4]}));
-        EXPECT_EQ(host.songs, c.songsLeft) << "cursor " << c.cursor;
-        EXPECT_EQ(host.playList.Cursor(), c.cursorAfter) << "cursor " << c.cursor;
-        EXPECT_EQ(host.shownTrackNumbers.back(), c.songsLeft);
-    }
-    // The song playing first, moved one place down, is the next to play.
-    host.Fill(kFive, 1, 5);
-    CPlaylistDlg dlg(host);
-    Select(dlg, {0});
-    Click(dlg, 1021);
-    Click(dlg, 1017);
-    EXPECT_EQ(host.playList.NextPath(), kFive[0]);
-}
-
-TEST_F(PlaylistEditor, OkAfterDeletionsRecountsSongsLeftFromTheCursor) {
+// The counter and the cursor after OK are the sequencing's to set
+// (CPlayback::ReplaceQueue, tested with it); the editor hands over the
+// edited list, once, and closes.
+TEST_F(PlaylistEditor, OkHandsTheEditedListToTheJukeboxAndCloses) {
     struct Case {
         const char* name;
-        int cursor;
-        std::initializer_list<int> deleted;
-        int songsLeft, cursorAfter, count;
+        std::function<void(CPlaylistDlg&)> edit;
+        std::vector<std::string> handed;
     } cases[] = {
-        // The fifth plays; two deleted: one song left, the cursor at 0.
-        {"fifth playing", 5, {0, 1}, 1, 0, 3},
-        // The second plays; one of those after it deleted.
-        {"second playing", 2, {3}, 3, 2, 4},
-        // Nothing taken yet: every remaining entry is left.
-        {"not started", 0, {4}, 4, 0, 4},
-        {"all deleted", 3, {0, 1, 2, 3, 4}, 0, 0, 0},
+        {"nothing changed", [](CPlaylistDlg&) {}, kFive},
+        {"the first moved down",
+         [](CPlaylistDlg& d) {
+             Select(d, {0});
+             Click(d, 1021);
+         },
+         {kFive[1], kFive[0], kFive[2], kFive[3], kFive[4]}},
+        {"two deleted",
+         [](CPlaylistDlg& d) {
+             Select(d, {0, 1});
+             Click(d, 1020);
+         },
+         {kFive[2], kFive[3], kFive[4]}},
+        {"all deleted",
+         [](CPlaylistDlg& d) {
+             Select(d, {0, 1, 2, 3, 4});
+             Click(d, 1020);
+         },
+         {}},
     };
     for (const Case& c : cases) {
-        host.shownTrackNumbers.clear();
-        host.Fill(kFive, c.cursor, 99);
+        host.Fill(kFive, 5, 1);
+        host.replacedWith.clear();
         CPlaylistDlg dlg(host);
-        Select(dlg, c.deleted);
-        Click(dlg, 1020);
+        dlg.show();
+        c.edit(dlg);
         Click(dlg, 1017);
-        EXPECT_EQ(host.playList.Count(), c.count) << c.name;
-        EXPECT_EQ(host.songs, c.songsLeft) << c.name;
-        EXPECT_EQ(host.playList.Cursor(), c.cursorAfter) << c.name;
-        EXPECT_EQ(host.shownTrackNumbers, std::vector<int>{c.songsLeft}) << c.name;
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        EXPECT_EQ(dlg.result(), platform::IDOK) << c.name;
+        EXPECT_EQ(host.replacedWith, std::vector<std::vector<std::string>>{c.handed}) << c.name;
     }
 }
 
@@ -203,6 +190,7 @@ TEST_F(PlaylistEditor, EnterEscapeAndCancelCloseWithoutApplying) {
         EXPECT_EQ(host.Paths(), kFive) << c.name;
         EXPECT_EQ(host.playList.Cursor(), 2) << c.name;
         EXPECT_EQ(host.songs, 4) << c.name;
+        EXPECT_TRUE(host.replacedWith.empty()) << c.name;
     }
 }
 
