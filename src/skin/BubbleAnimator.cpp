@@ -2,9 +2,35 @@
 
 #include <algorithm>
 
+#include "platform/PixelScale.h"
+#include "skin/Drawing.h"
 #include "skin/Workers.h"
 
 namespace skin {
+
+namespace {
+
+// Puts the frame into the screen surface and has the window show it: by the
+// window system's own copy of picture `picture` when `direct` takes it, else
+// through an update request of what changed.
+void DrawFrame(Surface& screen, const StripFrame& frame, const QRect& target,
+               platform::WindowFrames* direct, size_t picture) {
+    if (frame.image.isNull() || target.isEmpty())
+        return;
+    const QPoint at = target.topLeft() + frame.offset;
+    QRect changed;
+    {
+        auto guard = screen.Lock();
+        changed = CopyPixels(screen.Image(), frame.image, platform::LogicalRect(frame.image), at);
+    }
+    if (changed.isEmpty())
+        return;
+    if (direct && direct->Show(picture, at))
+        return;
+    screen.RequestUpdate(changed);
+}
+
+}  // namespace
 
 BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen,
                                StopSignal stop)
@@ -21,6 +47,18 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
     shared_->mirrored =
         CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
+}
+
+std::vector<QImage> BubbleAnimator::Pictures() const {
+    std::vector<QImage> pictures;
+    for (const auto* list : {&shared_->frames, &shared_->mirrored})
+        for (const StripFrame& frame : *list) pictures.push_back(frame.image);
+    return pictures;
+}
+
+void BubbleAnimator::ShowOn(std::shared_ptr<platform::WindowFrames> frames) {
+    std::lock_guard guard(shared_->directLock);
+    shared_->direct = std::move(frames);
 }
 
 bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
@@ -60,10 +98,20 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             // Frames past the end of the bitmap (or of an empty one) keep
             // their time but draw nothing, as every empty bitmap does.
             if (f < cut) {
-                CopyToScreen(*shared->screen, shared->frames[f], left);
-                if (p.mirrorDistance != 0) {
-                    CopyToScreen(*shared->screen, shared->mirrored[f], right);
+                std::shared_ptr<platform::WindowFrames> direct;
+                {
+                    std::lock_guard guard(shared->directLock);
+                    direct = shared->direct;
                 }
+                const auto k = static_cast<size_t>(f);
+                DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k);
+                if (p.mirrorDistance != 0) {
+                    DrawFrame(*shared->screen, shared->mirrored[k], right, direct.get(),
+                              shared->frames.size() + k);
+                }
+                // Both tubes go to the window system together.
+                if (direct)
+                    direct->Flush();
             }
             // A stop only cuts the wait short; the flag itself is looked at
             // between cycles.
