@@ -37,16 +37,21 @@ run_ctest build "normal build"
 stage_done "normal build: tests"
 
 # The sanitizer builds include the program, so that the end-to-end tests
-# drive it under the same checks as the unit tests.
+# drive it under the same checks as the unit tests. They compile each folder
+# as a few large units (CMake's unity build; larger units the fewer the
+# cores), which takes a fraction of the time on a small machine; the normal
+# build above compiles every file on its own, so a file that does not build
+# by itself still fails the run.
+UNITY=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$(( JOBS > 4 ? 8 : 16 )))
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "${UNITY[@]}"
 cmake --build build-asan -j "$JOBS"
 stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: compiling"
 run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer"
 stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: tests"
 
 echo "== ThreadSanitizer"
-configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "${UNITY[@]}"
 cmake --build build-tsan -j "$JOBS"
 stage_done "ThreadSanitizer: compiling"
 run_ctest build-tsan "ThreadSanitizer"

@@ -5,16 +5,19 @@
 #include <QEnterEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
 #include "platform/PixelScale.h"
 #include "platform/ScreenUpdates.h"
+#include "platform/WindowFrames.h"
 #include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
@@ -63,8 +66,16 @@ CJukeboxDlg::~CJukeboxDlg() {
 bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // The window system says when the window stops being on the screen
     // (minimised, on another desktop) and when it is back.
-    if (event->type() == QEvent::Expose && watched == windowHandle() && workers_)
-        workers_->SetWindowShown(windowHandle()->isExposed());
+    if (event->type() == QEvent::Expose && watched == windowHandle() && workers_) {
+        const bool shown = windowHandle()->isExposed();
+        if (shown)
+            UpdateBubbleFrames();
+        workers_->SetWindowShown(shown);
+    }
+    if (event->type() == QEvent::PlatformSurface && watched == windowHandle() &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        DropBubbleFrames();
     // A pointer that comes in straight onto the title strip brings no move
     // of its own, only the entry. Its point is taken here, as the window
     // system gives it: the widget's own enter event maps it from the screen
@@ -247,6 +258,7 @@ void CJukeboxDlg::Shutdown() {
     settings::WriteSwitch(settings::kElapsedState, playback_->ShowElapsed());
     settings::WriteVolume(volume_);
     workers_->WaitForWorkers();
+    DropBubbleFrames();
     player_->Stop();
     playList_.Clear();
     // The normal position: a minimised window saves where it will come back.
@@ -281,6 +293,33 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
             QRectF(r), image,
             QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
+}
+
+void CJukeboxDlg::UpdateBubbleFrames() {
+    if (shutDown_ || !workers_ || !windowHandle())
+        return;
+    // The copies hold the pictures at the window's scale; on another screen
+    // of another ratio the tubes are repainted (and drawn down) instead.
+    const bool sameScale = std::abs(windowHandle()->devicePixelRatio() - layout_->scale) < 1e-6;
+    if (bubbleFrames_ && sameScale)
+        return;
+    DropBubbleFrames();
+    if (!sameScale)
+        return;
+    bubbleFrames_ = platform::X11WindowFrames::ForWindow(*windowHandle(), layout_->scale,
+                                                         workers_->BubblePictures());
+    if (bubbleFrames_)
+        workers_->ShowBubblesOn(bubbleFrames_);
+}
+
+void CJukeboxDlg::DropBubbleFrames() {
+    if (!bubbleFrames_)
+        return;
+    if (workers_)
+        workers_->ShowBubblesOn(nullptr);
+    // A frame under way when the copies go is repainted instead.
+    bubbleFrames_->Close();
+    bubbleFrames_.reset();
 }
 
 void CJukeboxDlg::InvalidateRect(const QRect& r) {

@@ -37,7 +37,8 @@ class DrawingWorkers;
 }
 namespace platform {
 class ScreenUpdates;
-}
+class X11WindowFrames;
+}  // namespace platform
 
 class CJukeboxDlg : public QDialog,
                     public ui::JukeboxHost,
@@ -155,6 +156,11 @@ private:
     void InvalidateRect(const QRect& r);
     void RedrawPage();
     void DrawPage();
+    // The window system's copies of the bubbles' pictures, made once the
+    // window is on the screen at the pictures' own scale, and given up before
+    // its native window goes.
+    void UpdateBubbleFrames();
+    void DropBubbleFrames();
     void SetVolumeFromKnobX(int x);
     // TitleHover from where the pointer is; wakes the scroller when inside.
     void HoverAt(QPoint p);
@@ -190,6 +196,7 @@ private:
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> screen_;
     std::shared_ptr<platform::ScreenUpdates> updates_;
+    std::shared_ptr<platform::X11WindowFrames> bubbleFrames_;  // null: the tubes are repainted
     std::unique_ptr<CMediaPlayer2> player_;
     CPlayList playList_;
     std::unique_ptr<player::CPlayback> playback_;

@@ -2,7 +2,8 @@
 // Turns the update requests of a screen surface into repaints of a window.
 //
 // Drawing workers ask for updates from their own threads, often two or more
-// rectangles per frame (both bubble tubes, say). Posting an event for each
+// rectangles per frame (both bubble tubes where the window system does not
+// show them by itself, see WindowFrames.h). Posting an event for each
 // request costs a wake-up of the user-interface thread apiece; here the
 // rectangles gather under a small lock, at most one delivery is queued at a
 // time, and the delivery repaints all that has gathered at once. (The window

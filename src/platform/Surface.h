@@ -6,7 +6,9 @@
 // may draw into a surface while it holds the surface's lock. A surface that
 // stands for the screen also has an update callback, which the drawing code
 // calls (outside the lock) with the rectangle it changed; the window turns
-// that into a repaint on the user-interface thread.
+// that into a repaint on the user-interface thread. (A change that the
+// window system shows by itself, from its own copy of the picture, needs no
+// update; see WindowFrames.h.)
 //
 // Lock order, whenever more than one is held: browse state, then the back
 // buffer, then the screen surface.

@@ -2,14 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/PixelScale.h"
+#include "skin/Drawing.h"
 #include "skin/Workers.h"
 
 namespace skin {
 
 namespace {
 
-bool Ending(const std::atomic<bool>& stop, const WorkerGate& gate) {
-    return stop.load() || gate.Stopping();
+// Puts the frame into the screen surface and has the window show it: by the
+// window system's own copy of picture `picture` when `direct` takes it, else
+// through an update request of what changed.
+void DrawFrame(Surface& screen, const StripFrame& frame, const QRect& target,
+               platform::WindowFrames* direct, size_t picture) {
+    if (frame.image.isNull() || target.isEmpty())
+        return;
+    const QPoint at = target.topLeft() + frame.offset;
+    QRect changed;
+    {
+        auto guard = screen.Lock();
+        changed = CopyPixels(screen.Image(), frame.image, platform::LogicalRect(frame.image), at);
+    }
+    if (changed.isEmpty())
+        return;
+    if (direct && direct->Show(picture, at))
+        return;
+    screen.RequestUpdate(changed);
 }
 
 }  // namespace
@@ -31,6 +49,18 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
     thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
 }
 
+std::vector<QImage> BubbleAnimator::Pictures() const {
+    std::vector<QImage> pictures;
+    for (const auto* list : {&shared_->frames, &shared_->mirrored})
+        for (const StripFrame& frame : *list) pictures.push_back(frame.image);
+    return pictures;
+}
+
+void BubbleAnimator::ShowOn(std::shared_ptr<platform::WindowFrames> frames) {
+    std::lock_guard guard(shared_->directLock);
+    shared_->direct = std::move(frames);
+}
+
 bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
     return thread_.WaitForEnd(timeout);
 }
@@ -40,13 +70,13 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     const std::atomic<bool>& stop = *shared->stop;
     const BubbleParams& p = shared->params;
     gate.Checkpoint();
-    if (Ending(stop, gate)) {
+    if (WorkerEnding(stop, gate)) {
         gate.MarkEnded();
         return;
     }
     if (p.frameWidth <= 0 || p.frameCount <= 0) {
         // Empty frames: nothing to draw, only the end to wait for.
-        while (gate.SuspendSelf() && !Ending(stop, gate)) {
+        while (gate.SuspendSelf() && !WorkerEnding(stop, gate)) {
         }
         gate.MarkEnded();
         return;
@@ -68,16 +98,26 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             // Frames past the end of the bitmap (or of an empty one) keep
             // their time but draw nothing, as every empty bitmap does.
             if (f < cut) {
-                CopyToScreen(*shared->screen, shared->frames[f], left);
-                if (p.mirrorDistance != 0) {
-                    CopyToScreen(*shared->screen, shared->mirrored[f], right);
+                std::shared_ptr<platform::WindowFrames> direct;
+                {
+                    std::lock_guard guard(shared->directLock);
+                    direct = shared->direct;
                 }
+                const auto k = static_cast<size_t>(f);
+                DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k);
+                if (p.mirrorDistance != 0) {
+                    DrawFrame(*shared->screen, shared->mirrored[k], right, direct.get(),
+                              shared->frames.size() + k);
+                }
+                // Both tubes go to the window system together.
+                if (direct)
+                    direct->Flush();
             }
             // A stop only cuts the wait short; the flag itself is looked at
             // between cycles.
             gate.SleepFor(frameTime);
         }
-        if (Ending(stop, gate))
+        if (WorkerEnding(stop, gate))
             break;
     }
     gate.MarkEnded();

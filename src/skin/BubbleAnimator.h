@@ -3,16 +3,26 @@
 //
 // One thread for the life of the main window. It shares with the
 // user-interface thread only its gate (suspend count, stop), the workers'
-// stop and the screen surface; its frames are cut from the bitmap when it is created, left
-// frames and their mirror images, and are never changed afterwards. It takes
-// one lock at a time: the screen surface's, for each copy.
+// stop, the screen surface and the window frames it is given; its frames are
+// cut from the bitmap when it is created, left frames and their mirror
+// images, and are never changed afterwards. It takes one lock at a time: the
+// screen surface's for each copy, then (after letting go of it) the window
+// frames' own to show the frame, and direct_lock only to take a reference to
+// the window frames.
+//
+// Each frame goes into the screen surface, which the window repaints from
+// whenever it is uncovered. While window frames are set, the window system
+// shows the frame from its own copy of it and no repaint is asked for; a
+// frame the window frames do not take is repainted as before.
 
 #include <QImage>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/Surface.h"
+#include "platform/WindowFrames.h"
 #include "skin/SkinLayout.h"
 #include "skin/WorkerGate.h"
 #include "skin/WorkerThread.h"
@@ -31,6 +41,12 @@ public:
     BubbleAnimator& operator=(const BubbleAnimator&) = delete;
 
     WorkerGate& Gate() { return *shared_->gate; }
+    // The pictures the thread shows, numbered as it hands them to window
+    // frames: the straight frames, then their mirror images.
+    std::vector<QImage> Pictures() const;
+    // Any thread: from the next frame on, frames are shown through these
+    // (null: through update requests of the screen surface).
+    void ShowOn(std::shared_ptr<platform::WindowFrames> frames);
     // Waits up to timeout for the thread; when it has not ended it is given
     // up (detached). True when it ended.
     bool WaitForEnd(std::chrono::milliseconds timeout);
@@ -43,6 +59,8 @@ private:
         BubbleParams params;               // immutable; its bitmap pointer is not used
         std::vector<StripFrame> frames;    // immutable
         std::vector<StripFrame> mirrored;  // immutable
+        std::mutex directLock;
+        std::shared_ptr<platform::WindowFrames> direct;  // protected by directLock
     };
     static void Run(const std::shared_ptr<Shared>& shared);
 

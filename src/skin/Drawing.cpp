@@ -16,11 +16,12 @@ namespace {
 // row by row; both are 32-bit images of the same format.
 void CopyRows(QImage& target, const QImage& source, int sx, int sy, int tx, int ty, int w, int h) {
     const size_t bytes = static_cast<size_t>(w) * 4;
-    for (int row = 0; row < h; ++row) {
-        const uchar* from = source.constScanLine(sy + row) + static_cast<size_t>(sx) * 4;
-        uchar* to = target.scanLine(ty + row) + static_cast<size_t>(tx) * 4;
-        std::memcpy(to, from, bytes);
-    }
+    // The target is detached once, not once a row as scanLine() would: the
+    // bubbles copy hundreds of short rows every frame.
+    const qsizetype toLine = target.bytesPerLine(), fromLine = source.bytesPerLine();
+    uchar* to = target.bits() + ty * toLine + static_cast<qsizetype>(tx) * 4;
+    const uchar* from = source.constBits() + sy * fromLine + static_cast<qsizetype>(sx) * 4;
+    for (int row = 0; row < h; ++row, to += toLine, from += fromLine) std::memcpy(to, from, bytes);
 }
 
 }  // namespace

@@ -11,10 +11,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Ending(const std::atomic<bool>& stop, const WorkerGate& gate) {
-    return stop.load() || gate.Stopping();
-}
-
 }  // namespace
 
 std::shared_ptr<const RecordChangerFrames> RecordChangerFrames::Cut(
@@ -107,7 +103,7 @@ void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen
             gate.SleepFor(std::chrono::ceil<std::chrono::milliseconds>(
                 std::max(until - Clock::now(), Clock::duration::zero())));
         }
-        return !Ending(stop, gate) && Clock::now() < deadline;
+        return !WorkerEnding(stop, gate) && Clock::now() < deadline;
     };
     const QRect target = FrameTarget(p.x, p.y, p.frameWidth, p.frameHeight);
     const int count = std::min(p.frameCount, kMaxFrames);
@@ -117,7 +113,7 @@ void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen
         if (f < static_cast<int>(cut.frames.size()))
             CopyToScreen(screen, cut.frames[f], target);
     };
-    if (Ending(stop, gate))
+    if (WorkerEnding(stop, gate))
         return;
     for (int f = 0; f < count; ++f) {
         draw(f);

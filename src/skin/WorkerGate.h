@@ -21,6 +21,7 @@
 // shutdown still has a valid gate. All fields are protected by lock_, which
 // is a leaf lock: nothing else is taken while it is held.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -81,5 +82,11 @@ private:
     bool asleep_ = false;       // protected by lock_
     bool ended_ = false;        // protected by lock_
 };
+
+// Whether a worker is to end: the drawing workers' shared stop flag is set,
+// or its own gate has been stopped.
+inline bool WorkerEnding(const std::atomic<bool>& stop, const WorkerGate& gate) {
+    return stop.load() || gate.Stopping();
+}
 
 }  // namespace skin

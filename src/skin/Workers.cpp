@@ -185,6 +185,15 @@ void DrawingWorkers::SetWindowShown(bool shown) {
     }
 }
 
+std::vector<QImage> DrawingWorkers::BubblePictures() const {
+    return bubbles_ ? bubbles_->Pictures() : std::vector<QImage>{};
+}
+
+void DrawingWorkers::ShowBubblesOn(std::shared_ptr<platform::WindowFrames> frames) {
+    if (bubbles_)
+        bubbles_->ShowOn(std::move(frames));
+}
+
 void DrawingWorkers::WakeForStop() {
     stop_->store(true);
     // One resumption each, as the stopping protocol has it; Stop then

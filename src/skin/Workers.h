@@ -14,7 +14,8 @@
 // Threads: every call below is made on the user-interface thread. The workers
 // only draw: the bubbles, the record changer and the title onto the screen
 // surface (three areas that never overlap), the page drawer into the back
-// buffer through its drawPage callback.
+// buffer through its drawPage callback. The bubbles also show their frames on
+// the window through the window frames they are given, if any.
 //
 // Lock order: browse state, then back buffer (both taken inside drawPage),
 // then screen surface; the title hand-over lock and the gates' locks are
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "platform/Surface.h"
+#include "platform/WindowFrames.h"
 #include "skin/SkinLayout.h"
 
 namespace skin {
@@ -137,6 +139,14 @@ public:
     // bubbles sleep while it is not on the screen and go on where they were
     // when it comes back. Only a change touches the count, as for the switch.
     void SetWindowShown(bool shown);
+    // The bubbles' pictures, numbered as they are shown through window
+    // frames (the straight frames, then the mirrored ones); none before
+    // StartWorkers.
+    std::vector<QImage> BubblePictures() const;
+    // From the next bubble frame on, the tubes are shown through `frames`,
+    // which keeps the window system's copies of BubblePictures(), instead of
+    // through update requests; null goes back to update requests.
+    void ShowBubblesOn(std::shared_ptr<platform::WindowFrames> frames);
 
     // First half of the shutdown: the stop set, each long-lived worker woken
     // and every record-changer run told to end at its next frame.

@@ -10,28 +10,15 @@
 
 #include <optional>
 
+#include "StoredSetting.h"
 #include "platform/RegistryHive.h"
 #include "settings/OptionFlags.h"
 #include "support/TestSupport.h"
 
+using settingstest::Stored;
 using testsupport::ScopedConfigHome;
 
 namespace {
-
-// What is stored under the settings key, read without the settings code.
-std::optional<std::string> Stored(const std::string& name) {
-    registry::HKEY key = nullptr;
-    if (registry::OpenKey(registry::HKEY_CURRENT_USER, settings::MainKeyPath(), &key) != 0)
-        return std::nullopt;
-    std::string data;
-    uint32_t type = 0;
-    const long status = registry::QueryValue(key, name, &type, &data);
-    registry::CloseKey(key);
-    if (status != 0 || data.empty() || data.back() != '\0')
-        return std::nullopt;  // every setting is written with its terminating zero
-    data.pop_back();
-    return data;
-}
 
 struct Expected {
     const char* name;

@@ -8,31 +8,15 @@
 
 #include <climits>
 
+#include "StoredSetting.h"
 #include "settings/RegistryKey.h"
 #include "settings/SettingsTable.h"
 #include "support/TestSupport.h"
 
+using settingstest::Stored;
 using testsupport::ScopedConfigHome;
 
 namespace {
-
-// What is stored under the settings key, read without the settings code.
-std::optional<std::string> Stored(const std::string& name) {
-    HKEY key = nullptr;
-    if (registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) != 0)
-        return std::nullopt;
-    std::string data;
-    uint32_t type = 0;
-    long status = registry::QueryValue(key, name, &type, &data);
-    registry::CloseKey(key);
-    if (status != 0)
-        return std::nullopt;
-    EXPECT_EQ(type, registry::REG_SZ);
-    EXPECT_FALSE(data.empty());
-    if (!data.empty() && data.back() == '\0')
-        data.pop_back();  // written with its zero
-    return data;
-}
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WorkerTestSupport.h"
+#include "platform/WindowFrames.h"
 #include "skin/WorkerGate.h"
 
 using namespace workertest;
@@ -189,6 +190,122 @@ TEST(WorkerBubbles, StillWhileTheWindowIsNotShown) {
     workers.ApplyAnimationSwitch();
     expectRunning("switch on");
 
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+}
+
+namespace {
+
+// Window frames that log what they are asked to show, in order: a Show of
+// picture k at a point, or a flush. With `refuse` set they take nothing, as
+// closed frames do.
+class FramesLog : public platform::WindowFrames {
+public:
+    struct Event {
+        bool flush = false;
+        size_t picture = 0;
+        QPoint at;
+    };
+    bool Show(size_t index, QPoint at) override {
+        std::lock_guard guard(lock_);
+        if (refuse_)
+            return false;
+        events_.push_back({false, index, at});
+        return true;
+    }
+    void Flush() override {
+        std::lock_guard guard(lock_);
+        if (!refuse_)
+            events_.push_back({true, 0, {}});
+    }
+    void Refuse() {
+        std::lock_guard guard(lock_);
+        refuse_ = true;
+    }
+    std::vector<Event> Events() {
+        std::lock_guard guard(lock_);
+        return events_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<Event> events_;
+    bool refuse_ = false;
+};
+
+}  // namespace
+
+// With window frames the tubes cost the window nothing: each frame is shown
+// as the left picture and the mirrored one at the two tubes, sent with one
+// flush, and no update of the window is asked for. The screen surface still
+// holds the frame, for a repaint from it. Frames that take nothing (closed
+// ones) or none at all give the updates back.
+TEST(WorkerBubbles, WindowFramesShowBothTubesWithoutAnUpdateRequest) {
+    options::SetAnimations(0);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), {}, {});
+    workers.ApplyAnimationSwitch();
+    const auto* gate = workers.Gate(DrawingWorkers::Worker::Bubbles);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+
+    // The pictures, numbered as they are shown: the six frames, then their
+    // mirror images.
+    const std::vector<QImage> pictures = workers.BubblePictures();
+    ASSERT_EQ(pictures.size(), 12u);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(pictures[k].size(), QSize(10, 8));
+        EXPECT_EQ(FrameOf(pictures[k].pixel(5, 4)), k % 6);
+        const bool whiteAtLeft = pictures[k].pixel(0, 4) == qRgb(255, 255, 255);
+        EXPECT_EQ(whiteAtLeft, k < 6);
+    }
+
+    auto frames = std::make_shared<FramesLog>();
+    workers.ShowBubblesOn(frames);
+    const size_t updatesBefore = log.Count();
+    options::SetAnimations(1);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frames->Events().size() >= 3 * 14; }));
+    options::SetAnimations(0);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+
+    EXPECT_EQ(log.Count(), updatesBefore) << "an update was asked for beside the frames";
+    const auto events = frames->Events();
+    ASSERT_EQ(events.size() % 3, 0u);
+    // The cycle goes on where the paused thread left it.
+    const size_t first = events[0].picture;
+    for (size_t n = 0; n < events.size() / 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "frame " << n);
+        const size_t k = (first + n) % 6;
+        EXPECT_FALSE(events[3 * n].flush);
+        EXPECT_EQ(events[3 * n].picture, k);
+        EXPECT_EQ(events[3 * n].at, kLeftTube.topLeft());
+        EXPECT_FALSE(events[3 * n + 1].flush);
+        EXPECT_EQ(events[3 * n + 1].picture, 6 + k);
+        EXPECT_EQ(events[3 * n + 1].at, kRightTube.topLeft());
+        EXPECT_TRUE(events[3 * n + 2].flush);
+    }
+    const QImage screen = log.screen->Snapshot();
+    const int last = static_cast<int>(events[events.size() - 2].picture) - 6;
+    EXPECT_EQ(FrameOf(screen.pixel(kLeftTube.center())), last);
+    EXPECT_EQ(screen.pixel(kLeftTube.topLeft() + QPoint(0, 4)), qRgb(255, 255, 255));
+    EXPECT_EQ(FrameOf(screen.pixel(kRightTube.center())), last);
+    EXPECT_EQ(screen.pixel(kRightTube.topRight() + QPoint(0, 4)), qRgb(255, 255, 255));
+
+    // Frames that refuse, then none: the tubes are updated as before.
+    options::SetAnimations(1);
+    frames->Refuse();
+    const size_t rightBefore = log.UpdatesAt(kRightTube).size();
+    workers.ApplyAnimationSwitch();
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return log.UpdatesAt(kRightTube).size() >= rightBefore + 3; }));
+    workers.ShowBubblesOn(nullptr);
+    const size_t refused = log.UpdatesAt(kLeftTube).size();
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return log.UpdatesAt(kLeftTube).size() >= refused + 3; }));
     workers.WakeForStop();
     EXPECT_EQ(workers.WaitForWorkers(), 0);
 }

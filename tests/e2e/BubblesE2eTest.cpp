@@ -1,0 +1,101 @@
+// The bubbles as the screen shows them: each tube holds a whole frame of
+// the bubble strip at every moment, the right one mirrored, pixel for pixel
+// at the screen's scale, and the frames move on; the program ends without a
+// complaint of the X server about them.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "e2e/E2eHarness.h"
+#include "res/Bitmaps.h"
+#include "skin/SkinLayout.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr QPoint kPlace(100, 60);
+constexpr int kFrames = 6;
+constexpr QSize kFrame(37, 275);
+constexpr QPoint kLeftTube(12, 211);
+constexpr QPoint kRightTube(438 - 37, 211);
+
+// The frame of the strip (mirrored or not) that the screen shows at `at`, in
+// screen pixels; -1 when it is no whole frame.
+int FrameOnScreen(const QImage& shot, QPoint at, const std::vector<QImage>& frames) {
+    for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+        const QImage& frame = frames[f];
+        bool same = true;
+        for (int y = 0; y < frame.height() && same; ++y)
+            for (int x = 0; x < frame.width() && same; ++x)
+                same = (shot.pixel(at + QPoint(x, y)) & 0xffffff) == (frame.pixel(x, y) & 0xffffff);
+        if (same)
+            return f;
+    }
+    return -1;
+}
+
+class Bubbles : public ::testing::TestWithParam<int> {};
+
+TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
+    const int scale = GetParam();
+    e2e::XSession x(false, scale == 1 ? "1280x1024x24" : "2560x2048x24");
+    ASSERT_TRUE(x.Ok());
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("AnimationState", "true");
+    jukebox.SetEnv("QT_SCALE_FACTOR", std::to_string(scale));
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == kPlace; }, 5s));
+
+    const QImage strip =
+        res::BuiltInBitmapAt(skin::BitmapResourceId(skin::Bitmap::BubbleTubes), scale);
+    ASSERT_EQ(strip.size(), QSize(kFrame.width() * kFrames, kFrame.height()) * scale);
+    std::vector<QImage> frames, mirrored;
+    for (int f = 0; f < kFrames; ++f) {
+        frames.push_back(strip.copy(QRect(QPoint(f * kFrame.width(), 0) * scale, kFrame * scale)));
+        mirrored.push_back(frames.back().mirrored(true, false));
+    }
+
+    // Once the window has first been painted, every screenshot shows a whole
+    // frame in each tube, until the left one has shown three different ones.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const QImage shot = x.Screenshot();
+            return FrameOnScreen(shot, kPlace + kLeftTube * scale, frames) >= 0 &&
+                   FrameOnScreen(shot, kPlace + kRightTube * scale, mirrored) >= 0;
+        },
+        e2e::Scaled(10s)))
+        << "the tubes never showed a bubble frame";
+    std::set<int> seen;
+    int shots = 0;
+    const bool moved = testsupport::WaitFor(
+        [&] {
+            const QImage shot = x.Screenshot();
+            ++shots;
+            const int left = FrameOnScreen(shot, kPlace + kLeftTube * scale, frames);
+            const int right = FrameOnScreen(shot, kPlace + kRightTube * scale, mirrored);
+            EXPECT_GE(left, 0) << "screenshot " << shots << ": the left tube is no frame";
+            EXPECT_GE(right, 0) << "screenshot " << shots
+                                << ": the right tube is no mirrored frame";
+            if (left < 0 || right < 0)
+                return true;  // failed already; no point in going on
+            seen.insert(left);
+            return seen.size() >= 3;
+        },
+        e2e::Scaled(20s));
+    EXPECT_TRUE(moved);
+    EXPECT_GE(seen.size(), 3u) << "the bubbles did not move";
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
+    // Nothing was drawn onto a window that had gone, nor with pictures freed.
+    EXPECT_EQ(jukebox.Stderr().find("XCB error"), std::string::npos) << jukebox.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Bubbles, ::testing::Values(1, 2));
+
+}  // namespace
