@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QPoint kPlace(100, 60);
+constexpr QPoint kBubblesPlace(100, 60);
 constexpr int kFrames = 6;
 constexpr QSize kFrame(37, 275);
 constexpr QPoint kLeftTube(12, 211);
@@ -42,15 +42,15 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
     e2e::XSession x(false, scale == 1 ? "1280x1024x24" : "2560x2048x24");
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
-    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("Quaverly Xpos", std::to_string(kBubblesPlace.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kBubblesPlace.y()));
     jukebox.Preset("AnimationState", "true");
     jukebox.SetEnv("QT_SCALE_FACTOR", std::to_string(scale));
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win);
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win).topLeft() == kPlace; }, 5s));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowGeometry(*win).topLeft() == kBubblesPlace; }, 5s));
 
     const QImage strip =
         res::BuiltInBitmapAt(skin::BitmapResourceId(skin::Bitmap::BubbleTubes), scale);
@@ -66,8 +66,8 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             const QImage shot = x.Screenshot();
-            return FrameOnScreen(shot, kPlace + kLeftTube * scale, frames) >= 0 &&
-                   FrameOnScreen(shot, kPlace + kRightTube * scale, mirrored) >= 0;
+            return FrameOnScreen(shot, kBubblesPlace + kLeftTube * scale, frames) >= 0 &&
+                   FrameOnScreen(shot, kBubblesPlace + kRightTube * scale, mirrored) >= 0;
         },
         e2e::Scaled(10s)))
         << "the tubes never showed a bubble frame";
@@ -77,8 +77,8 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
         [&] {
             const QImage shot = x.Screenshot();
             ++shots;
-            const int left = FrameOnScreen(shot, kPlace + kLeftTube * scale, frames);
-            const int right = FrameOnScreen(shot, kPlace + kRightTube * scale, mirrored);
+            const int left = FrameOnScreen(shot, kBubblesPlace + kLeftTube * scale, frames);
+            const int right = FrameOnScreen(shot, kBubblesPlace + kRightTube * scale, mirrored);
             EXPECT_GE(left, 0) << "screenshot " << shots << ": the left tube is no frame";
             EXPECT_GE(right, 0) << "screenshot " << shots
                                 << ": the right tube is no mirrored frame";

@@ -14,34 +14,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
 void Song(const std::string& path) {
-    ASSERT_EQ(
-        testsupport::Run("sox -n -r 8000 -c 1 " + Quote(path) + " synth 0.6 sine 300 2>/dev/null"),
-        0)
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(path) +
+                               " synth 0.6 sine 300 2>/dev/null"),
+              0)
         << path;
 }
 
 std::string ProgramPath() {
     return std::string(std::getenv("QV_PROGRAM_DIR")) + "/quaverly";
-}
-
-// Window titles in the order they showed, until the jukebox is idle again
-// after at least one song.
-std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::string& window,
-                                         std::vector<std::string> seen = {}) {
-    testsupport::WaitFor(
-        [&] {
-            std::string t = jukebox.WindowName(window);
-            if (!t.empty() && (seen.empty() || seen.back() != t))
-                seen.push_back(t);
-            return t == "Quaverly! (idle)" && seen.size() > 1;
-        },
-        40s);
-    return seen;
 }
 
 struct Outcome {
@@ -53,8 +34,9 @@ struct Outcome {
 Outcome RunWithoutDisplay(const std::string& args) {
     testsupport::TempDir dir;
     const int status = testsupport::Run(
-        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + Quote(ProgramPath()) + " " + args +
-        " >" + Quote(dir.File("out")) + " 2>" + Quote(dir.File("err")));
+        "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= " + e2e::ShellQuote(ProgramPath()) +
+        " " + args + " >" + e2e::ShellQuote(dir.File("out")) + " 2>" +
+        e2e::ShellQuote(dir.File("err")));
     return {status, testsupport::ReadFile(dir.File("out")), testsupport::ReadFile(dir.File("err"))};
 }
 
@@ -115,7 +97,7 @@ TEST(DesktopE2e, ASecondStartHandsSongsAndAFolderToTheRunningCopy) {
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(second.Stderr(), "quaverly: cannot open 'missing.wav': No such file or directory\n");
 
-    seen = TitlesUntilIdle(jukebox, *win, seen);
+    seen = e2e::TitlesUntilIdle(jukebox, *win, seen);
     const std::vector<std::string> expected = {
         "Quaverly! - a.wav", "Quaverly! - b.wav", "Quaverly! - one.wav", "Quaverly! - two.wav",
         "Quaverly! - x.wav", "Quaverly! - y.wav", "Quaverly! (idle)"};
@@ -169,7 +151,7 @@ TEST(DesktopE2e, ACopyKilledWithSigkillIsReplacedByTheNextStart) {
     ASSERT_TRUE(third.Start({"file://" + music.File("b.wav")}));
     EXPECT_TRUE(third.WaitForExit(10s));
     EXPECT_EQ(third.ExitCode(), 0);
-    const std::vector<std::string> seen = TitlesUntilIdle(next, *win);
+    const std::vector<std::string> seen = e2e::TitlesUntilIdle(next, *win);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(seen.end() - 2, seen.end()),
               (std::vector<std::string>{"Quaverly! - b.wav", "Quaverly! (idle)"}));
@@ -196,8 +178,9 @@ TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
     // Another program's window takes the focus.
     const std::string source =
         std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
-    const std::string pid = x.Capture("QT_QPA_PLATFORM=xcb " + Quote(source) + " 320 690 " +
-                                      Quote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
+    const std::string pid =
+        x.Capture("QT_QPA_PLATFORM=xcb " + e2e::ShellQuote(source) + " 320 690 " +
+                  e2e::ShellQuote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
     auto other = jukebox.WaitForWindow("^Drag source$");
     ASSERT_TRUE(other);
     x.Run("xdotool windowactivate --sync " + *other + " >/dev/null 2>&1");
@@ -225,7 +208,7 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
     testsupport::TempDir music;
     // a.wav lasts long enough to outlive the editor; b.wav must follow it.
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) +
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File(n)) +
                                    " synth 10 sine 300 2>/dev/null"),
                   0);
     e2e::Jukebox jukebox(x);

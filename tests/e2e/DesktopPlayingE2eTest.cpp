@@ -21,13 +21,6 @@ constexpr const char* kDest =
     "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
     "/org/mpris/MediaPlayer2 ";
 
-std::string Tag() {
-    auto serial = drives::GetVolumeSerial("C:\\");
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", serial.value_or(0));
-    return buf;
-}
-
 std::string Tone(const std::string& path, int seconds, int hz) {
     return "sox -n -r 8000 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine " +
            std::to_string(hz) + " 2>/dev/null";
@@ -123,9 +116,7 @@ protected:
         return true;
     }
     std::optional<std::string> Offset(const std::string& folder) {
-        std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
-                          folder.substr(0, folder.size() - 1) + "-" + Tag();
-        return jukebox.Registry(key, "Offset");
+        return jukebox.Registry(e2e::FolderMemoryKey(folder), "Offset");
     }
 
     e2e::XSession x;

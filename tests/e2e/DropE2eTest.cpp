@@ -12,10 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
 // Starts the drag source with the files, drags them from it onto the
 // jukebox's cards and lets go; returns the source's process id.
 std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox,
@@ -23,8 +19,8 @@ std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox,
     const std::string source =
         std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
     std::string args;
-    for (const std::string& f : files) args += " " + Quote(f);
-    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) +
+    for (const std::string& f : files) args += " " + e2e::ShellQuote(f);
+    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + e2e::ShellQuote(source) +
                                 " 900 100" + args + " >/dev/null 2>&1 & echo $!");
     EXPECT_TRUE(jukebox.WaitForWindow("^Drag source$"));
     // Press on the source, move over to the jukebox's cards, let go.
@@ -35,29 +31,15 @@ std::string DragOntoTheCards(e2e::XSession& x, e2e::Jukebox& jukebox,
     return pid;
 }
 
-// The window titles seen until the jukebox is idle again after playing.
-std::vector<std::string> TitlesUntilIdle(e2e::Jukebox& jukebox, const std::string& win) {
-    std::vector<std::string> seen;
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            std::string t = jukebox.WindowName(win);
-            if (seen.empty() || seen.back() != t)
-                seen.push_back(t);
-            return t == "Quaverly! (idle)" && seen.size() > 1;
-        },
-        20s));
-    return seen;
-}
-
 TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     e2e::XSession x(false);
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"b side.wav", "Ärger.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File(n)) +
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File(n)) +
                                    " synth 0.6 sine 300 2>/dev/null"),
                   0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(music.File("listed.wav")) +
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File("listed.wav")) +
                                " synth 0.6 sine 300 2>/dev/null"),
               0);
     testsupport::WriteFile(music.File("mix.m3u"), music.File("listed.wav") + "\n");
@@ -71,7 +53,7 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
 
     std::string pid = DragOntoTheCards(
         x, jukebox, {music.File("b side.wav"), music.File("Ärger.wav"), music.File("mix.m3u")});
-    const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
+    const std::vector<std::string> seen = e2e::TitlesUntilIdle(jukebox, *win);
     kill(std::atoi(pid.c_str()), SIGTERM);
     // The three songs, in the order they were dropped, then idle again.
     const std::vector<std::string> expected = {"Quaverly! - b side.wav", "Quaverly! - Ärger.wav",
@@ -91,7 +73,7 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     testsupport::TempDir lists, browsed;
     testsupport::MakeDirs(lists.File("Sub"));
     for (const char* n : {"one.wav", "Sub/two.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(lists.File(n)) +
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(lists.File(n)) +
                                    " synth 0.6 sine 300 2>/dev/null"),
                   0);
     testsupport::WriteFile(lists.File("rel.m3u"), "one.wav\r\nSub\\two.wav\r\nmissing.wav\r\n");
@@ -107,7 +89,7 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     ASSERT_TRUE(win);
 
     std::string pid = DragOntoTheCards(x, jukebox, {lists.File("rel.m3u")});
-    const std::vector<std::string> seen = TitlesUntilIdle(jukebox, *win);
+    const std::vector<std::string> seen = e2e::TitlesUntilIdle(jukebox, *win);
     kill(std::atoi(pid.c_str()), SIGTERM);
     const std::vector<std::string> expected = {"Quaverly! - one.wav", "Quaverly! - two.wav",
                                                "Quaverly! (idle)"};

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/DialogTemplate.h"
+#include "platform/DriveMap.h"
 #include "settings/Settings.h"
 #include "support/SanitizerOptions.h"
 
@@ -89,12 +90,6 @@ void Stop(int& pid) {
     pid = -1;
 }
 
-std::string ShellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // The sanitizer options the program runs under: those of this test
 // executable, with every report written to a file in the program's
 // configuration home, where the test looks for it. A report on the
@@ -141,6 +136,32 @@ std::string ProgramFolder(const std::string& hostFolder) {
 
 QPoint DialogCentre(int x, int y, int w, int h) {
     return platform::DialogUnitsToPixels(x, y, w, h).center();
+}
+
+std::vector<std::string> TitlesUntilIdle(Jukebox& jukebox, const std::string& window,
+                                         std::vector<std::string> seen) {
+    testsupport::WaitFor(
+        [&] {
+            const std::string t = jukebox.WindowName(window);
+            if (!t.empty() && (seen.empty() || seen.back() != t))
+                seen.push_back(t);
+            return t == "Quaverly! (idle)" && seen.size() > 1;
+        },
+        std::chrono::seconds(40));
+    return seen;
+}
+
+std::string ShellQuote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string FolderMemoryKey(const std::string& programFolder) {
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%08x", drives::GetVolumeSerial("C:\\").value_or(0));
+    return "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
+           programFolder.substr(0, programFolder.size() - 1) + "-" + serial;
 }
 
 XSession::XSession(bool withWindowManager, const std::string& screen) {

@@ -33,6 +33,21 @@ std::string ProgramFolder(const std::string& hostFolder);
 // pixels.
 QPoint DialogCentre(int x, int y, int w, int h);
 
+class Jukebox;
+
+// The jukebox window's titles in the order they showed, after `seen`, until
+// the jukebox is idle again after at least one song (or 40 s have passed).
+std::vector<std::string> TitlesUntilIdle(Jukebox& jukebox, const std::string& window,
+                                         std::vector<std::string> seen = {});
+
+// A word for the shell, in single quotes.
+std::string ShellQuote(const std::string& word);
+
+// The registry key under which the program remembers a folder's page: the
+// folder's program path without its closing backslash, then the serial of
+// its drive (C: here).
+std::string FolderMemoryKey(const std::string& programFolder);
+
 // A virtual X display of its own, optionally with openbox running on it.
 class XSession {
 public:

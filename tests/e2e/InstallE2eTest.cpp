@@ -12,10 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
 const std::vector<std::string>& InstalledFiles() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> f = {"bin/quaverly",
@@ -39,8 +35,8 @@ std::string BuildFolder() {
 
 TEST(InstallE2e, DestdirPutsEveryFileUnderItsPrefix) {
     testsupport::TempDir stage;
-    ASSERT_EQ(testsupport::Run("DESTDIR=" + Quote(stage.Path()) + " cmake --install " +
-                               Quote(BuildFolder()) + " --prefix /usr/local >/dev/null"),
+    ASSERT_EQ(testsupport::Run("DESTDIR=" + e2e::ShellQuote(stage.Path()) + " cmake --install " +
+                               e2e::ShellQuote(BuildFolder()) + " --prefix /usr/local >/dev/null"),
               0);
     for (const std::string& file : InstalledFiles())
         EXPECT_TRUE(std::filesystem::is_regular_file(stage.File("usr/local/" + file))) << file;
@@ -48,8 +44,8 @@ TEST(InstallE2e, DestdirPutsEveryFileUnderItsPrefix) {
 
 TEST(InstallE2e, TheInstalledProgramFindsItsSkinsAndHelp) {
     testsupport::TempDir prefix;
-    ASSERT_EQ(testsupport::Run("cmake --install " + Quote(BuildFolder()) + " --prefix " +
-                               Quote(prefix.Path()) + " >/dev/null"),
+    ASSERT_EQ(testsupport::Run("cmake --install " + e2e::ShellQuote(BuildFolder()) + " --prefix " +
+                               e2e::ShellQuote(prefix.Path()) + " >/dev/null"),
               0);
     for (const std::string& file : InstalledFiles())
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File(file))) << file;

@@ -14,12 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
 bool MakeWav(const std::string& file, double seconds) {
-    return testsupport::Run("sox -n -r 8000 -c 1 " + Quote(file) + " synth " +
+    return testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(file) + " synth " +
                             std::to_string(seconds) + " sine 300 2>/dev/null") == 0;
 }
 
@@ -50,9 +46,10 @@ TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {
 
     const std::string source =
         std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
-    std::string pid = x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + Quote(source) +
-                                " 900 100 " + Quote(music.File("mix.m3u8")) + " " +
-                                Quote(music.File("more.pls")) + " >/dev/null 2>&1 & echo $!");
+    std::string pid =
+        x.Capture("QT_QPA_PLATFORM=xcb QT_XCB_NO_XI2=1 " + e2e::ShellQuote(source) + " 900 100 " +
+                  e2e::ShellQuote(music.File("mix.m3u8")) + " " +
+                  e2e::ShellQuote(music.File("more.pls")) + " >/dev/null 2>&1 & echo $!");
     ASSERT_TRUE(jukebox.WaitForWindow("^Drag source$"));
     x.Run(
         "xdotool mousemove 960 140 sleep 0.1 mousedown 1 sleep 0.2 mousemove 940 150 sleep 0.1 "
@@ -107,7 +104,7 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     const std::string target = music.File("party");
     const int withoutCompletions = x.VisibleWindowCount();
     x.Run("xdotool windowactivate --sync " + *dialog +
-          " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " + Quote(target));
+          " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " + e2e::ShellQuote(target));
     // While the name is typed the dialog may offer completions of the
     // folders on the way in a popup of its own, which would take the Tab
     // and the Down; nothing completes "party", so the popup closes once the
@@ -117,7 +114,7 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     x.Run("xdotool key Tab Down; xdotool key Return");
     const std::string written = music.File("party.m3u8");
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(written).empty(); }, 10s))
-        << x.Capture("ls " + Quote(music.Path()));
+        << x.Capture("ls " + e2e::ShellQuote(music.Path()));
     EXPECT_EQ(testsupport::ReadFile(written),
               "#EXTM3U\n#EXTINF:-1,a\na.wav\n#EXTINF:-1,b ä\nb ä.wav\n");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(music.File("party.m3u"))));

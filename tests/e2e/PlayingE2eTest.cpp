@@ -12,13 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Tag() {
-    auto serial = drives::GetVolumeSerial("C:\\");
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", serial.value_or(0));
-    return buf;
-}
-
 class PlayingE2e : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,8 +78,7 @@ TEST_F(PlayingE2e, ALetterKeyJumpsAndThePageIsRememberedAtExit) {
     jukebox.Key(win, "m");
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
-    std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
-                      folder.substr(0, folder.size() - 1) + "-" + Tag();
+    const std::string key = e2e::FolderMemoryKey(folder);
     EXPECT_EQ(jukebox.Registry(key, "Offset"), "3");
     EXPECT_EQ(jukebox.Registry(key, "Fixed"), "TRUE");
 }

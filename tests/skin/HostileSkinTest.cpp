@@ -50,13 +50,13 @@ const std::set<int>& SizeLines() {
     return lines;
 }
 
-struct Case {
+struct HostileCase {
     const char* name;
     std::function<int(int line, int builtIn)> value;
     bool allOutside;  // every position is off the window: nothing may be drawn
 };
 
-std::vector<std::string> Lines(const Case& c) {
+std::vector<std::string> Lines(const HostileCase& c) {
     auto lines = BuiltInSkinLines();
     for (int n = 2; n < 154; ++n)
         if (lines[n].find_first_not_of("-0123456789") == std::string::npos)
@@ -89,11 +89,11 @@ protected:
     library::BrowseState browse_;
 };
 
-const std::vector<Case>& Cases() {
+const std::vector<HostileCase>& HostileCases() {
     const auto pos = [](int v) {
         return [v](int n, int b) { return PositionLines().count(n) ? v : b; };
     };
-    static const std::vector<Case> cases = {
+    static const std::vector<HostileCase> cases = {
         {"positions at the lowest int", pos(kMin), true},
         {"positions at the highest int", pos(kMax), true},
         {"positions just below the highest int", pos(kMax - 5), true},
@@ -118,7 +118,7 @@ const std::vector<Case>& Cases() {
 }
 
 TEST_F(HostileSkinTest, EveryPictureIsDrawnWithoutHarm) {
-    for (const Case& c : Cases()) {
+    for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.name);
         testsupport::WriteFile(folder_ + "/Test.qsk", JoinLines(Lines(c)));
         skin::SkinLayout layout;
@@ -160,7 +160,7 @@ TEST_F(HostileSkinTest, EveryPictureIsDrawnWithoutHarm) {
 
 TEST_F(HostileSkinTest, AnimationsDrawNothingOffTheWindowAndEndWhenTold) {
     options::SetAnimations(1);
-    for (const Case& c : Cases()) {
+    for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.name);
         testsupport::WriteFile(folder_ + "/Test.qsk", JoinLines(Lines(c)));
         skin::SkinLayout layout;

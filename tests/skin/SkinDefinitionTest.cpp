@@ -20,7 +20,7 @@ using skin::SkinError;
 using skintest::BuiltInSkinLines;
 using skintest::JoinLines;
 
-constexpr int kMin = -2147483647 - 1, kMax = 2147483647;
+constexpr int kIntMin = -2147483647 - 1, kIntMax = 2147483647;
 
 // The built-in file with some lines replaced, and lines added or cut at the
 // end (extra < 0 cuts).
@@ -37,7 +37,7 @@ std::string Skin(std::vector<std::pair<int, std::string>> replaced = {}, int ext
 const SkinError kSilent{};  // refused with no message of the loader's own
 const SkinError kTooMany{"Wrong number of parameters"};
 
-struct Case {
+struct DefinitionCase {
     const char* what;
     std::string bytes;
     std::optional<SkinError> error;
@@ -47,7 +47,7 @@ struct Case {
     std::vector<std::pair<const char*, std::string>> faces;  // "card"/"display"/"title", name
 };
 
-std::vector<Case> Cases() {
+std::vector<DefinitionCase> DefinitionCases() {
     std::string noisy = "' a skin made by hand\r\n\r\n   \t \r\n";
     const auto lines = BuiltInSkinLines();
     for (size_t n = 0; n < lines.size(); ++n)
@@ -98,12 +98,12 @@ std::vector<Case> Cases() {
                {14, "+-3"}}),
          std::nullopt,
          154,
-         {{2, kMax},
-          {3, kMin},
-          {4, kMax},
-          {5, kMin},
-          {6, kMax},
-          {7, kMin},
+         {{2, kIntMax},
+          {3, kIntMin},
+          {4, kIntMax},
+          {5, kIntMin},
+          {6, kIntMax},
+          {7, kIntMin},
           {8, 42},
           {9, 12},
           {10, 0},
@@ -145,7 +145,7 @@ std::vector<Case> Cases() {
 }
 
 TEST(SkinDefinition, ParsesFilesFromBytes) {
-    for (const Case& c : Cases()) {
+    for (const DefinitionCase& c : DefinitionCases()) {
         SCOPED_TRACE(c.what);
         const skin::ParsedSkin parsed = skin::ParseSkinDefinition(c.bytes);
         const skin::SkinDefinition& d = parsed.definition;
@@ -204,9 +204,16 @@ TEST(SkinDefinition, LexicalRules) {
         const char* text;
         int value;
     };
-    const Number numbers[] = {
-        {"123", 123}, {"-45", -45}, {"+7", 7},  {"12abc", 12},         {"abc", 0},
-        {"", 0},      {"-", 0},     {"--1", 0}, {"99999999999", kMax}, {"-99999999999", kMin}};
+    const Number numbers[] = {{"123", 123},
+                              {"-45", -45},
+                              {"+7", 7},
+                              {"12abc", 12},
+                              {"abc", 0},
+                              {"", 0},
+                              {"-", 0},
+                              {"--1", 0},
+                              {"99999999999", kIntMax},
+                              {"-99999999999", kIntMin}};
     for (const Number& c : numbers) EXPECT_EQ(skin::ReadSkinNumber(c.text), c.value) << c.text;
 }
 
