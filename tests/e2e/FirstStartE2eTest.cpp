@@ -16,14 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ProgramFolderPath(const std::string& host) {
-    std::string p = "C:" + host + "/";
-    for (char& c : p)
-        if (c == '/')
-            c = '\\';
-    return p;
-}
-
 // The one cache file GStreamer keeps in a cache home, or "".
 std::string RegistryFile(const std::string& cacheHome) {
     const QStringList names = QDir(QString::fromStdString(cacheHome + "/gstreamer-1.0"))
@@ -94,7 +86,7 @@ TEST(FirstStartE2e, AFreshCacheStartsPlaysAndLeavesTheWholeCacheForTheNextStart)
         "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
         "filesink sync=true append=true location=\"" +
             raw + "\"");
-    jukebox.Preset("SongPath", ProgramFolderPath(music.Path()));
+    jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win) << "no main window: " << jukebox.Stderr();

@@ -40,7 +40,7 @@ struct HelperRun {
     }
 };
 
-std::string Quoted(const std::string& text) {
+std::string ShellWord(const std::string& text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
@@ -58,13 +58,14 @@ HelperRun RunHelper(const std::string& cacheHome, const std::string& configHome,
                              "GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0",
                              "GST_REGISTRY_UPDATE", "GST_REGISTRY_DISABLE"})
         command += std::string(" -u ") + name;
-    command += " XDG_CACHE_HOME=" + Quoted(cacheHome) + " XDG_CONFIG_HOME=" + Quoted(configHome);
-    for (const auto& [name, value] : extraEnv) command += " " + name + "=" + Quoted(value);
-    command += " timeout 120 " +
-               Quoted(QCoreApplication::applicationDirPath().toStdString() + "/qv_test_firststart");
-    for (const std::string& a : args) command += " " + Quoted(a);
+    command +=
+        " XDG_CACHE_HOME=" + ShellWord(cacheHome) + " XDG_CONFIG_HOME=" + ShellWord(configHome);
+    for (const auto& [name, value] : extraEnv) command += " " + name + "=" + ShellWord(value);
+    command += " timeout 120 " + ShellWord(QCoreApplication::applicationDirPath().toStdString() +
+                                           "/qv_test_firststart");
+    for (const std::string& a : args) command += " " + ShellWord(a);
     testsupport::TempDir out;
-    command += " >" + Quoted(out.File("stdout")) + " 2>" + Quoted(out.File("stderr"));
+    command += " >" + ShellWord(out.File("stdout")) + " 2>" + ShellWord(out.File("stderr"));
     HelperRun run;
     run.exitCode = testsupport::Run(command);
     run.output = testsupport::ReadFile(out.File("stdout"));
