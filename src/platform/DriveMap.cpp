@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using detail::AppendPart;
+using detail::IsNormalHost;
 using detail::LetterIndex;
 using detail::NormaliseHost;
 
@@ -164,14 +165,21 @@ std::optional<std::string> ToHostPath(const std::string& programPath) {
 std::optional<std::string> ToProgramPath(const std::string& hostPath) {
     if (hostPath.empty())
         return std::nullopt;
-    std::string absolute = hostPath;
-    if (absolute[0] != '/') {
-        std::error_code ec;
-        absolute = fs::absolute(hostPath, ec).string();
-        if (ec)
-            return std::nullopt;
+    // A path of a playlist is almost always absolute and normal already; it
+    // is then read where it is, without a copy.
+    std::string normalised;
+    std::string_view path = hostPath;
+    if (!IsNormalHost(hostPath)) {
+        std::string absolute = hostPath;
+        if (absolute[0] != '/') {
+            std::error_code ec;
+            absolute = fs::absolute(hostPath, ec).string();
+            if (ec)
+                return std::nullopt;
+        }
+        normalised = NormaliseHost(std::move(absolute));
+        path = normalised;
     }
-    std::string path = NormaliseHost(std::move(absolute));
     std::lock_guard lock(mapLock);
     Map& map = CurrentMap();
     int best = -1;

@@ -33,21 +33,26 @@ inline void AppendPart(std::string& out, size_t floor, std::string_view part) {
     out.append(part);
 }
 
+// Whether an absolute host path is in the normal form below already.
+inline bool IsNormalHost(std::string_view path) {
+    bool normal = !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
+    for (size_t i = 1; normal && i < path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(i, end - i);
+        normal = !part.empty() && part != "." && part != "..";
+        i = end + 1;
+    }
+    return normal;
+}
+
 // Lexically normalised absolute host path: no ".", no "..", no doubled or
 // trailing slashes. ".." at the top stays at "/". Paths in a playlist are
 // almost always normal already; they are checked and returned as they are,
 // so reading a long playlist costs no splitting.
 inline std::string NormaliseHost(std::string path) {
-    bool normal = !path.empty() && path[0] == '/' && (path.size() == 1 || path.back() != '/');
-    for (size_t i = 1; normal && i < path.size();) {
-        size_t end = path.find('/', i);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string_view part(path.data() + i, end - i);
-        normal = !part.empty() && part != "." && part != "..";
-        i = end + 1;
-    }
-    if (normal)
+    if (IsNormalHost(path))
         return path;
     std::string out;
     out.reserve(path.size());
