@@ -1,5 +1,7 @@
 #include "platform/DriveMap.h"
 
+#include <algorithm>
+
 // The map is built on first use and cached. It is built again when the
 // configuration folder changes (another drives.conf may be there), when the
 // kernel reports a change of the mount table (a disc put in or taken out,
@@ -204,7 +206,9 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
     out.reserve(3 + path.size() - bestLength);
     out += static_cast<char>('A' + best);
     out += ':';
-    for (size_t i = bestLength; i < path.size(); ++i) out += path[i] == '/' ? '\\' : path[i];
+    const size_t from = out.size();
+    out.append(path.substr(bestLength));
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '/', '\\');
     if (out.size() == 2)
         out += '\\';
     return out;
