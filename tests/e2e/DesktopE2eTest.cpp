@@ -183,9 +183,14 @@ TEST(DesktopE2e, WhileTheMiniBarIsShownASecondStartQueuesAndRaisesTheMiniBar) {
                   e2e::ShellQuote(music.File("a.wav")) + " >/dev/null 2>&1 & echo $!");
     auto other = jukebox.WaitForWindow("^Drag source$");
     ASSERT_TRUE(other);
-    x.Run("xdotool windowactivate --sync " + *other + " >/dev/null 2>&1");
+    // Asked again until it holds: a window that has only just been mapped
+    // (slowly, under the sanitizers) may not take the focus the first time.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return x.Capture("xdotool getactivewindow") == *other + "\n"; }, 5s));
+        [&] {
+            x.Run("xdotool windowactivate " + *other + " >/dev/null 2>&1");
+            return x.Capture("xdotool getactivewindow") == *other + "\n";
+        },
+        e2e::Scaled(5s)));
 
     e2e::Jukebox second(x);
     second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
