@@ -50,6 +50,10 @@ struct Map {
 std::mutex mapLock;
 std::optional<Map> cached;      // protected by mapLock
 detail::MountWatch mountWatch;  // protected by mapLock
+// The OneLookAtTheDrives alive on this thread, and whether the map has been
+// looked at since the outermost began.
+thread_local int oneLookDepth = 0;
+thread_local bool lookedOnce = false;
 
 // C: is the whole host file system; the media of the mount table follow
 // from D: on, as far as the letters go.
@@ -86,6 +90,9 @@ std::optional<std::string> Env(const char* name) {
 }
 
 Map& CurrentMap() {
+    if (cached && lookedOnce)
+        return *cached;
+    lookedOnce = oneLookDepth > 0;
     bool changed = mountWatch.Changed();
     if (cached && SameEnvironment(*cached) && !(changed && !cached->fromConfigFile))
         return *cached;
@@ -217,6 +224,15 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath) {
 void ReloadDriveMap() {
     std::lock_guard lock(mapLock);
     cached.reset();
+}
+
+OneLookAtTheDrives::OneLookAtTheDrives() {
+    ++oneLookDepth;
+}
+
+OneLookAtTheDrives::~OneLookAtTheDrives() {
+    if (--oneLookDepth == 0)
+        lookedOnce = false;
 }
 
 }  // namespace drives

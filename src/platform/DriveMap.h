@@ -43,4 +43,17 @@ std::optional<std::string> ToProgramPath(const std::string& hostPath);
 // Forget the cached map (tests change drives.conf between cases).
 void ReloadDriveMap();
 
+// While one of these lives on a thread, the conversions on that thread look
+// at where the map comes from (the environment, the mount table) once, at
+// the first conversion, and then use the map they found: a long playlist is
+// read against one view of the drives instead of checking it per line. A
+// ReloadDriveMap meanwhile is still followed.
+class OneLookAtTheDrives {
+public:
+    OneLookAtTheDrives();
+    ~OneLookAtTheDrives();
+    OneLookAtTheDrives(const OneLookAtTheDrives&) = delete;
+    OneLookAtTheDrives& operator=(const OneLookAtTheDrives&) = delete;
+};
+
 }  // namespace drives

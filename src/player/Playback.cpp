@@ -342,8 +342,8 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
         playList_.Clear();
         songsLeft_ = 0;
     }
-    for (const std::string& song : songs) {
-        if (playList_.Add(song))
+    for (std::string& song : songs) {
+        if (playList_.Add(std::move(song)))
             ++songsLeft_;
     }
     display_.ShowTrackNumber(songsLeft_);

@@ -56,22 +56,28 @@ std::optional<std::string> AbsoluteEntry(const std::string& line) {
     return line;
 }
 
-}  // namespace
-
-std::vector<std::string> ReadM3uLines(std::string_view bytes) {
+// Calls take(line) for each line that is not empty, in order.
+template <typename Take>
+void ForEachM3uLine(std::string_view bytes, Take&& take) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
         // A line feed after a carriage return ends an empty line, which is
         // left out like every empty line: CR LF is one line end.
         if (i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n') {
             if (i > start)
-                lines.emplace_back(bytes.substr(start, i - start));
+                take(bytes.substr(start, i - start));
             start = i + 1;
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::string> ReadM3uLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    ForEachM3uLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -111,10 +117,14 @@ std::optional<std::string> ResolveM3uEntry(const std::string& line,
 std::vector<std::string> ReadM3uSongs(std::string_view bytes, const std::string& playlistFolder,
                                       const std::string& browseFolder, const ExistsFn& exists) {
     std::vector<std::string> songs;
-    for (const std::string& line : ReadM3uLines(bytes)) {
+    // One line at a time through one buffer: a long playlist is never held
+    // twice, as bytes and as a list of lines.
+    std::string line;
+    ForEachM3uLine(bytes, [&](std::string_view text) {
+        line.assign(text);
         if (auto song = ResolveM3uEntry(line, playlistFolder, browseFolder, exists))
             songs.push_back(std::move(*song));
-    }
+    });
     return songs;
 }
 

@@ -1,6 +1,7 @@
 #include "playlist/PlayList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "settings/OptionFlags.h"
 
@@ -19,7 +20,7 @@ void CPlayList::Clear() {
     cursor_ = 0;
 }
 
-bool CPlayList::Add(const std::string& path) {
+bool CPlayList::Add(std::string path) {
     if (path.size() < 2)
         return false;
     const auto index = static_cast<size_t>(count_);
@@ -32,7 +33,7 @@ bool CPlayList::Add(const std::string& path) {
         slots = (slots + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
         entries_.resize(slots);
     }
-    entries_[index] = path;
+    entries_[index] = std::move(path);
     ++count_;
     return true;
 }

@@ -16,7 +16,7 @@ public:
     void Clear();
     // Appends a path of two or more characters; a shorter one is ignored.
     // Returns whether the path was appended.
-    bool Add(const std::string& path);
+    bool Add(std::string path);
     // The next song's path, moving the cursor past it; "" at the end of the
     // list unless repeat play starts it over.
     std::string NextPath();

@@ -132,6 +132,7 @@ std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_vi
                                            const ExistsFn& exists) {
     if (format == PlaylistFormat::None)
         return {};
+    const drives::OneLookAtTheDrives oneLook;
     const std::string playlistFolder = FolderOf(playlistPath);
     if (format == PlaylistFormat::M3u)
         return ReadM3uSongs(bytes, playlistFolder, browseFolder, exists);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "support/TestSupport.h"
 
@@ -270,6 +271,29 @@ TEST_F(DriveMapTest, MapFollowsTheConfigFileAndTheConfigHome) {
         EXPECT_EQ(GetDriveType("C:\\"), DriveType::Fixed);
     }
     EXPECT_EQ(GetDriveType("M:\\"), DriveType::Fixed);
+}
+
+// Reading a playlist looks at the drives once: a change of the
+// configuration home while it reads is seen only after it, a reload at once.
+TEST_F(DriveMapTest, OneLookKeepsTheMapFoundFirstUntilItEnds) {
+    home.WriteDriveMap("M: fixed 1 " + music.Path() + "\n");
+    ReloadDriveMap();
+    {
+        const OneLookAtTheDrives outer;
+        EXPECT_EQ(GetDriveType("M:\\"), DriveType::Fixed);
+        std::optional<ScopedConfigHome> other;
+        other.emplace();  // the default map would come with it
+        {
+            const OneLookAtTheDrives inner;  // nested: the outer one decides
+        }
+        EXPECT_EQ(GetDriveType("M:\\"), DriveType::Fixed);
+        EXPECT_EQ(ToProgramPath(music.Path() + "/x"), "M:\\x");
+        ReloadDriveMap();
+        EXPECT_EQ(GetDriveType("M:\\"), DriveType::NoRootDir) << "a reload is followed";
+        other.reset();
+        EXPECT_EQ(GetDriveType("M:\\"), DriveType::NoRootDir) << "still the map looked at";
+    }
+    EXPECT_EQ(GetDriveType("M:\\"), DriveType::Fixed) << "after it, the home is followed again";
 }
 
 TEST(DefaultDriveMapTest, RootIsTheFixedDriveC) {
