@@ -169,7 +169,7 @@ protected:
     }
     QImage Fixture(const std::string& name) {
         const QSize size = skintest::BitmapSizes().at(name);
-        return skintest::PatternImage(size, skintest::SeedOf(name));
+        return skintest::PatternImage(size, skintest::SaltOf(name));
     }
 
     testsupport::ScopedConfigHome config_;

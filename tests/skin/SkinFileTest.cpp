@@ -72,7 +72,7 @@ TEST_F(SkinFileTest, BuiltInValuesAsAFileGiveTheBuiltInLayout) {
     EXPECT_TRUE(layout_.BuiltIn(skin::Bitmap::MainFace).IsEmpty());
     EXPECT_EQ(layout_.SkinSlot(skin::Bitmap::VolumeKnob).image.format(), QImage::Format_RGB32);
     EXPECT_EQ(layout_.SkinSlot(skin::Bitmap::PlayButton).image.pixel(3, 2),
-              skintest::PatternImage({48, 24}, skintest::SeedOf("play.bmp")).pixel(3, 2));
+              skintest::PatternImage({48, 24}, skintest::SaltOf("play.bmp")).pixel(3, 2));
 }
 
 TEST_F(SkinFileTest, EachValueLandsInItsOwnField) {

@@ -69,7 +69,7 @@ inline QImage PatternImage(QSize size, int salt) {
 }
 
 // The pattern salt of each fixture bitmap, from its name.
-inline int SeedOf(const std::string& name) {
+inline int SaltOf(const std::string& name) {
     int salt = 0;
     for (char c : name) salt += static_cast<unsigned char>(c);
     return salt;
@@ -77,7 +77,7 @@ inline int SeedOf(const std::string& name) {
 
 inline void WriteBitmaps(const std::string& folder) {
     for (const auto& [name, size] : BitmapSizes())
-        PatternImage(size, SeedOf(name)).save(QString::fromStdString(folder + "/" + name), "BMP");
+        PatternImage(size, SaltOf(name)).save(QString::fromStdString(folder + "/" + name), "BMP");
 }
 
 inline std::string JoinLines(const std::vector<std::string>& lines, const char* end = "\n") {
