@@ -516,12 +516,7 @@ void CMediaPlayer2::Play() {
         // Playing again is a new run of the song, and its end is news again.
         const uint64_t generation = bridge_->Advance();
         if (switched_) {
-            group_.reset();
-            staleEnd_.reset();
-            switched_ = false;
-            prerolled_ = false;
-            StartPrerollWatch();
-            worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+            ReloadCurrent(generation);
         } else {
             worker_->Post([this, generation] { RewindOnWorker(generation, false); });
         }
@@ -533,6 +528,15 @@ void CMediaPlayer2::Play() {
     stallPosition_ = -1;
     stalledFor_ = std::chrono::milliseconds{0};
     stallWatch_.start();
+}
+
+void CMediaPlayer2::ReloadCurrent(uint64_t generation) {
+    group_.reset();
+    staleEnd_.reset();
+    switched_ = false;
+    prerolled_ = false;
+    StartPrerollWatch();
+    worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
 }
 
 void CMediaPlayer2::Pause() {
@@ -559,12 +563,7 @@ void CMediaPlayer2::Stop() {
         next_ = NextSong{};
     }
     if (reload) {
-        group_.reset();
-        staleEnd_.reset();
-        switched_ = false;
-        prerolled_ = false;
-        StartPrerollWatch();
-        worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+        ReloadCurrent(generation);
     } else {
         worker_->Post([this, generation] { RewindOnWorker(generation, true); });
     }

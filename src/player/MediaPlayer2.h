@@ -155,6 +155,10 @@ private:
     // Starts the bound on loading the current song, unless the loading
     // cannot begin yet (the registry is still being completed).
     void StartPrerollWatch();
+    // Loads the current song afresh under the given generation: after a
+    // switch without a gap, or once about-to-finish has set the next uri,
+    // a rewind would not bring it back.
+    void ReloadCurrent(uint64_t generation);
     // Streaming thread: playbin has read the current song and asks for more.
     static void OnAboutToFinish(GstElement* playbin, void* self);
     // The stream with the given group id started.

@@ -220,15 +220,8 @@ void CPlayback::SongEnded(EndReason reason) {
         PrepareNext();
         return;
     }
-    songActive_ = false;
     consecutiveFailures_ = 0;
-    songsLeft_ = playList_.Count();
-    playList_.SetCursor(0);
-    ShowNowPlaying("");
-    display_.ShowTrackNumber(songsLeft_);
-    remainingText_ = "00:00";
-    display_.ShowTime();
-    PrepareNext();
+    GoIdleAtTheEnd();
 }
 
 void CPlayback::NextSongStarted() {
@@ -250,6 +243,10 @@ void CPlayback::NextSongStarted() {
     }
     // The list ended meanwhile: stop what started, as at the end of the list.
     player_.Stop();
+    GoIdleAtTheEnd();
+}
+
+void CPlayback::GoIdleAtTheEnd() {
     songActive_ = false;
     songsLeft_ = playList_.Count();
     playList_.SetCursor(0);

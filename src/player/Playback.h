@@ -115,6 +115,9 @@ private:
     void StartSong(const std::string& path, HandOver how);
     // SongsLeft from the play list's cursor, shown in TrackNumberBox.
     void CountFromCursor();
+    // The end of the play list: nothing sounds, the whole list is left with
+    // the cursor at its top, and the displays say so.
+    void GoIdleAtTheEnd();
     // The path NextPath would give, without moving the cursor.
     std::string PeekNext() const;
 
