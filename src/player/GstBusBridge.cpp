@@ -25,7 +25,13 @@ std::optional<BusNote::Kind> KindOf(GstMessage* message) {
 }
 
 GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
-    if (auto kind = KindOf(message)) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_STATUS) {
+        // Both are posted by the streaming thread itself.
+        GstStreamStatusType type = GST_STREAM_STATUS_TYPE_CREATE;
+        gst_message_parse_stream_status(message, &type, nullptr);
+        if (type == GST_STREAM_STATUS_TYPE_ENTER || type == GST_STREAM_STATUS_TYPE_LEAVE)
+            static_cast<GstBusBridge*>(bridge)->StreamThread(type == GST_STREAM_STATUS_TYPE_ENTER);
+    } else if (auto kind = KindOf(message)) {
         double value = 0.0;
         guint group = 0;
         if (*kind == BusNote::Kind::StreamStarted && gst_message_parse_group_id(message, &group))

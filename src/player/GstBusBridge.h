@@ -22,8 +22,9 @@
 // not released would keep that element, and with it its whole pipeline,
 // alive for ever.
 //
-// The player makes a pipeline, and so a bus, per song; the bridge outlives
-// them all. Attach and Detach hand a bus to the bridge and take it back.
+// The player keeps one pipeline, and so one bus, for its whole life; the
+// bridge is made before it and outlives it. Attach and Detach hand the bus
+// to the bridge and take it back.
 //
 // Who touches what: generation_ and stamp_ are atomic; generation_ is
 // advanced by the user-interface thread, stamp_ moved by the thread that
@@ -68,6 +69,8 @@ class GstBusBridge {
 public:
     using Handler = std::function<void(const BusNote&)>;
     using TagHandler = std::function<void(const SongTags&)>;
+    // Runs on a streaming thread as it enters its loop (true) or leaves it.
+    using ThreadHook = std::function<void(bool entered)>;
 
     // handler runs on receiver's thread.
     GstBusBridge(QObject* receiver, Handler handler);
@@ -103,12 +106,21 @@ public:
     // Queues the tags of a tag message; safe from any thread.
     void PostTags(const SongTags& tags);
 
+    // Told of every streaming thread of the pipeline, on that thread. Set it
+    // before Attach; it must not block.
+    void SetStreamThreadHook(ThreadHook hook) { threadHook_ = std::move(hook); }
+    void StreamThread(bool entered) const {
+        if (threadHook_)
+            threadHook_(entered);
+    }
+
 private:
     void Deliver(const BusNote& note) const;
 
     QObject* const receiver_;  // immutable; owns this bridge
     const Handler handler_;    // immutable
     TagHandler tagHandler_;    // set once before playing; used on the receiver's thread
+    ThreadHook threadHook_;    // set once before Attach; called on streaming threads
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> stamp_{0};
 };

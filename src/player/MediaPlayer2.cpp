@@ -4,18 +4,16 @@
 #include "player/AudioSink.h"
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
+#include "player/PlayableCheck.h"
 #include "player/PlayerWorker.h"
 #include "player/PluginRegistry.h"
 
 #include <gst/audio/streamvolume.h>
-#include <gst/base/gsttypefindhelper.h>
 #include <gst/gst.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -24,9 +22,16 @@ namespace {
 // How long the worker lets a preroll or a rewind settle before it goes on.
 constexpr GstClockTime kSettleBound = 3 * GST_SECOND;
 constexpr auto kQuietAfterFailure = std::chrono::milliseconds(150);
-// How long a song may take to load before it counts as unplayable. A local
-// file loads in milliseconds, a drive that has to spin up in a few seconds.
+// How long the loading of a song may get nowhere at all before the song
+// counts as unplayable: a local file loads in milliseconds, a drive that has
+// to spin up answers in a few seconds, and slow loading that still reads or
+// computes is waited for, up to the outer bound.
 constexpr std::chrono::milliseconds kPrerollBound{5000};
+constexpr std::chrono::milliseconds kLoadCheck{250};
+constexpr std::chrono::milliseconds kLoadBound{60000};
+// How long the checker gives the next song's file to show what it holds.
+constexpr std::chrono::milliseconds kCheckBound{3000};
+
 // How often, and for how long, a playing song may stand still at one
 // position before it counts as broken off.
 constexpr std::chrono::milliseconds kStallCheck{500};
@@ -97,36 +102,6 @@ bool HasOutput(GstElement* playbin) {
     return found;
 }
 
-// Whether the first bytes of a file are those of a kind of sound GStreamer
-// knows. playbin3 (1.22) does not always survive a switch to a next song
-// that then fails, so only a file that looks playable is taken up without a
-// gap; any other is handed over at the end as always, and fails there.
-bool LooksLikeSound(const std::string& hostPath) {
-    std::ifstream file(hostPath, std::ios::binary);
-    std::string head(4096, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    const auto size = static_cast<gsize>(file.gcount());
-    if (size == 0)
-        return false;
-    GstTypeFindProbability probability = GST_TYPE_FIND_NONE;
-    GstCaps* caps = gst_type_find_helper_for_data(
-        nullptr, reinterpret_cast<const guint8*>(head.data()), size, &probability);
-    if (!caps)
-        return false;
-    const char* kind = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-    const bool sound = probability >= GST_TYPE_FIND_LIKELY &&
-                       (g_str_has_prefix(kind, "audio/") || g_strcmp0(kind, "video/x-ms-asf") == 0);
-    gst_caps_unref(caps);
-    return sound;
-}
-
-// Only regular files go to GStreamer: opening a FIFO blocks until someone
-// writes to it, and a folder or a device is never a song.
-bool IsRegularFile(const std::string& hostPath) {
-    struct stat info {};
-    return ::stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 CMediaPlayer2::CMediaPlayer2(QObject* parent)
@@ -134,14 +109,9 @@ CMediaPlayer2::CMediaPlayer2(QObject* parent)
 
 CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent)
     : QObject(parent) {
-    prerollWatch_.setSingleShot(true);
-    connect(&prerollWatch_, &QTimer::timeout, this, [this] {
-        // A song still loading may be on a slow drive; one that never
-        // finishes loading (a WAV header without any samples, a hung file
-        // system) ends as unplayable.
-        if (loaded_ && !prerolled_)
-            Fail();
-    });
+    prerollWatch_.setInterval(kLoadCheck);
+    connect(&prerollWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckLoading);
+
     stallWatch_.setInterval(kStallCheck);
     connect(&stallWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckForStall);
     if (!player::InitGStreamer())
@@ -152,11 +122,28 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
         if (tags_.Merge(tags))
             emit TagsChanged();
     });
+    bridge_->SetStreamThreadHook(
+        [this](bool entered) { entered ? progress_.Enter() : progress_.Leave(); });
     audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    if (audioSink_) {
+        if (GstPad* pad = gst_element_get_static_pad(audioSink_, "sink")) {
+            gst_pad_add_probe(pad,
+                              static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                           GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                                           GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                              reinterpret_cast<GstPadProbeCallback>(&CMediaPlayer2::OnSinkData),
+                              this, nullptr);
+            gst_object_unref(pad);
+        }
+    }
     playbin_ = NewPipeline();
     if (!playbin_)
         return;
     worker_ = std::make_unique<player::PlayerWorker>();
+    checker_ = std::make_unique<player::PlayerWorker>();
+    // The worker loads every song, so its own reading and computing count
+    // as the loading's progress too.
+    worker_->Post([this] { progress_.Enter(); });
     if (player::RegistryIsPartial()) {
         // A first start knows only the start-up plugins. The whole registry
         // comes first on the worker, so no song is loaded, and nothing
@@ -178,8 +165,29 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
 }
 
 void CMediaPlayer2::StartPrerollWatch() {
-    if (!registryPending_)
-        prerollWatch_.start(kPrerollBound);
+    if (registryPending_)
+        return;
+    lastProgress_ = progress_.Take();
+    loadQuietSince_ = loadStarted_ = std::chrono::steady_clock::now();
+    prerollWatch_.start();
+}
+
+void CMediaPlayer2::CheckLoading() {
+    if (!loaded_ || prerolled_) {
+        prerollWatch_.stop();
+        return;
+    }
+    // A song still loading may be on a slow drive, or be slow to set up; one
+    // whose loading gets nowhere (a WAV header without any samples, a hung
+    // file system) ends as unplayable, and so does one that never finishes.
+    const auto now = std::chrono::steady_clock::now();
+    const player::LoadProgress::Sample sample = progress_.Take();
+    if (sample.MovedOnFrom(lastProgress_)) {
+        lastProgress_ = sample;
+        loadQuietSince_ = now;
+    }
+    if (now - loadQuietSince_ >= kPrerollBound || now - loadStarted_ >= kLoadBound)
+        Fail();
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
@@ -230,6 +238,8 @@ void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
 void CMediaPlayer2::WaitForWorker() {
     if (worker_)
         worker_->Drain();
+    if (checker_)
+        checker_->Drain();
 }
 
 size_t CMediaPlayer2::PipelineElementCount() const {
@@ -313,12 +323,38 @@ void CMediaPlayer2::SetStateOnWorker(int gstState) {
 void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
     const std::optional<std::string> host =
         programPath.empty() ? std::nullopt : drives::ToHostPath(programPath);
+    uint64_t serial = 0;
+    {
+        std::lock_guard lock(nextMutex_);
+        // Once about-to-finish has taken one up, that one comes next, unless
+        // another is asked for now: then it is withdrawn, and silenced when
+        // it starts.
+        if (next_.taken) {
+            next_.withdrawn = programPath != next_.programPath;
+            muteNext_.store(next_.withdrawn);
+            return;
+        }
+        if (programPath == next_.programPath)
+            return;  // already prepared, or being looked at
+        serial = ++nextSerial_;
+        next_ = NextSong{programPath, host.value_or(""), serial};
+    }
+    if (host && checker_)
+        checker_->Post([this, serial, path = *host] { CheckNextOnChecker(serial, path); });
+}
+
+void CMediaPlayer2::CheckNextOnChecker(uint64_t serial, const std::string& hostPath) {
+    {
+        std::lock_guard lock(nextMutex_);
+        if (next_.serial != serial)
+            return;  // another was asked for meanwhile
+    }
+    if (openHook_)
+        openHook_(hostPath);
+    const bool playable = player::LooksPlayable(hostPath, kCheckBound);
     std::lock_guard lock(nextMutex_);
-    // Once about-to-finish has taken one up, that one comes next; the
-    // sequencing finds out when it starts.
-    if (next_.taken)
-        return;
-    next_ = NextSong{programPath, host.value_or(""), false};
+    if (next_.serial == serial)
+        next_.checked = playable;
 }
 
 bool CMediaPlayer2::NextTaken() {
@@ -326,18 +362,25 @@ bool CMediaPlayer2::NextTaken() {
     return next_.taken;
 }
 
+void CMediaPlayer2::ForgetNext() {
+    std::lock_guard lock(nextMutex_);
+    next_ = NextSong{};
+    muteNext_.store(false);
+}
+
 void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
     auto* player = static_cast<CMediaPlayer2*>(self);
-    std::lock_guard lock(player->nextMutex_);
-    NextSong& next = player->next_;
-    // Without a next song (or with one that is not a file at all) nothing
-    // is set: the current song ends as always, and the sequencing goes on.
-    if (next.taken || next.hostPath.empty() || !IsRegularFile(next.hostPath))
-        return;
     // While the current song is still being set up, playbin3 (1.22) does
     // not survive a switch to a next song that then fails; that song is
     // handed over at the end as always.
-    if (!HasOutput(playbin) || !LooksLikeSound(next.hostPath))
+    if (!HasOutput(playbin))
+        return;
+    std::lock_guard lock(player->nextMutex_);
+    NextSong& next = player->next_;
+    // Without a next song, or with one not yet looked at or found unfit,
+    // nothing is set: the current song ends as always, and the sequencing
+    // goes on.
+    if (next.taken || !next.checked)
         return;
     gchar* uri = gst_filename_to_uri(next.hostPath.c_str(), nullptr);
     if (!uri)
@@ -345,6 +388,18 @@ void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
     g_object_set(playbin, "uri", uri, nullptr);
     g_free(uri);
     next.taken = true;
+}
+
+int CMediaPlayer2::OnSinkData(void*, void* data, void* self) {
+    auto* player = static_cast<CMediaPlayer2*>(self);
+    auto* info = static_cast<GstPadProbeInfo*>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START &&
+            player->muteNext_.load())
+            player->muting_.store(true);
+        return GST_PAD_PROBE_OK;
+    }
+    return player->muting_.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 void CMediaPlayer2::OnStreamStarted(uint32_t group) {
@@ -355,11 +410,21 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
     if (group == *group_)
         return;
     group_ = group;
+    bool withdrawn = muting_.load();
+    {
+        std::lock_guard lock(nextMutex_);
+        withdrawn = withdrawn || next_.withdrawn;
+    }
+    if (withdrawn) {
+        EndWithdrawnNext();
+        return;
+    }
     {
         std::lock_guard lock(nextMutex_);
         fileName_ = next_.programPath;
         hostPath_ = next_.hostPath;
         next_ = NextSong{};
+        muteNext_.store(false);
     }
     // playbin starts the position again at the new song, but for a moment
     // after the stream start it still answers with the end of the song
@@ -381,6 +446,24 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
     emit NextSongStarted();
 }
 
+void CMediaPlayer2::EndWithdrawnNext() {
+    ForgetNext();
+    // What the withdrawn song posts from now on is news of nobody; the
+    // pipeline holds it, so Play would load the current song afresh.
+    const uint64_t generation = bridge_->Advance();
+    worker_->Post([this, generation] {
+        gst_element_set_state(playbin_, GST_STATE_READY);
+        muting_.store(false);
+        bridge_->StampFrom(generation);
+    });
+    stallWatch_.stop();
+    state_ = State::Stopped;
+    ended_ = true;
+    switched_ = true;
+    endReported_ = false;
+    ReportEnd(player::EndReason::ReachedEnd);
+}
+
 std::optional<double> CMediaPlayer2::RawPosition() const {
     gint64 position = 0;
     if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) || position < 0)
@@ -394,10 +477,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     group_.reset();
     staleEnd_.reset();
     switched_ = false;
-    {
-        std::lock_guard lock(nextMutex_);
-        next_ = NextSong{};
-    }
+    ForgetNext();
     durationExact_ = false;
     state_ = State::Stopped;
     loaded_ = false;
@@ -429,7 +509,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
         Play();
 }
 
-void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPath) {
+void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt) {
     // READY joins the previous song's streaming threads; only after that can
     // no more of its messages be posted, and the new generation begin. A
     // preroll still going on is let finish first, within the bound: playbin3
@@ -437,11 +517,13 @@ void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPat
     probe_.reset();
     Settle();
     gst_element_set_state(playbin_, GST_STATE_READY);
+    muting_.store(false);
     RemoveLeftovers();
     bridge_->StampFrom(generation);
     if (openHook_)
         openHook_(hostPath);
-    gchar* uri = IsRegularFile(hostPath) ? gst_filename_to_uri(hostPath.c_str(), nullptr) : nullptr;
+    gchar* uri =
+        player::IsRegularFile(hostPath) ? gst_filename_to_uri(hostPath.c_str(), nullptr) : nullptr;
     if (!uri) {
         bridge_->PostFor(player::BusNote::Kind::Error, generation);
         return;
@@ -459,6 +541,14 @@ void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPat
             GST_STATE_CHANGE_FAILURE) {
         QuietAfterFailure();
         bridge_->PostFor(player::BusNote::Kind::Error, generation);
+        return;
+    }
+    if (startAt > 0) {
+        gst_element_seek_simple(
+            playbin_, GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+            static_cast<gint64>(startAt * GST_SECOND));
+        Settle();
     }
 }
 
@@ -530,13 +620,29 @@ void CMediaPlayer2::Play() {
     stallWatch_.start();
 }
 
-void CMediaPlayer2::ReloadCurrent(uint64_t generation) {
+void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
     group_.reset();
     staleEnd_.reset();
     switched_ = false;
     prerolled_ = false;
     StartPrerollWatch();
-    worker_->Post([this, generation, path = hostPath_] { LoadOnWorker(generation, path); });
+    worker_->Post([this, generation, startAt, path = hostPath_] {
+        if (startAt > 0)
+            gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
+        LoadOnWorker(generation, path, startAt);
+    });
+}
+
+void CMediaPlayer2::ResumeAfterBrokenNext() {
+    // playbin3 is not fit for another song after a failed switch until it
+    // went all the way down, hence NULL before the reload.
+    const double at = CurrentPosition();
+    const uint64_t generation = bridge_->Advance();
+    endReported_ = false;
+    ended_ = false;
+    ReloadCurrent(generation, std::max(at, 0.001));
+    if (state_ == State::Playing)
+        SetStateOnWorker(GST_STATE_PLAYING);
 }
 
 void CMediaPlayer2::Pause() {
@@ -558,10 +664,7 @@ void CMediaPlayer2::Stop() {
     // was taken up without a gap, rewinding is not enough: the song is
     // loaded afresh.
     const bool reload = NextTaken() || switched_;
-    {
-        std::lock_guard lock(nextMutex_);
-        next_ = NextSong{};
-    }
+    ForgetNext();
     if (reload) {
         ReloadCurrent(generation);
     } else {
@@ -657,10 +760,8 @@ void CMediaPlayer2::ReportEnd(player::EndReason reason) {
 void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
-        case Kind::EndOfStream: {
-            std::lock_guard lock(nextMutex_);
-            next_ = NextSong{};
-        }
+        case Kind::EndOfStream:
+            ForgetNext();
             stallWatch_.stop();
             state_ = State::Stopped;
             ended_ = true;
@@ -669,20 +770,13 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
         case Kind::Error:
             if (NextTaken()) {
                 // The current song was read to its end, and the next one,
-                // taken up without a gap, broke: the current one ends as
-                // always, and the next is handed over again, and fails, in
-                // its own turn.
-                {
-                    std::lock_guard lock(nextMutex_);
-                    next_ = NextSong{};
-                }
-                // playbin3 is not fit for another song after a failed
-                // switch until it went all the way down.
-                SetStateOnWorker(GST_STATE_NULL);
-                stallWatch_.stop();
-                state_ = State::Stopped;
-                loaded_ = false;
-                ReportEnd(player::EndReason::ReachedEnd);
+                // taken up without a gap, broke before it started; playbin3
+                // drops what was still queued of the current one. That one
+                // is loaded again and goes on from where it broke off, to
+                // its end, which ends it as always; the next is handed over
+                // again, and fails, in its own turn.
+                ForgetNext();
+                ResumeAfterBrokenNext();
                 break;
             }
             // Whatever broke, this song is over; the pipeline is kept

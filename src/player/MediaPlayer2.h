@@ -16,25 +16,33 @@
 // nothing a previous song posted late can end the current one.
 //
 // What is shared: playbin_ and audioSink_ are set in the constructor and
-// never change (GStreamer objects are thread-safe); probe_ and openHook_
-// are the worker's (openHook_ is set before the first hand-over); the next
-// song (next_) is shared with the streaming thread that runs playbin's
-// about-to-finish, under nextMutex_, which is never held while calling into
-// GStreamer except for setting the uri there. Every other member belongs to
-// the user-interface thread.
+// never change (GStreamer objects are thread-safe); probe_ is the worker's;
+// openHook_ is set before the first hand-over and only read after it. The
+// next song (next_) is shared with the streaming thread that runs
+// playbin's about-to-finish and with the checker thread, under nextMutex_,
+// which is held only to read or write next_ and, in about-to-finish, to set
+// the uri: no file is ever looked at under it. The checker (a thread of its
+// own, so that a next song on a slow drive holds up nothing else) looks at
+// the next song's file before about-to-finish may take it up. The two mute
+// flags are atomics shared with the audio sink's streaming thread; progress_
+// is written by the threads it counts. Every other member belongs to the
+// user-interface thread.
 //
 // Songs that cannot be played (missing, not a regular file, empty, corrupt,
-// of no known type, or that never finish loading) end like any other song,
+// of no known type, or whose loading stops getting anywhere) end like any
+// other song,
 // with EndOfStream(CannotPlay), always from the event loop and never from inside
 // SetFileName, so that the sequencing can go on with the next song without
 // recursing.
 
+#include "player/LoadProgress.h"
 #include "player/MediaPlayerApi.h"
 #include "player/SongTags.h"
 
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +95,12 @@ public:
     long Volume() const { return volume_; }
     // Kept ready for playbin's about-to-finish, which asks for it on a
     // streaming thread; NextSongStarted follows when it starts to play.
+    // Its file is looked at first, off this thread; until that is done, or
+    // when it does not look playable, it is not taken up and the current
+    // song ends as always. A different one asked for after about-to-finish
+    // took one up withdraws that one: it is not heard, and the current song
+    // ends with EndOfStream(ReachedEnd) when it starts, so that the
+    // sequencing hands over the song it wants now.
     void SetNextFileName(const std::string& programPath) override;
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
@@ -95,11 +109,13 @@ public:
     // Whether the current song has finished loading.
     bool Loaded() const { return prerolled_; }
 
-    // Runs on the worker thread with the host path of each song handed over,
-    // just before its file is first looked at. Set it before the first
-    // hand-over; tests use it to stand for a slow or hung file system.
+    // Runs with the host path of each song handed over (on the worker
+    // thread) and of each next song (on the checker thread), just before its
+    // file is first looked at. Set it before the first hand-over; tests use
+    // it to stand for a slow or hung file system.
     void SetOpenHook(std::function<void(const std::string& hostPath)> hook);
-    // Waits until the worker has done everything asked of it so far.
+    // Waits until the worker, and the checker, have done everything asked
+    // of them so far.
     void WaitForWorker();
 
     // The pipeline, for diagnostics.
@@ -133,7 +149,8 @@ private:
     // A new pipeline on the audio sink, attached to the bridge.
     GstElement* NewPipeline();
     // Worker thread: the steps of a hand-over, a rewind and the end.
-    void LoadOnWorker(uint64_t generation, const std::string& hostPath);
+    // startAt: seconds into the song to go on from, 0 for its beginning.
+    void LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt = 0);
     void RewindOnWorker(uint64_t generation, bool settle);
     void StartProbeOnWorker(const std::string& hostPath);
     void RemoveLeftovers();
@@ -155,10 +172,26 @@ private:
     // Starts the bound on loading the current song, unless the loading
     // cannot begin yet (the registry is still being completed).
     void StartPrerollWatch();
+    // Runs while a song loads: one whose loading has got nowhere for the
+    // bound is unplayable.
+    void CheckLoading();
+    // Checker thread: whether the next song's file may be taken up.
+    void CheckNextOnChecker(uint64_t serial, const std::string& hostPath);
+    // The next song taken up was withdrawn and has now started, silenced:
+    // the current song is over, and the pipeline is stopped.
+    void EndWithdrawnNext();
+    // The next song taken up broke before it started, and took what was
+    // left of the current one with it: that is loaded again from where it
+    // broke off.
+    void ResumeAfterBrokenNext();
+    // Forgets the next song, and any silencing asked for it.
+    void ForgetNext();
+    // Audio sink's streaming thread: silences a withdrawn next song.
+    static int OnSinkData(void* pad, void* info, void* self);
     // Loads the current song afresh under the given generation: after a
     // switch without a gap, or once about-to-finish has set the next uri,
     // a rewind would not bring it back.
-    void ReloadCurrent(uint64_t generation);
+    void ReloadCurrent(uint64_t generation, double startAt = 0);
     // Streaming thread: playbin has read the current song and asks for more.
     static void OnAboutToFinish(GstElement* playbin, void* self);
     // The stream with the given group id started.
@@ -186,6 +219,10 @@ private:
     long volume_ = 0;
     player::SongTags tags_;
     QTimer prerollWatch_;  // bounds the loading of a song
+    player::LoadProgress progress_;
+    player::LoadProgress::Sample lastProgress_;
+    std::chrono::steady_clock::time_point loadQuietSince_;
+    std::chrono::steady_clock::time_point loadStarted_;
     // The worker completes the registry of a first start before it loads
     // any song (see player/PluginRegistry.h).
     bool registryPending_ = false;
@@ -195,17 +232,27 @@ private:
     struct NextSong {
         std::string programPath;
         std::string hostPath;
-        bool taken = false;  // about-to-finish set it as the uri
+        uint64_t serial = 0;     // which request of SetNextFileName it is
+        bool checked = false;    // the checker found it fit to be taken up
+        bool taken = false;      // about-to-finish set it as the uri
+        bool withdrawn = false;  // taken, then another was asked for
     };
     std::mutex nextMutex_;
-    NextSong next_;                  // protected by nextMutex_
+    NextSong next_;  // protected by nextMutex_
+    uint64_t nextSerial_ = 0;
+    // Set while a taken next song is withdrawn: the sink drops its samples
+    // from its stream start on (muting_) until the pipeline is stopped.
+    std::atomic<bool> muteNext_{false};
+    std::atomic<bool> muting_{false};
+
     std::optional<uint32_t> group_;  // the group id of the current song's stream
     bool switched_ = false;          // the current song was taken up without a gap
     // After a switch, the position playbin still gives for the song before.
     mutable std::optional<double> staleEnd_;
     // playbin's answer to a position query.
     std::optional<double> RawPosition() const;
-    // Declared last: destroyed first, so that its thread has finished every
-    // task before anything a task uses goes away.
+    // Declared last: destroyed first, so that their threads have finished
+    // every task before anything a task uses goes away.
     std::unique_ptr<player::PlayerWorker> worker_;
+    std::unique_ptr<player::PlayerWorker> checker_;
 };

@@ -2,8 +2,13 @@
 
 #include "support/TestSupport.h"
 
+#include <gst/gst.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace playertest {
@@ -95,6 +100,107 @@ double WavRms(const std::string& path) {
 
 std::string WavFileSink(const std::string& path) {
     return "audioconvert ! audio/x-raw,format=S16LE ! wavenc ! filesink location=\"" + path + "\"";
+}
+
+bool MakeToneAt(const std::string& path, double seconds, int hz) {
+    return testsupport::Run("sox -n -r 44100 -c 1 -b 16 " + Quoted(path) + " synth " +
+                            std::to_string(seconds) + " sine " + std::to_string(hz) +
+                            " >/dev/null 2>&1") == 0;
+}
+
+std::string UnknownCodecWav() {
+    const std::string data(44100 * 2, '\x11');
+    const std::string fmt = std::string("\x77\x77\x01\x00", 4) + Le32(44100) + Le32(88200) +
+                            std::string("\x02\x00\x10\x00", 4);
+    const std::string body = "WAVEfmt " + Le32(static_cast<uint32_t>(fmt.size())) + fmt + "data" +
+                             Le32(static_cast<uint32_t>(data.size())) + data;
+    return "RIFF" + Le32(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string ToneTap::Sink() {
+    return "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! "
+           "identity name=tone-tap signal-handoffs=true ! fakesink sync=true";
+}
+
+void ToneTap::Attach(GstElement* pipeline) {
+    // The sink joins the pipeline only when a song first loads; it is
+    // playbin's from the start.
+    GstElement* sink = nullptr;
+    g_object_get(pipeline, "audio-sink", &sink, nullptr);
+    GstElement* tap = sink && GST_IS_BIN(sink) ? gst_bin_get_by_name(GST_BIN(sink), "tone-tap")
+                                               : nullptr;
+    if (sink)
+        gst_object_unref(sink);
+    if (!tap)
+        return;
+    g_signal_connect(tap, "handoff", G_CALLBACK(&ToneTap::OnHandoff), this);
+    gst_object_unref(tap);
+}
+
+void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, void* self) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return;
+    const size_t count = map.size / 2;
+    std::vector<int16_t> samples(count);
+    std::memcpy(samples.data(), map.data, count * 2);
+    gst_buffer_unmap(buffer, &map);
+    if (count < 2)
+        return;
+    // A pure tone crosses zero twice a period; silence hardly moves.
+    int crossings = 0;
+    int peak = 0;
+    for (size_t i = 1; i < count; ++i) {
+        if ((samples[i - 1] < 0) != (samples[i] < 0))
+            ++crossings;
+        peak = std::max(peak, std::abs(int(samples[i])));
+    }
+    const double seconds = static_cast<double>(count) / 44100.0;
+    const double hz = peak < 1000 ? 0.0 : crossings / 2.0 / seconds;
+    auto* tap = static_cast<ToneTap*>(self);
+    std::lock_guard lock(tap->mutex_);
+    tap->pieces_.push_back({hz, seconds});
+}
+
+namespace {
+int Nearest(double hz, const std::vector<int>& tones) {
+    int best = 0;
+    for (int t : tones)
+        if (best == 0 || std::abs(hz - t) < std::abs(hz - best))
+            best = t;
+    return best;
+}
+}  // namespace
+
+std::vector<std::string> ToneTap::Heard(const std::vector<int>& tones) const {
+    std::vector<std::pair<int, double>> runs;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Piece& p : pieces_) {
+            if (p.hz <= 0)
+                continue;
+            const int tone = Nearest(p.hz, tones);
+            if (runs.empty() || runs.back().first != tone)
+                runs.push_back({tone, 0.0});
+            runs.back().second += p.seconds;
+        }
+    }
+    std::vector<std::string> heard;
+    for (const auto& [tone, seconds] : runs) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d:%.1f", tone, seconds);
+        heard.push_back(text);
+    }
+    return heard;
+}
+
+double ToneTap::SecondsOf(int hz, const std::vector<int>& tones) const {
+    std::lock_guard lock(mutex_);
+    double seconds = 0;
+    for (const Piece& p : pieces_)
+        if (p.hz > 0 && Nearest(p.hz, tones) == hz)
+            seconds += p.seconds;
+    return seconds;
 }
 
 }  // namespace playertest

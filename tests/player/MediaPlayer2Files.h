@@ -3,7 +3,12 @@
 // gst-launch-1.0 and a few bytes of MIDI, and a way to read back what a
 // player rendered into a WAV file.
 
+#include <mutex>
 #include <string>
+#include <vector>
+
+typedef struct _GstElement GstElement;
+typedef struct _GstBuffer GstBuffer;
 
 namespace playertest {
 
@@ -24,5 +29,36 @@ double WavRms(const std::string& path);
 // gst-launch description of a sink that writes what it gets into a 16-bit
 // WAV file as fast as it comes.
 std::string WavFileSink(const std::string& path);
+
+// A WAV file of a sine tone of hz hertz (44.1 kHz, mono), made with sox.
+bool MakeToneAt(const std::string& path, double seconds, int hz);
+
+// A WAV file whose header names a codec nothing decodes (format tag
+// 0x7777), with a second of data: type finding takes it for a WAV file.
+std::string UnknownCodecWav();
+
+// Tells which tone reached the sink, and for how long. Give the player
+// ToneTap::Sink() as its sink and Attach the tap to its pipeline; every
+// buffer that reaches the sink is then classed by its pitch.
+class ToneTap {
+public:
+    // A clocked sink whose samples pass a tap named "tone-tap".
+    static std::string Sink();
+    void Attach(GstElement* pipeline);
+    // The tones heard one after another, as "440:3.0" (hertz rounded to
+    // the nearest of those given, seconds to a tenth); silence is left out.
+    std::vector<std::string> Heard(const std::vector<int>& tones) const;
+    // Seconds of the tone nearest hz among tones.
+    double SecondsOf(int hz, const std::vector<int>& tones) const;
+
+private:
+    struct Piece {
+        double hz;
+        double seconds;
+    };
+    static void OnHandoff(GstElement*, GstBuffer* buffer, void* self);
+    mutable std::mutex mutex_;
+    std::vector<Piece> pieces_;  // protected by mutex_
+};
 
 }  // namespace playertest

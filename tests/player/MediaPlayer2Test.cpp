@@ -369,6 +369,7 @@ TEST_F(MediaPlayer2Test, VolumeIsHundredthsOfADecibel) {
             EXPECT_NEAR(player.StreamVolume(), c.gain, c.gain * 0.001);
             player.SetFileName(path);
             ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+            EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
         }
         // The level written out follows the gain, whatever the sink.
         const double rms = playertest::WavRms(out);
@@ -569,6 +570,171 @@ TEST_F(MediaPlayer2Test, AnUnplayableNextSongIsNotTakenUp) {
     EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
     EXPECT_EQ(started, 0);
     EXPECT_EQ(player.FileName(), a);
+}
+
+// Three tones a player can tell apart by ear, or by the tap.
+const std::vector<int> kTones = {440, 880, 1320};
+
+// Waits until the current song is in its last moments, after playbin's
+// about-to-finish (about 1.7 s before the end) has taken up the next one.
+bool WaitForLastMoments(CMediaPlayer2& player, double before) {
+    return WaitFor([&] {
+        return player.IsDurationValid() && player.CurrentPosition() >= player.Duration() - before;
+    });
+}
+
+TEST_F(MediaPlayer2Test, ANextSongWithdrawnInTheLastMomentsIsNeverHeard) {
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        ASSERT_TRUE(playertest::MakeToneAt(dir_.File(name), name[0] == 'a' ? 3.0 : 1.0,
+                                           kTones[name[0] - 'a']));
+    playertest::ToneTap tap;  // outlives the player, whose sink calls it
+    CMediaPlayer2 player(playertest::ToneTap::Sink());
+    tap.Attach(player.Pipeline());
+    Heard heard(player);
+    int started = 0;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    player.SetFileName(Program(dir_.File("a.wav")));
+    player.SetNextFileName(Program(dir_.File("b.wav")));
+    ASSERT_TRUE(WaitForLastMoments(player, 0.6));
+    player.SetNextFileName(Program(dir_.File("c.wav")));
+    // The first song plays to its end and ends as always; the one asked for
+    // now is handed over then, as the sequencing does.
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(player.FileName(), Program(dir_.File("a.wav")));
+    player.SetFileName(Program(dir_.File("c.wav")));
+    ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
+    EXPECT_EQ(tap.Heard(kTones), (std::vector<std::string>{"440:3.0", "1320:1.0"}));
+    EXPECT_EQ(tap.SecondsOf(880, kTones), 0.0);
+}
+
+TEST_F(MediaPlayer2Test, ABrokenNextSongNeverCutsTheCurrentOne) {
+    // A next song that type finding takes for a WAV file and nothing can
+    // play: broken from the start, or broken on the drive after it was
+    // looked at and before it was taken up.
+    for (bool brokenLater : {false, true}) {
+        SCOPED_TRACE(brokenLater ? "broken after it was looked at" : "broken from the start");
+        ASSERT_TRUE(playertest::MakeToneAt(dir_.File("a.wav"), 4.0, 440));
+        if (brokenLater)
+            ASSERT_TRUE(playertest::MakeToneAt(dir_.File("codec.wav"), 1.0, 880));
+        else
+            testsupport::WriteFile(dir_.File("codec.wav"), playertest::UnknownCodecWav());
+        playertest::ToneTap tap;  // outlives the player, whose sink calls it
+        CMediaPlayer2 player(playertest::ToneTap::Sink());
+        tap.Attach(player.Pipeline());
+        Heard heard(player);
+        int started = 0;
+        QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+        player.SetFileName(Program(dir_.File("a.wav")));
+        player.SetNextFileName(Program(dir_.File("codec.wav")));
+        if (brokenLater) {
+            player.WaitForWorker();
+            testsupport::WriteFile(dir_.File("codec.wav"), playertest::UnknownCodecWav());
+        }
+        double furthest = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            furthest = std::max(furthest, player.CurrentPosition());
+            return !heard.ends.empty();
+        }));
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+        EXPECT_EQ(started, 0);
+        EXPECT_GT(furthest, 3.7);
+        // All of the first song is heard (a moment of it twice at most).
+        EXPECT_EQ(tap.Heard(kTones).size(), 1u);
+        EXPECT_GE(tap.SecondsOf(440, kTones), 3.95);
+        EXPECT_LE(tap.SecondsOf(440, kTones), 4.3);
+        // Handed over in its own turn, it ends as unplayable.
+        player.SetFileName(Program(dir_.File("codec.wav")));
+        ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
+        EXPECT_EQ(heard.ends.back(), player::EndReason::CannotPlay);
+    }
+}
+
+TEST_F(MediaPlayer2Test, ANextSongOnAHungDriveHoldsUpNothing) {
+    const std::string a = Tone("a.wav", 1.0);
+    const std::string next = Tone("next.wav", 0.3);
+    const std::string other = Tone("other.wav", 0.3);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    int started = 0;
+    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    // Only the next song's drive hangs.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    int held = 0;
+    const std::string hungHost = dir_.File("next.wav");
+    player.SetOpenHook([&](const std::string& host) {
+        if (host != hungHost)
+            return;
+        std::unique_lock lock(mutex);
+        ++held;
+        released.wait(lock, [&] { return free; });
+    });
+    LoopTicks loop;
+    player.SetFileName(a);
+    player.SetNextFileName(next);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(mutex);
+        return held == 1;
+    }));
+    // The window's calls that share the next song with the streaming
+    // threads return at once, and the song plays to its end.
+    for (int i = 0; i < 20; ++i) {
+        player.SetNextFileName(i % 2 ? next : other);
+        player.Pause();
+        player.Play();
+    }
+    player.SetNextFileName(next);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    EXPECT_EQ(started, 0) << "a song that was never looked at is not taken up";
+    EXPECT_GT(loop.ticks, 50);
+    // Another song still plays while that drive hangs.
+    player.SetFileName(other);
+    ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
+    EXPECT_EQ(heard.ends.back(), player::EndReason::ReachedEnd);
+    {
+        std::lock_guard lock(mutex);
+        free = true;
+    }
+    released.notify_all();
+}
+
+TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
+    // The drive answers, slowly, for longer than the bound on a load that
+    // gets nowhere: it reads a little at a time, or the loading computes.
+    enum class Work { Reading, Computing };
+    for (Work work : {Work::Reading, Work::Computing}) {
+        SCOPED_TRACE(work == Work::Reading ? "reading" : "computing");
+        const std::string path = Tone("slow.wav", 0.3);
+        CMediaPlayer2 player;
+        Heard heard(player);
+        player.SetOpenHook([work](const std::string& host) {
+            const auto until = std::chrono::steady_clock::now() + 7s;
+            std::FILE* file = std::fopen(host.c_str(), "rb");
+            if (file)
+                std::setvbuf(file, nullptr, _IONBF, 0);  // each byte a read of its own
+            volatile double sink = 0;
+            while (std::chrono::steady_clock::now() < until) {
+                if (work == Work::Reading) {
+                    char byte = 0;
+                    if (file && std::fseek(file, 0, SEEK_SET) == 0 &&
+                        std::fread(&byte, 1, 1, file) == 1)
+                        sink = sink + byte;
+                    std::this_thread::sleep_for(100ms);
+                } else {
+                    for (int i = 0; i < 100000; ++i) sink = sink + std::sqrt(double(i));
+                }
+            }
+            if (file)
+                std::fclose(file);
+        });
+        player.SetFileName(path);
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 30s));
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    }
 }
 
 }  // namespace
