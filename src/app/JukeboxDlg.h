@@ -85,6 +85,7 @@ public:
     std::string BrowseFolder() const override;
     QPoint DialogOffset() const override;
     void SetAutoStart(bool on) override { player_->SetAutoStart(on); }
+    void SwitchesChanged() override { playback_->PrepareNext(); }
     void PauseForMiniBar() override;
     void ResumeAfterMiniBar() override;
     void ApplyAnimationSwitch() override;

@@ -63,7 +63,8 @@ public:
     // Tells the player which song to take up without a gap when the current
     // one ends: the one SongEnded would hand over, while autoplay is on.
     // The actions keep it current; call it after changing the play list
-    // from outside.
+    // from outside, or the autoplay or repeat play switch: both are read
+    // here, each time.
     void PrepareNext();
     // The playlist editor's OK: songs replace the play list, and the
     // counter and the cursor follow the edit. After reordering alone the

@@ -48,6 +48,9 @@ public:
     virtual std::string BrowseFolder() const = 0;  // program path, "" for the drive view
     virtual QPoint DialogOffset() const = 0;
     virtual void SetAutoStart(bool on) = 0;  // the player's AutoStart
+    // The switches that decide how the next song is taken (autoplay, repeat
+    // play) may have changed: the song to follow is prepared anew.
+    virtual void SwitchesChanged() = 0;
 
     virtual void PauseForMiniBar() = 0;
     virtual void ResumeAfterMiniBar() = 0;

@@ -184,6 +184,7 @@ void COptionsDlg::OnOK() {
     options::SaveSwitches(values);
 
     host_.SetAutoStart(options::Autoplay());
+    host_.SwitchesChanged();
     EndDialog(platform::IDOK);
 }
 

@@ -118,8 +118,10 @@ std::string UnknownCodecWav() {
 }
 
 std::string ToneTap::Sink() {
+    // The sink's own hand-off comes as it renders a buffer, in time, and
+    // not for the buffer it holds while a song waits to be played.
     return "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! "
-           "identity name=tone-tap signal-handoffs=true ! fakesink sync=true";
+           "fakesink name=tone-tap sync=true signal-handoffs=true";
 }
 
 void ToneTap::Attach(GstElement* pipeline) {
@@ -137,7 +139,7 @@ void ToneTap::Attach(GstElement* pipeline) {
     gst_object_unref(tap);
 }
 
-void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, void* self) {
+void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self) {
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return;
@@ -145,7 +147,8 @@ void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, void* self) {
     std::vector<int16_t> samples(count);
     std::memcpy(samples.data(), map.data, count * 2);
     gst_buffer_unmap(buffer, &map);
-    if (count < 2)
+    // Too few samples for a pitch: the odd short piece at a song's edge.
+    if (count < 441)
         return;
     // A pure tone crosses zero twice a period; silence hardly moves.
     int crossings = 0;
@@ -192,6 +195,11 @@ std::vector<std::string> ToneTap::Heard(const std::vector<int>& tones) const {
         heard.push_back(text);
     }
     return heard;
+}
+
+void ToneTap::Clear() {
+    std::lock_guard lock(mutex_);
+    pieces_.clear();
 }
 
 double ToneTap::SecondsOf(int hz, const std::vector<int>& tones) const {

@@ -9,6 +9,7 @@
 
 typedef struct _GstElement GstElement;
 typedef struct _GstBuffer GstBuffer;
+typedef struct _GstPad GstPad;
 
 namespace playertest {
 
@@ -42,7 +43,7 @@ std::string UnknownCodecWav();
 // buffer that reaches the sink is then classed by its pitch.
 class ToneTap {
 public:
-    // A clocked sink whose samples pass a tap named "tone-tap".
+    // A clocked sink, named "tone-tap", that tells of each buffer it renders.
     static std::string Sink();
     void Attach(GstElement* pipeline);
     // The tones heard one after another, as "440:3.0" (hertz rounded to
@@ -50,13 +51,15 @@ public:
     std::vector<std::string> Heard(const std::vector<int>& tones) const;
     // Seconds of the tone nearest hz among tones.
     double SecondsOf(int hz, const std::vector<int>& tones) const;
+    // Forgets what was heard so far.
+    void Clear();
 
 private:
     struct Piece {
         double hz;
         double seconds;
     };
-    static void OnHandoff(GstElement*, GstBuffer* buffer, void* self);
+    static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self);
     mutable std::mutex mutex_;
     std::vector<Piece> pieces_;  // protected by mutex_
 };

@@ -1,6 +1,8 @@
 // The sequencing with the real GStreamer player: songs that cannot be played,
 // or that never finish loading, are passed over and the jukebox goes on;
-// the length of a song follows the hand-over when it is known.
+// the length of a song follows the hand-over when it is known; and what
+// sounds next is what the play list and the switches say at the moment the
+// song before ends, however late they changed.
 
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
@@ -51,6 +53,9 @@ protected:
                          [this](player::EndReason reason) { playback_.SongEnded(reason); });
         QObject::connect(&player_, &CMediaPlayer2::DurationChanged,
                          [this] { playback_.DurationChanged(); });
+        QObject::connect(&player_, &CMediaPlayer2::NextSongStarted,
+                         [this] { playback_.NextSongStarted(); });
+        tap_.Attach(player_.Pipeline());
     }
     void TearDown() override {
         options::SetRepeatPlay(repeat_);
@@ -62,10 +67,25 @@ protected:
         return "C:\\" + name;
     }
 
+    // A tone of its own pitch for each song, to tell by ear what played.
+    std::string Pitch(const std::string& name, double seconds, int hz) {
+        EXPECT_TRUE(playertest::MakeToneAt(root_.File(name), seconds, hz)) << name;
+        return "C:\\" + name;
+    }
+    // Waits until the current song is in its last moments, after playbin's
+    // about-to-finish (about 1.7 s before its end) took up the next one.
+    bool WaitForLastMoments(double before) {
+        return WaitFor([&] {
+            return player_.IsDurationValid() &&
+                   player_.CurrentPosition() >= player_.Duration() - before;
+        });
+    }
+
     testsupport::ScopedConfigHome config_;
     testsupport::TempDir root_;
     bool repeat_ = false, autoplay_ = true;
-    CMediaPlayer2 player_;
+    playertest::ToneTap tap_;  // outlives the player, whose sink calls it
+    CMediaPlayer2 player_{playertest::ToneTap::Sink()};
     TitleLog display_;
     CPlayList list_;
     player::CPlayback playback_{player_, list_, display_};
@@ -117,6 +137,87 @@ TEST_F(PlaybackWithPlayer, TheLengthFollowsTheHandOver) {
     EXPECT_EQ(playback_.RemainingText().substr(0, 4), "00:0");
     EXPECT_NE(playback_.RemainingText(), "00:00");
     playback_.StopAction();
+}
+
+const std::vector<int> kTones = {440, 880, 1320};
+
+TEST_F(PlaybackWithPlayer, AnEditInTheLastMomentsIsFollowed) {
+    // A, B and C queued; the editor's OK in A's last moments, after the
+    // player has taken up B to follow without a gap.
+    struct Case {
+        const char* edit;
+        std::vector<std::string> list;
+        std::vector<std::string> titles;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {"B deleted",
+         {"C:\\a.wav", "C:\\c.wav"},
+         {"Quaverly! - a.wav", "Quaverly! - c.wav", "Quaverly! (idle)"},
+         {"440:3.0", "1320:1.0"}},
+        {"B moved after C",
+         {"C:\\a.wav", "C:\\c.wav", "C:\\b.wav"},
+         {"Quaverly! - a.wav", "Quaverly! - c.wav", "Quaverly! - b.wav", "Quaverly! (idle)"},
+         {"440:3.0", "1320:1.0", "880:1.0"}},
+    };
+    Pitch("a.wav", 3.0, 440);
+    Pitch("b.wav", 1.0, 880);
+    Pitch("c.wav", 1.0, 1320);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        tap_.Clear();
+        display_.titles.clear();
+        for (const char* name : {"a.wav", "b.wav", "c.wav"}) playback_.OpenEntry(name, "C:\\");
+        ASSERT_TRUE(WaitForLastMoments(0.6));
+        playback_.ReplaceQueue(c.list);
+        ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+        EXPECT_EQ(display_.titles, c.titles);
+        EXPECT_EQ(tap_.Heard(kTones), c.heard);
+    }
+}
+
+TEST_F(PlaybackWithPlayer, TheAutoplaySwitchHoldsForTheNextSong) {
+    Pitch("a.wav", 2.0, 440);
+    Pitch("b.wav", 1.0, 880);
+    for (bool autoplay : {false, true}) {
+        SCOPED_TRACE(autoplay ? "switched on" : "switched off");
+        tap_.Clear();
+        options::SetAutoplay(!autoplay);
+        player_.SetAutoStart(!autoplay);
+        playback_.OpenEntry("a.wav", "C:\\");
+        playback_.OpenEntry("b.wav", "C:\\");
+        playback_.PlayAction();
+        ASSERT_TRUE(WaitFor([&] { return player_.CurrentPosition() >= 0.3; }));
+        // What the Options' OK does.
+        options::SetAutoplay(autoplay);
+        player_.SetAutoStart(autoplay);
+        playback_.PrepareNext();
+        ASSERT_TRUE(WaitFor([&] { return display_.titles.back() == "Quaverly! - b.wav"; }));
+        if (autoplay) {
+            ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }));
+            EXPECT_EQ(tap_.Heard(kTones), (std::vector<std::string>{"440:2.0", "880:1.0"}));
+        } else {
+            // The next song is loaded and waits for the play button.
+            EXPECT_FALSE(WaitFor([&] { return tap_.SecondsOf(880, kTones) > 0; }, 1500ms));
+            EXPECT_EQ(player_.PlayState(), player::PlayState::Stopped);
+            EXPECT_TRUE(playback_.SongActive());
+            EXPECT_EQ(tap_.Heard(kTones), std::vector<std::string>{"440:2.0"});
+            playback_.StopAction();
+        }
+    }
+}
+
+TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
+    Pitch("a.wav", 4.0, 440);
+    testsupport::WriteFile(root_.File("codec.wav"), playertest::UnknownCodecWav());
+    playback_.OpenEntry("a.wav", "C:\\");
+    playback_.OpenEntry("codec.wav", "C:\\");
+    ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+    EXPECT_EQ(display_.titles,
+              (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - codec.wav",
+                                        "Quaverly! (idle)"}));
+    EXPECT_GE(tap_.SecondsOf(440, kTones), 3.95);
+    EXPECT_EQ(tap_.Heard(kTones).size(), 1u);
 }
 
 }  // namespace

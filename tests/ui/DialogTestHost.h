@@ -58,6 +58,7 @@ public:
     std::string BrowseFolder() const override { return browseFolder; }
     QPoint DialogOffset() const override { return QPoint(53, 242); }
     void SetAutoStart(bool on) override { autoStarts.push_back(on); }
+    void SwitchesChanged() override { ++switchChanges; }
     void PauseForMiniBar() override {}
     void ResumeAfterMiniBar() override {}
     void ApplyAnimationSwitch() override {}
@@ -75,6 +76,7 @@ public:
     std::vector<int> shownTrackNumbers;
     std::vector<std::vector<std::string>> replacedWith;
     std::vector<bool> autoStarts;
+    int switchChanges = 0;
     QWidget main;
 };
 

@@ -54,6 +54,7 @@ public:
     std::string BrowseFolder() const override { return {}; }
     QPoint DialogOffset() const override { return {53, 242}; }
     void SetAutoStart(bool) override {}
+    void SwitchesChanged() override {}
     void PauseForMiniBar() override { calls.push_back("PauseForMiniBar"); }
     void ResumeAfterMiniBar() override { calls.push_back("ResumeAfterMiniBar"); }
     void ApplyAnimationSwitch() override {}

@@ -177,6 +177,7 @@ TEST_F(OptionsDialog, CheckBoxesStartFromTheFlagsAndCancelStoresNothing) {
     EXPECT_EQ(settings::ReadSetting("AnimationState", "?"), "true");
     EXPECT_EQ(settings::ReadSetting("Repeat Play", "unset"), "unset");
     EXPECT_TRUE(host.autoStarts.empty());
+    EXPECT_EQ(host.switchChanges, 0);
 }
 
 TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
@@ -196,6 +197,7 @@ TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
     for (const Case& c : cases) {
         allOn.Set();
         host.autoStarts.clear();
+        host.switchChanges = 0;
         COptionsDlg dlg(host);
         dlg.CheckBox(c.id)->setChecked(false);
         dlg.ControlAs<QPushButton>(platform::IDOK)->click();
@@ -206,6 +208,8 @@ TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
                 << c.setting << " cleared, " << other.setting;
         }
         EXPECT_EQ(host.autoStarts, std::vector<bool>{c.id != 1014}) << c.setting;
+        // Whatever changed, the song to follow is chosen again.
+        EXPECT_EQ(host.switchChanges, 1) << c.setting;
     }
 }
 
