@@ -225,6 +225,7 @@ TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
     player.Play();
     EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
     ASSERT_TRUE(WaitFor([&] { return heard.ends.size() == 2; }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>(2, player::EndReason::ReachedEnd));
 }
 
 TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
