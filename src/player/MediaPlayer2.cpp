@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -150,8 +151,13 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
         // plays, while GStreamer scans; a song handed over meanwhile waits
         // for it, and its loading is timed from the end of the scan.
         registryPending_ = true;
-        worker_->Post([this] {
+        // The checker, too, looks at no next song before the scan is done:
+        // without the decoders every song would look unplayable.
+        auto scanned = std::make_shared<std::promise<void>>();
+        checker_->Post([done = scanned->get_future().share()] { done.wait(); });
+        worker_->Post([this, scanned] {
             player::CompleteRegistry();
+            scanned->set_value();
             QMetaObject::invokeMethod(
                 this,
                 [this] {

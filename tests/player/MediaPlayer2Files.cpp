@@ -129,8 +129,8 @@ void ToneTap::Attach(GstElement* pipeline) {
     // playbin's from the start.
     GstElement* sink = nullptr;
     g_object_get(pipeline, "audio-sink", &sink, nullptr);
-    GstElement* tap = sink && GST_IS_BIN(sink) ? gst_bin_get_by_name(GST_BIN(sink), "tone-tap")
-                                               : nullptr;
+    GstElement* tap =
+        sink && GST_IS_BIN(sink) ? gst_bin_get_by_name(GST_BIN(sink), "tone-tap") : nullptr;
     if (sink)
         gst_object_unref(sink);
     if (!tap)
