@@ -139,7 +139,7 @@ TEST_F(PlaybackWithPlayer, TheLengthFollowsTheHandOver) {
     playback_.StopAction();
 }
 
-const std::vector<int> kTones = {440, 880, 1320};
+const std::vector<int> kSongTones = {440, 880, 1320};
 
 TEST_F(PlaybackWithPlayer, AnEditInTheLastMomentsIsFollowed) {
     // A, B and C queued; the editor's OK in A's last moments, after the
@@ -172,7 +172,7 @@ TEST_F(PlaybackWithPlayer, AnEditInTheLastMomentsIsFollowed) {
         playback_.ReplaceQueue(c.list);
         ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
         EXPECT_EQ(display_.titles, c.titles);
-        EXPECT_EQ(tap_.Heard(kTones), c.heard);
+        EXPECT_EQ(tap_.Heard(kSongTones), c.heard);
     }
 }
 
@@ -195,13 +195,13 @@ TEST_F(PlaybackWithPlayer, TheAutoplaySwitchHoldsForTheNextSong) {
         ASSERT_TRUE(WaitFor([&] { return display_.titles.back() == "Quaverly! - b.wav"; }));
         if (autoplay) {
             ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }));
-            EXPECT_EQ(tap_.Heard(kTones), (std::vector<std::string>{"440:2.0", "880:1.0"}));
+            EXPECT_EQ(tap_.Heard(kSongTones), (std::vector<std::string>{"440:2.0", "880:1.0"}));
         } else {
             // The next song is loaded and waits for the play button.
-            EXPECT_FALSE(WaitFor([&] { return tap_.SecondsOf(880, kTones) > 0; }, 1500ms));
+            EXPECT_FALSE(WaitFor([&] { return tap_.SecondsOf(880, kSongTones) > 0; }, 1500ms));
             EXPECT_EQ(player_.PlayState(), player::PlayState::Stopped);
             EXPECT_TRUE(playback_.SongActive());
-            EXPECT_EQ(tap_.Heard(kTones), std::vector<std::string>{"440:2.0"});
+            EXPECT_EQ(tap_.Heard(kSongTones), std::vector<std::string>{"440:2.0"});
             playback_.StopAction();
         }
     }
@@ -216,8 +216,8 @@ TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
     EXPECT_EQ(display_.titles,
               (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - codec.wav",
                                         "Quaverly! (idle)"}));
-    EXPECT_GE(tap_.SecondsOf(440, kTones), 3.95);
-    EXPECT_EQ(tap_.Heard(kTones).size(), 1u);
+    EXPECT_GE(tap_.SecondsOf(440, kSongTones), 3.95);
+    EXPECT_EQ(tap_.Heard(kSongTones).size(), 1u);
 }
 
 }  // namespace
