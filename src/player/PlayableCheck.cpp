@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 
@@ -48,13 +49,35 @@ bool CanDecode(GstCaps* caps) {
     return found;
 }
 
-// What the parse run found; written on its streaming threads.
+// What the parse run found; written on its streaming threads, which also
+// post its messages (taken in the bus's sync handler, on the posting thread,
+// so that nothing GStreamer allocated is read here after its own locks).
 struct ParseRun {
     GstElement* sink = nullptr;  // immutable while the run goes
     std::mutex mutex;
+    std::condition_variable settled;
     bool linked = false;     // protected by mutex
     bool decodable = false;  // protected by mutex
+    bool over = false;       // protected by mutex: prerolled, failed or ended
+    bool prerolled = false;  // protected by mutex
 };
+
+GstBusSyncReply OnParseMessage(GstBus*, GstMessage* message, gpointer data) {
+    auto* run = static_cast<ParseRun*>(data);
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_ASYNC_DONE || type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS) {
+        {
+            std::lock_guard lock(run->mutex);
+            if (!run->over)
+                run->prerolled = type == GST_MESSAGE_ASYNC_DONE;
+            run->over = true;
+        }
+        run->settled.notify_all();
+    }
+    // Dropped here, so released here: a message keeps its element alive.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
 
 // The first sound stream parsebin puts out is followed to the sink; its
 // caps tell whether a decoder takes it.
@@ -97,24 +120,20 @@ bool Parses(const std::string& hostPath, std::chrono::milliseconds bound) {
     gst_bin_add_many(GST_BIN(pipeline), source, parser, sink, nullptr);
     gst_element_link(source, parser);
     g_signal_connect(parser, "pad-added", G_CALLBACK(&OnParsedPad), &run);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, &OnParseMessage, &run, nullptr);
 
-    bool prerolled = false;
     if (gst_element_set_state(pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        const auto types = static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR |
-                                                       GST_MESSAGE_EOS);
-        if (GstMessage* message = gst_bus_timed_pop_filtered(
-                bus, static_cast<GstClockTime>(bound.count()) * GST_MSECOND, types)) {
-            prerolled = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE;
-            gst_message_unref(message);
-        }
-        gst_object_unref(bus);
+        std::unique_lock lock(run.mutex);
+        run.settled.wait_for(lock, bound, [&] { return run.over; });
     }
     // NULL joins the streaming threads, so run is no longer touched after it.
     gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
     gst_object_unref(pipeline);
     std::lock_guard lock(run.mutex);
-    return prerolled && run.linked && run.decodable;
+    return run.prerolled && run.linked && run.decodable;
 }
 
 }  // namespace
