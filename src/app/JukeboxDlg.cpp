@@ -261,10 +261,9 @@ void CJukeboxDlg::Shutdown() {
     DropBubbleFrames();
     player_->Stop();
     playList_.Clear();
-    // The normal position: a minimised window saves where it will come back.
-    QPoint where = (isMinimized() && !normalGeometry().isEmpty())
-                       ? platform::ToDesktopPixels(normalGeometry().topLeft())
-                       : platform::WindowPlaceOnDesktop(*this);
+    // The normal position, as the window system says: a minimised window
+    // saves where it will come back.
+    const QPoint where = placeAtClose_.value_or(platform::WindowPlaceOnDesktop(*this));
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
     screen_->SetUpdateCallback(nullptr);
@@ -359,6 +358,10 @@ void CJukeboxDlg::ResumeAfterMiniBar() {
 }
 
 void CJukeboxDlg::CloseLikeCloseButton() {
+    // The place it will be saved at is taken first: a window manager may
+    // place a window that is shown minimised from hidden (as it is behind
+    // the MiniBar) wherever it likes.
+    placeAtClose_ = platform::WindowPlaceOnDesktop(*this);
     showMinimized();
     accept();
 }

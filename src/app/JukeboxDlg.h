@@ -24,6 +24,7 @@
 #include "desktop/DesktopHost.h"
 #include "library/BrowseState.h"
 #include "platform/Surface.h"
+#include "platform/WindowPlacement.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
@@ -207,8 +208,11 @@ private:
     int volume_ = 0;  // hundredths of a decibel
     std::optional<ui::Hit> pressed_;
     bool volumeDrag_ = false;
-    bool manualDrag_ = false;
-    QPoint dragOffset_;
+    // The window dragged by its face (by the window manager or by hand).
+    platform::WindowDrag windowDrag_;
+    // Where the window stood as the close button (or the MiniBar's) began
+    // to end it; the place saved at shutdown.
+    std::optional<QPoint> placeAtClose_;
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;

@@ -159,7 +159,7 @@ void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
     } else {
         volumeDrag_ = false;
     }
-    manualDrag_ = false;
+    windowDrag_.Stop();
     // A drag of the slider or of the window may end over the strip, where
     // its moves did not count as hovering.
     HoverAt(event->position().toPoint());
@@ -168,8 +168,8 @@ void CJukeboxDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CJukeboxDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (manualDrag_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (windowDrag_.ByHand()) {
+        windowDrag_.Follow(*this, event->globalPosition());
     } else if (volumeDrag_) {
         SetVolumeFromKnobX(p.x());
     } else {
@@ -201,10 +201,7 @@ void CJukeboxDlg::leaveEvent(QEvent* event) {
 void CJukeboxDlg::StartWindowDrag(QMouseEvent* event) {
     // With a window manager the system moves the window; without one it
     // follows the pointer by hand until the button is released.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    manualDrag_ = true;
-    dragOffset_ = event->globalPosition().toPoint() - pos();
+    windowDrag_.Start(*this, event->globalPosition());
 }
 
 void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {

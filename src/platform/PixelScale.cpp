@@ -82,12 +82,12 @@ QScreen* ScreenAt(QPoint p, bool desktop) {
 
 }  // namespace
 
-QPoint ToDesktopPixels(QPoint logical) {
-    const QScreen* screen = ScreenAt(logical, false);
+QPoint ToDesktopPixels(QPointF logical) {
+    const QScreen* screen = ScreenAt(logical.toPoint(), false);
     if (!screen)
-        return logical;
+        return logical.toPoint();
     const QPoint origin = screen->geometry().topLeft();
-    const QPointF d = QPointF(logical - origin) * screen->devicePixelRatio();
+    const QPointF d = (logical - QPointF(origin)) * screen->devicePixelRatio();
     return origin + d.toPoint();
 }
 

@@ -47,10 +47,11 @@ QImage NewScaledImage(QSize size, int scale, QImage::Format format = QImage::For
 // painter instead of copied.
 QImage EnlargeNearest(const QImage& image, int scale);
 
-// Window positions: from Qt's coordinates of a window's top-left to the
-// desktop's pixels, and back. The desktop's pixels are what the registry
-// holds; on a screen of ratio 1 both are the same.
-QPoint ToDesktopPixels(QPoint logical);
+// Window positions: from Qt's coordinates of a window's top-left (or of the
+// pointer, which Qt gives in fractions) to the desktop's pixels, and back.
+// The desktop's pixels are what the registry holds; on a screen of ratio 1
+// both are the same.
+QPoint ToDesktopPixels(QPointF logical);
 QPoint FromDesktopPixels(QPoint desktop);
 
 }  // namespace platform

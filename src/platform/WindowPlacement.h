@@ -1,15 +1,29 @@
 #pragma once
-// Placing top-level windows at a point of the desktop, in the desktop's own
-// pixels, reading where they stand, and cutting their outline at the
-// screen's resolution.
+// Where top-level windows stand: placing them at a point of the desktop, in
+// the desktop's own pixels, reading where they stand, dragging them by their
+// face, and cutting their outline at the screen's resolution.
 //
-// Qt's coordinates are divided by the screen's scale and are whole numbers,
-// so at a scale of 2 or 3 they can only name every second or third pixel of
-// the desktop: a window saved at 301,203 would come back at 302,204. On X11
-// the window system itself is asked, which knows every pixel; elsewhere the
-// nearest point Qt can name is used.
+// On X11 the window system alone knows where a window stands. Qt's idea of
+// it is divided by the screen's scale and whole, so at a scale of 2 or 3 it
+// can only name every second or third pixel of the desktop; and it is only
+// as fresh as the last notice Qt had. A window manager that places a new
+// window, or gives a hidden one back, moves the frame around it and need not
+// tell the window, so Qt may go on believing a window stands at 0,0 when it
+// stands elsewhere; a place the program sets itself at an exact pixel is not
+// Qt's either. Every place is therefore asked of the X server and every move
+// goes to it, so that saving a place, opening a dialog beside the jukebox,
+// bringing a window back and dragging one all rest on the same answer.
+// Elsewhere (no X11 connection) Qt's coordinates are all there is.
+//
+// A window's place is the top-left of its own area, not of a window
+// manager's frame: the program's windows are frameless, and a frame some
+// window managers keep around them anyway (a margin for a shadow) is no part
+// of what the user sees.
+//
+// Runs on the user-interface thread.
 
 #include <QPoint>
+#include <QPointF>
 #include <QRegion>
 #include <QSize>
 
@@ -17,7 +31,8 @@ class QWidget;
 
 namespace platform {
 
-// Moves the top-level window so that its top-left stands at `desktop`.
+// Moves the top-level window so that its top-left stands at `desktop`,
+// whether or not it is shown and wherever Qt believes it to be.
 void PlaceWindowAt(QWidget& window, QPoint desktop);
 
 // Moves the top-level window of `size` (skin pixels) to a stored place in
@@ -25,8 +40,31 @@ void PlaceWindowAt(QWidget& window, QPoint desktop);
 // brought onto the primary screen instead (platform/ScreenPlacement.h).
 void PlaceWindowAtStored(QWidget& window, QPoint desktop, QSize size);
 
-// Where the shown top-level window's top-left stands, in desktop pixels.
+// Where the top-level window's top-left stands, in desktop pixels, as the
+// window system says; a minimised or hidden window keeps the place it had.
 QPoint WindowPlaceOnDesktop(const QWidget& window);
+
+// A drag of a top-level window by its face, from the press of the left
+// button to its release. With a window manager that moves windows on
+// request, the window manager moves it; without one the window follows the
+// pointer by hand. Either way the window moves by exactly what the pointer
+// moves, in desktop pixels.
+class WindowDrag {
+public:
+    // At the press; `pointer` is the event's global position in Qt's
+    // coordinates, used where the window system cannot be asked.
+    void Start(QWidget& window, QPointF pointer);
+    // At each move of the pointer while the button is held.
+    void Follow(QWidget& window, QPointF pointer);
+    // At the release.
+    void Stop() { byHand_ = false; }
+    bool ByHand() const { return byHand_; }
+
+private:
+    bool byHand_ = false;
+    QPoint startPointer_;  // desktop pixels
+    QPoint startPlace_;    // desktop pixels
+};
 
 // Whether the window system takes a window's outline in its own pixels (X11
 // with the shape extension). Qt's masks are in its scaled coordinates, so at

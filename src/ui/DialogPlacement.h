@@ -14,9 +14,10 @@ class JukeboxHost;
 
 // Places a secondary dialog as it opens: unless the MiniBar is shown, its
 // window moves from its default place (the top left of the host's main
-// window, or of the screen when the host has no main window) by the host's
-// DialogOffset. While the MiniBar is shown it keeps the default placement of
-// a parentless dialog. Returns whether it was moved.
+// window where the window system shows it, or of the screen when the host
+// has no main window) by the host's DialogOffset, at the main window's
+// scale. While the MiniBar is shown it keeps the default placement of a
+// parentless dialog. Returns whether it was moved.
 bool MoveByDialogOffset(QWidget& dialog, JukeboxHost& host);
 
 }  // namespace ui

@@ -140,9 +140,9 @@ void CMiniBarDlg::ApplyStoredPosition() {
 }
 
 QPoint CMiniBarDlg::DesktopPlace() const {
-    // The restored place: a minimised bar reports where it would come back.
-    return isMinimized() ? platform::ToDesktopPixels(normalGeometry().topLeft())
-                         : platform::WindowPlaceOnDesktop(*this);
+    // The window system's answer, also for a minimised bar: where it would
+    // come back.
+    return platform::WindowPlaceOnDesktop(*this);
 }
 
 void CMiniBarDlg::done(int result) {
@@ -255,22 +255,18 @@ void CMiniBarDlg::mousePressEvent(QMouseEvent* event) {
     }
     // Any other spot drags the whole bar.
     QDialog::mousePressEvent(event);
-    QWindow* window = windowHandle();
-    if (!window || !window->startSystemMove()) {
-        draggingByHand_ = true;
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    drag_.Start(*this, event->globalPosition());
 }
 
 void CMiniBarDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (draggingByHand_ && (event->buttons() & Qt::LeftButton))
-        move(event->globalPosition().toPoint() - dragOffset_);
+    if (drag_.ByHand() && (event->buttons() & Qt::LeftButton))
+        drag_.Follow(*this, event->globalPosition());
     QDialog::mouseMoveEvent(event);
 }
 
 void CMiniBarDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        draggingByHand_ = false;
+        drag_.Stop();
         if (pressed_) {
             skin::DrawElement(screen_, ElementAt(*pressed_), 0);
             pressed_.reset();
@@ -351,6 +347,9 @@ void ToggleMiniBar(JukeboxHost& host) {
     }
     host.PauseForMiniBar();
     QWidget* main = host.MainWidget();
+    // Where the main window stands, as the window system says: it comes
+    // back there.
+    const QPoint mainPlace = main ? platform::WindowPlaceOnDesktop(*main) : QPoint();
     if (main) {
         main->showMinimized();
         // Hidden without QDialog::setVisible: a dialog hidden that way ends
@@ -365,10 +364,17 @@ void ToggleMiniBar(JukeboxHost& host) {
         result = bar.exec();
     }
     host.ResumeAfterMiniBar();
-    if (result == CMiniBarDlg::kClosedResult)
+    // Placed while still hidden: a window manager manages a hidden window
+    // anew as it comes back and shows it where it then stands, which would
+    // otherwise be where Qt last believed it stood (0,0 for a window the
+    // window manager placed itself).
+    if (main)
+        platform::PlaceWindowAt(*main, mainPlace);
+    if (result == CMiniBarDlg::kClosedResult) {
         host.CloseLikeCloseButton();
-    else if (main)
+    } else if (main) {
         main->showNormal();
+    }
 }
 
 }  // namespace ui

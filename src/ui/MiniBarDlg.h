@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/Surface.h"
+#include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
 #include "ui/TransportKeys.h"
 
@@ -121,9 +122,8 @@ private:
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;
-    // Moving the bar by hand, for window systems that cannot move it.
-    bool draggingByHand_ = false;
-    QPoint dragOffset_;
+    // The bar dragged by its face (by the window manager or by hand).
+    platform::WindowDrag drag_;
 };
 
 namespace ui {
