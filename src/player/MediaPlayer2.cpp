@@ -65,6 +65,15 @@ void KeepAudioOnly(GstElement* playbin) {
     g_type_class_unref(flagsClass);
 }
 
+// Whether a file's name ends as MPEG audio does (.mp3, .mp2), in any case.
+bool IsMpegAudioName(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending) c = static_cast<char>(g_ascii_tolower(c));
+    return ending == ".mp3" || ending == ".mp2";
+}
+
 bool FactoryIs(GstElement* element, const char* name) {
     GstElementFactory* factory = gst_element_get_factory(element);
     return factory && g_strcmp0(GST_OBJECT_NAME(factory), name) == 0;
@@ -802,7 +811,11 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 }
                 // Streams without a length in their header (most mp3 files)
                 // are measured; the length follows with DurationChanged.
-                if (!RefreshDuration()) {
+                // MPEG audio is always measured: what playbin knows of its
+                // length at this point, when it knows anything (it may have
+                // parsed a few frames already on a busy machine), is an
+                // estimate from the bit rate.
+                if (IsMpegAudioName(hostPath_) || !RefreshDuration()) {
                     probing_ = true;
                     worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
                     break;
