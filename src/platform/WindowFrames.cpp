@@ -1,5 +1,7 @@
 #include "platform/WindowFrames.h"
 
+#include "platform/XcbReply.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
@@ -11,14 +13,6 @@
 namespace platform {
 
 namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> Owned(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 // True when the visual of that depth keeps red, green and blue in the bytes
 // where a Format_RGB32 pixel keeps them.
