@@ -242,8 +242,42 @@ GstElement* CMediaPlayer2::NewPipeline() {
     bridge_->Attach(bus);
     gst_object_unref(bus);
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_DB,
-                                 static_cast<double>(volume_) / 100.0);
+                                 static_cast<double>(volume_.load()) / 100.0);
     return playbin;
+}
+
+GstElement* CMediaPlayer2::HoldPipeline() const {
+    std::lock_guard lock(pipelineMutex_);
+    return playbin_ ? GST_ELEMENT(gst_object_ref(playbin_)) : nullptr;
+}
+
+GstElement* CMediaPlayer2::Pipeline() const {
+    std::lock_guard lock(pipelineMutex_);
+    return playbin_;
+}
+
+void CMediaPlayer2::RenewPipeline() {
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(playbin_);
+    bridge_->Detach(bus);
+    gst_object_unref(bus);
+    // The sink goes over to the fresh pipeline; it leaves the old one now,
+    // whoever still holds that.
+    if (GstObject* parent = audioSink_ ? gst_object_get_parent(GST_OBJECT(audioSink_)) : nullptr) {
+        gst_bin_remove(GST_BIN(parent), audioSink_);
+        gst_object_unref(parent);
+    }
+    GstElement* old = playbin_;
+    GstElement* fresh = NewPipeline();
+    if (!fresh) {
+        // Without a fresh one the old one goes on as it can.
+        return;
+    }
+    {
+        std::lock_guard lock(pipelineMutex_);
+        playbin_ = fresh;
+    }
+    gst_object_unref(old);
 }
 
 void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
@@ -258,10 +292,11 @@ void CMediaPlayer2::WaitForWorker() {
 }
 
 size_t CMediaPlayer2::PipelineElementCount() const {
-    if (!playbin_)
+    GstElement* pipeline = HoldPipeline();
+    if (!pipeline)
         return 0;
     size_t count = 0;
-    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;
     bool done = false;
     while (!done) {
@@ -281,6 +316,7 @@ size_t CMediaPlayer2::PipelineElementCount() const {
     }
     g_value_unset(&item);
     gst_iterator_free(it);
+    gst_object_unref(pipeline);
     return count;
 }
 
@@ -480,8 +516,12 @@ void CMediaPlayer2::EndWithdrawnNext() {
 }
 
 std::optional<double> CMediaPlayer2::RawPosition() const {
+    GstElement* pipeline = HoldPipeline();
     gint64 position = 0;
-    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) || position < 0)
+    const bool known = pipeline && gst_element_query_position(pipeline, GST_FORMAT_TIME, &position);
+    if (pipeline)
+        gst_object_unref(pipeline);
+    if (!known || position < 0)
         return std::nullopt;
     return static_cast<double>(position) / GST_SECOND;
 }
@@ -575,7 +615,12 @@ void CMediaPlayer2::QuietAfterFailure() {
     // finish before the pipeline is taken down; everything queued for the
     // worker waits behind this, the window does not.
     std::this_thread::sleep_for(kQuietAfterFailure);
-    gst_element_set_state(playbin_, GST_STATE_READY);
+    // A pipeline that failed is not used again: playbin3 (1.22) can keep
+    // the output of a stream that broke while it was being set up, and the
+    // next song then aborts the process inside playbin3 ("reconfigure_output:
+    // assertion failed", seen after the first bytes of a FLAC file named
+    // .mp3). A fresh one costs a millisecond.
+    RenewPipeline();
 }
 
 void CMediaPlayer2::Settle() {
@@ -706,8 +751,7 @@ void CMediaPlayer2::CheckForStall() {
         stalledFor_ = std::chrono::milliseconds{0};
         return;
     }
-    gint64 position = -1;
-    gst_element_query_position(playbin_, GST_FORMAT_TIME, &position);
+    const int64_t position = static_cast<int64_t>(RawPosition().value_or(-1.0) * GST_SECOND);
     if (position != stallPosition_) {
         stallPosition_ = position;
         stalledFor_ = std::chrono::milliseconds{0};
@@ -725,7 +769,7 @@ double CMediaPlayer2::CurrentPosition() const {
     // rewinding it; one that ended stays at its end.
     if (state_ == State::Stopped && !ended_)
         return 0.0;
-    if (!playbin_ || !loaded_)
+    if (!loaded_)
         return lastPosition_;
     if (const std::optional<double> raw = RawPosition()) {
         if (staleEnd_ && *raw >= *staleEnd_ - 0.001)
@@ -738,25 +782,34 @@ double CMediaPlayer2::CurrentPosition() const {
 
 void CMediaPlayer2::SetVolume(long hundredthsOfDb) {
     volume_ = std::clamp(hundredthsOfDb, kMinVolume, 0L);
-    if (!playbin_)
+    GstElement* pipeline = HoldPipeline();
+    if (!pipeline)
         return;
-    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin_), GST_STREAM_VOLUME_FORMAT_DB,
-                                 static_cast<double>(volume_) / 100.0);
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_DB,
+                                 static_cast<double>(volume_.load()) / 100.0);
+    gst_object_unref(pipeline);
 }
 
 double CMediaPlayer2::StreamVolume() const {
-    if (!playbin_)
+    GstElement* pipeline = HoldPipeline();
+    if (!pipeline)
         return 0.0;
-    return gst_stream_volume_get_volume(GST_STREAM_VOLUME(playbin_),
-                                        GST_STREAM_VOLUME_FORMAT_LINEAR);
+    const double gain =
+        gst_stream_volume_get_volume(GST_STREAM_VOLUME(pipeline), GST_STREAM_VOLUME_FORMAT_LINEAR);
+    gst_object_unref(pipeline);
+    return gain;
 }
 
 bool CMediaPlayer2::RefreshDuration() {
     // While the probe measures the song, playbin's estimates are not taken.
     if (durationExact_ || probing_)
         return false;
+    GstElement* pipeline = HoldPipeline();
     gint64 length = 0;
-    if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &length) || length <= 0)
+    const bool known = pipeline && gst_element_query_duration(pipeline, GST_FORMAT_TIME, &length);
+    if (pipeline)
+        gst_object_unref(pipeline);
+    if (!known || length <= 0)
         return false;
     const double seconds = static_cast<double>(length) / GST_SECOND;
     if (duration_ && std::abs(*duration_ - seconds) < 0.001)

@@ -92,7 +92,7 @@ public:
     // Hundredths of a decibel, 0 for full volume; values above 0 are taken
     // as 0 and values below -10000 as -10000.
     void SetVolume(long hundredthsOfDb) override;
-    long Volume() const { return volume_; }
+    long Volume() const { return volume_.load(); }
     // Kept ready for playbin's about-to-finish, which asks for it on a
     // streaming thread; NextSongStarted follows when it starts to play.
     // Its file is looked at first, off this thread; until that is done, or
@@ -119,7 +119,9 @@ public:
     void WaitForWorker();
 
     // The pipeline, for diagnostics.
-    GstElement* Pipeline() const { return playbin_; }
+    // The pipeline, for diagnostics: the one of the moment (a song that
+    // failed makes the player start a fresh one, see QuietAfterFailure).
+    GstElement* Pipeline() const;
     // How many elements the pipeline holds, all levels counted.
     size_t PipelineElementCount() const;
 
@@ -199,7 +201,14 @@ private:
     // Whether about-to-finish has already taken up the next song.
     bool NextTaken();
 
-    GstElement* playbin_ = nullptr;    // owned; immutable; the one pipeline
+    // The pipeline, owned. Replaced only by the worker, after a song failed,
+    // under pipelineMutex_; the worker reads it freely, every other thread
+    // takes a reference under the lock (HoldPipeline).
+    GstElement* playbin_ = nullptr;
+    mutable std::mutex pipelineMutex_;
+    GstElement* HoldPipeline() const;
+    // Takes the pipeline down and puts a fresh one in its place. Worker only.
+    void RenewPipeline();
     GstElement* audioSink_ = nullptr;  // a reference of our own; immutable; inside playbin_
     std::unique_ptr<player::GstBusBridge> bridge_;
     std::unique_ptr<player::DurationProbe> probe_;      // the worker's; of the current song
@@ -216,7 +225,7 @@ private:
     std::optional<double> duration_;
     bool durationExact_ = false;  // measured by the probe; playbin's estimates are ignored
     mutable double lastPosition_ = 0.0;
-    long volume_ = 0;
+    std::atomic<long> volume_{0};  // set here, read by the worker for a fresh pipeline
     player::SongTags tags_;
     QTimer prerollWatch_;  // bounds the loading of a song
     player::LoadProgress progress_;

@@ -738,4 +738,65 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
     }
 }
 
+// Damaged copies of a song of each kind the jukebox plays: cut short at
+// several lengths, with bytes flipped, and with an ending that belongs to
+// another kind.
+std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
+    std::vector<std::pair<std::string, std::string>> sources;  // ending, bytes
+    const auto make = [&](const std::string& ending, const std::string& command) {
+        const std::string path = dir.File("source" + ending);
+        if (testsupport::Run(command + " '" + path + "' >/dev/null 2>&1") == 0)
+            sources.push_back({ending, testsupport::ReadFile(path)});
+    };
+    for (const char* ending : {".wav", ".aiff", ".au", ".flac"})
+        make(ending, "sox -n -r 22050 -c 1 -t " + std::string(ending + 1) +
+                         " /dev/stdout synth 1 "
+                         "sine 440 >");
+    const std::string tone =
+        "gst-launch-1.0 -q audiotestsrc num-buffers=22 samplesperbuffer=1024 ! "
+        "audio/x-raw,rate=22050,channels=1 ! audioconvert ! ";
+    make(".mp3", tone + "lamemp3enc ! filesink location=");
+    make(".ogg", tone + "vorbisenc ! oggmux ! filesink location=");
+    make(".wma", tone + "avenc_wmav2 ! asfmux ! filesink location=");
+    sources.push_back({".mid", playertest::MidiBytes()});
+    std::vector<std::string> files;
+    const auto add = [&](const std::string& name, const std::string& bytes) {
+        testsupport::WriteFile(dir.File(name), bytes);
+        files.push_back(dir.File(name));
+    };
+    int n = 0;
+    for (const auto& [ending, bytes] : sources) {
+        for (size_t cut : {size_t{13}, size_t{100}, size_t{2000}, bytes.size() / 2})
+            add("cut" + std::to_string(n++) + ending, bytes.substr(0, std::min(cut, bytes.size())));
+        std::string flipped = bytes;
+        for (size_t i = 40; i < flipped.size(); i += 97)
+            flipped[i] = static_cast<char>(~flipped[i]);
+        add("flipped" + std::to_string(n++) + ending, flipped);
+        // The kind's first bytes under every other ending.
+        for (const char* other : {".mp3", ".wav", ".wma"})
+            if (ending != other)
+                add("named" + std::to_string(n++) + other, bytes.substr(0, 2000));
+    }
+    return files;
+}
+
+TEST_F(MediaPlayer2Test, DamagedFilesEachEndAndThePlayerGoesOn) {
+    const std::vector<std::string> corpus = DamagedCorpus(dir_);
+    ASSERT_GE(corpus.size(), 50u);
+    CMediaPlayer2 player;
+    Heard heard(player);
+    for (const std::string& file : corpus) {
+        SCOPED_TRACE(file);
+        heard.ends.clear();
+        player.SetFileName(Program(file));
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 30s));
+        EXPECT_EQ(heard.ends.size(), 1u);
+    }
+    // And a whole song still plays to its end.
+    heard.ends.clear();
+    player.SetFileName(Tone("whole.wav", 0.3));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+}
+
 }  // namespace
