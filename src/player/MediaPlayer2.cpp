@@ -206,16 +206,22 @@ void CMediaPlayer2::CheckLoading() {
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
+    // What is still queued is of no use any more: no next song is looked
+    // at, and no song is loaded, on the way out.
+    if (checker_)
+        checker_->PostLast([] {});
     if (worker_) {
         // The probe reports through the bridge, so it goes first; NULL then
         // stops every streaming thread, so no sync handler runs any more.
-        worker_->Post([this] {
+        worker_->PostLast([this] {
             probe_.reset();
             gst_element_set_state(playbin_, GST_STATE_NULL);
             GstBus* bus = gst_element_get_bus(playbin_);
             bridge_->Detach(bus);
             gst_object_unref(bus);
         });
+        if (onTeardownHang_ && !worker_->DrainFor(teardownBound_))
+            onTeardownHang_();
         worker_.reset();
     }
     if (playbin_)
@@ -367,8 +373,17 @@ bool CMediaPlayer2::SinkHasAudio() const {
 }
 
 void CMediaPlayer2::SetStateOnWorker(int gstState) {
-    worker_->Post(
+    PostForSong(
         [this, gstState] { gst_element_set_state(playbin_, static_cast<GstState>(gstState)); });
+}
+
+void CMediaPlayer2::PostForSong(std::function<void()> task) {
+    // A burst of hand-overs (the next button held, a desktop asking for the
+    // next song three hundred times) leaves only the last one to load.
+    worker_->Post([this, load = loads_.load(), task = std::move(task)] {
+        if (load == loads_.load())
+            task();
+    });
 }
 
 void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
@@ -493,7 +508,7 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
     // playbin may still answer with the length of the song before; the
     // probe measures the new one.
     probing_ = true;
-    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+    PostForSong([this, path = hostPath_] { StartProbeOnWorker(path); });
     emit NextSongStarted();
 }
 
@@ -502,7 +517,7 @@ void CMediaPlayer2::EndWithdrawnNext() {
     // What the withdrawn song posts from now on is news of nobody; the
     // pipeline holds it, so Play would load the current song afresh.
     const uint64_t generation = bridge_->Advance();
-    worker_->Post([this, generation] {
+    PostForSong([this, generation] {
         gst_element_set_state(playbin_, GST_STATE_READY);
         muting_.store(false);
         bridge_->StampFrom(generation);
@@ -559,7 +574,8 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
     hostPath_ = *host;
     loaded_ = true;
     StartPrerollWatch();
-    worker_->Post([this, generation, path = *host] { LoadOnWorker(generation, path); });
+    ++loads_;
+    PostForSong([this, generation, path = *host] { LoadOnWorker(generation, path); });
     if (autoStart_)
         Play();
 }
@@ -668,7 +684,7 @@ void CMediaPlayer2::Play() {
         if (switched_) {
             ReloadCurrent(generation);
         } else {
-            worker_->Post([this, generation] { RewindOnWorker(generation, false); });
+            PostForSong([this, generation] { RewindOnWorker(generation, false); });
         }
         endReported_ = false;
         ended_ = false;
@@ -686,7 +702,8 @@ void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
     switched_ = false;
     prerolled_ = false;
     StartPrerollWatch();
-    worker_->Post([this, generation, startAt, path = hostPath_] {
+    ++loads_;
+    PostForSong([this, generation, startAt, path = hostPath_] {
         if (startAt > 0)
             gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
         LoadOnWorker(generation, path, startAt);
@@ -728,7 +745,7 @@ void CMediaPlayer2::Stop() {
     if (reload) {
         ReloadCurrent(generation);
     } else {
-        worker_->Post([this, generation] { RewindOnWorker(generation, true); });
+        PostForSong([this, generation] { RewindOnWorker(generation, true); });
     }
     endReported_ = false;
     ended_ = false;
@@ -870,7 +887,7 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 // estimate from the bit rate.
                 if (IsMpegAudioName(hostPath_) || !RefreshDuration()) {
                     probing_ = true;
-                    worker_->Post([this, path = hostPath_] { StartProbeOnWorker(path); });
+                    PostForSong([this, path = hostPath_] { StartProbeOnWorker(path); });
                     break;
                 }
                 emit DurationChanged();

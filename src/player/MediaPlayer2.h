@@ -117,6 +117,13 @@ public:
     // Waits until the worker, and the checker, have done everything asked
     // of them so far.
     void WaitForWorker();
+    // What the destructor does when GStreamer does not stop within bound:
+    // by default it waits as long as it takes; the program instead says so
+    // and ends, its settings already saved.
+    void SetTeardownBound(std::chrono::milliseconds bound, std::function<void()> onHang) {
+        teardownBound_ = bound;
+        onTeardownHang_ = std::move(onHang);
+    }
 
     // The pipeline, for diagnostics.
     // The pipeline, for diagnostics: the one of the moment (a song that
@@ -171,6 +178,9 @@ private:
     bool SinkHasAudio() const;
     // Queues a state change on the worker.
     void SetStateOnWorker(int gstState);
+    // Queues a task for the song of the moment: one a later hand-over has
+    // made pointless is skipped when its turn comes.
+    void PostForSong(std::function<void()> task);
     // Starts the bound on loading the current song, unless the loading
     // cannot begin yet (the registry is still being completed).
     void StartPrerollWatch();
@@ -225,7 +235,12 @@ private:
     std::optional<double> duration_;
     bool durationExact_ = false;  // measured by the probe; playbin's estimates are ignored
     mutable double lastPosition_ = 0.0;
-    std::atomic<long> volume_{0};  // set here, read by the worker for a fresh pipeline
+    std::atomic<long> volume_{0};
+    // Hand-overs asked for so far; the worker's tasks for an earlier one are
+    // skipped.
+    std::atomic<uint64_t> loads_{0};
+    std::chrono::milliseconds teardownBound_{0};
+    std::function<void()> onTeardownHang_;  // set here, read by the worker for a fresh pipeline
     player::SongTags tags_;
     QTimer prerollWatch_;  // bounds the loading of a song
     player::LoadProgress progress_;

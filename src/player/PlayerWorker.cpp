@@ -26,6 +26,22 @@ void PlayerWorker::Drain() {
     idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
 }
 
+bool PlayerWorker::DrainFor(std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, bound, [this] { return tasks_.empty() && !busy_; });
+}
+
+void PlayerWorker::PostLast(std::function<void()> task) {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(tasks_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    // What the dropped tasks held goes here, outside the lock.
+}
+
 void PlayerWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -10,8 +10,10 @@
 //
 // Who touches what: tasks_ and stopping_ are protected by mutex_; the
 // tasks themselves decide what they share (see CMediaPlayer2). The
-// destructor runs every task still queued, then joins the thread.
+// destructor runs every task still queued, then joins the thread; PostLast
+// drops the queued ones first, for an owner that is going away.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +33,10 @@ public:
     void Post(std::function<void()> task);
     // Waits until every task queued before the call has run.
     void Drain();
+    // Drain within a bound; false when the tasks were not done in time.
+    bool DrainFor(std::chrono::milliseconds bound);
+    // Drops every task not yet begun and queues task as the last one.
+    void PostLast(std::function<void()> task);
 
 private:
     void Run();

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -740,18 +742,19 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
 
 // Damaged copies of a song of each kind the jukebox plays: cut short at
 // several lengths, with bytes flipped, and with an ending that belongs to
-// another kind.
+// another kind. QV_DAMAGED_RANDOM=n adds n copies damaged at random, from
+// QV_DAMAGED_SEED (scripts/player-fuzz.sh runs many).
 std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
     std::vector<std::pair<std::string, std::string>> sources;  // ending, bytes
+    // command names the file last; sox takes what to make after it.
     const auto make = [&](const std::string& ending, const std::string& command) {
         const std::string path = dir.File("source" + ending);
-        if (testsupport::Run(command + " '" + path + "' >/dev/null 2>&1") == 0)
+        const std::string after = command.rfind("sox", 0) == 0 ? " synth 1 sine 440" : "";
+        if (testsupport::Run(command + "'" + path + "'" + after + " >/dev/null 2>&1") == 0)
             sources.push_back({ending, testsupport::ReadFile(path)});
     };
     for (const char* ending : {".wav", ".aiff", ".au", ".flac"})
-        make(ending, "sox -n -r 22050 -c 1 -t " + std::string(ending + 1) +
-                         " /dev/stdout synth 1 "
-                         "sine 440 >");
+        make(ending, "sox -n -r 22050 -c 1 ");
     const std::string tone =
         "gst-launch-1.0 -q audiotestsrc num-buffers=22 samplesperbuffer=1024 ! "
         "audio/x-raw,rate=22050,channels=1 ! audioconvert ! ";
@@ -759,6 +762,8 @@ std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
     make(".ogg", tone + "vorbisenc ! oggmux ! filesink location=");
     make(".wma", tone + "avenc_wmav2 ! asfmux ! filesink location=");
     sources.push_back({".mid", playertest::MidiBytes()});
+    for (const auto& [ending, bytes] : sources)
+        EXPECT_GT(bytes.size(), 20u) << "no source song for " << ending;
     std::vector<std::string> files;
     const auto add = [&](const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir.File(name), bytes);
@@ -777,12 +782,23 @@ std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
             if (ending != other)
                 add("named" + std::to_string(n++) + other, bytes.substr(0, 2000));
     }
+    const char* random = std::getenv("QV_DAMAGED_RANDOM");
+    const char* seed = std::getenv("QV_DAMAGED_SEED");
+    std::mt19937 pick(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u);
+    const char* endings[] = {".wav", ".aiff", ".au", ".flac", ".mp3", ".ogg", ".wma", ".mid"};
+    for (int i = 0, count = random ? std::atoi(random) : 0; i < count && !sources.empty(); ++i) {
+        const std::string& bytes = sources[pick() % sources.size()].second;
+        std::string damaged = bytes.substr(0, 1 + pick() % bytes.size());
+        for (int flips = static_cast<int>(pick() % 8); flips > 0; --flips)
+            damaged[pick() % damaged.size()] = static_cast<char>(pick());
+        add("random" + std::to_string(n++) + endings[pick() % std::size(endings)], damaged);
+    }
     return files;
 }
 
 TEST_F(MediaPlayer2Test, DamagedFilesEachEndAndThePlayerGoesOn) {
     const std::vector<std::string> corpus = DamagedCorpus(dir_);
-    ASSERT_GE(corpus.size(), 50u);
+    ASSERT_GE(corpus.size(), 60u);  // eight kinds of song, each damaged eight ways
     CMediaPlayer2 player;
     Heard heard(player);
     for (const std::string& file : corpus) {
