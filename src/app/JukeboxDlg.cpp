@@ -1,5 +1,6 @@
 #include "app/JukeboxDlg.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEnterEvent>
@@ -10,8 +11,11 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "library/Browse.h"
 #include "platform/MessageBox.h"
@@ -110,6 +114,13 @@ void CJukeboxDlg::Initialise() {
 void CJukeboxDlg::OnInitDialog() {
     // The player stands in for the hidden media player control of the window.
     player_ = std::make_unique<CMediaPlayer2>();
+    // The player goes last, after the shutdown has saved the settings. Should
+    // GStreamer not stop by then, the program says so and ends anyway
+    // rather than hang on in the background without a window.
+    player_->SetTeardownBound(std::chrono::seconds(3), [] {
+        std::fputs("quaverly: the sound system did not stop in time; ending without it\n", stderr);
+        std::_Exit(0);
+    });
     connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
             [this](player::EndReason reason) { playback_->SongEnded(reason); });
     connect(player_.get(), &CMediaPlayer2::DurationChanged, this,

@@ -121,6 +121,55 @@ TEST_F(QuitE2e, QuittingWhileTheRecordChangerRunsEndsWithStatusZero) {
     }
 }
 
+// The quit follows a burst of next commands over a queue of short songs
+// that goes round for ever: ten at once from the desktop's media player
+// service, or twenty quick clicks on the next button, and once three
+// hundred. Every load the burst asked for is still queued, and songs are
+// starting and ending all the while; the program must still end, cleanly,
+// within five seconds.
+TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
+    testsupport::TempDir shortSongs;
+    for (const char* n : {"a.wav", "b.wav", "c.wav"})
+        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + shortSongs.File(n) +
+                                   "' synth 0.3 sine 300 2>/dev/null"),
+                  0);
+    const std::string next =
+        "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
+        "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Player.Next >/dev/null 2>&1";
+    const int rounds = Rounds(4);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        e2e::Jukebox jukebox(x);
+        jukebox.UseSessionBus();
+        jukebox.Preset("Repeat Play", "true");
+        jukebox.Preset("SongPath", e2e::ProgramFolder(shortSongs.Path()));
+        ASSERT_TRUE(jukebox.Start());
+        const std::string win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$").value_or("");
+        ASSERT_FALSE(win.empty());
+        for (int k = 0; k < 3; ++k) ClickCard(jukebox, win, k);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return jukebox.WindowName(win).rfind("Quaverly! - ", 0) == 0; }, 15s));
+        const int burst = round % 4 == 2 ? 300 : round % 2 == 0 ? 10 : 20;
+        if (round % 2 == 0) {
+            std::string calls;
+            for (int i = 0; i < burst; ++i) calls += next + " & ";
+            jukebox.OnBus(calls + "wait");
+            jukebox.OnBus(
+                "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
+                "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Quit >/dev/null 2>&1");
+        } else {
+            const QRect g = jukebox.WindowGeometry(win);
+            x.Run("xdotool mousemove " + std::to_string(g.x() + kNextX) + " " +
+                  std::to_string(g.y() + kNextY) + " sleep 0.05 click --repeat " +
+                  std::to_string(burst) + " --delay 5 1");
+            jukebox.Key(win, "Escape");
+        }
+        ASSERT_TRUE(jukebox.WaitForExit(5s)) << "still running";  // scaled for sanitizers
+        EXPECT_EQ(jukebox.ExitCode(), 0);
+        x.Run("xdotool keyup Escape");
+    }
+}
+
 // The quit comes from the MiniBar's close button, right after its next
 // button started a song, while the jukebox is hidden and its workers paused.
 TEST_F(QuitE2e, QuittingFromTheMiniBarEndsWithStatusZero) {
