@@ -1,10 +1,15 @@
 #include "ui/PlaylistDlg.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/DialogColours.h"
 #include "platform/DriveMap.h"
@@ -12,6 +17,7 @@
 #include "playlist/M3u.h"
 #include "playlist/M3u8Export.h"
 #include "playlist/PlayList.h"
+#include "playlist/PlaylistFormat.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
 #include "settings/OptionFlags.h"
@@ -39,6 +45,107 @@ std::string NameOf(const std::string& programPath) {
     const size_t slash = programPath.rfind('\\');
     return slash == std::string::npos ? programPath : programPath.substr(slash + 1);
 }
+
+// Whether a file name ends in an ending such as "txt" or "m3u8": a dot and
+// then ASCII letters and digits, at least one of them a letter.
+bool HasEnding(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size())
+        return false;
+    bool letter = false;
+    for (size_t i = dot + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            letter = true;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return letter;
+}
+
+CPlaylistDlg::SaveFormat FormatOfFilter(const QString& filter) {
+    return filter == QLatin1String(CPlaylistDlg::kM3u8Filter) ? CPlaylistDlg::SaveFormat::M3u8
+                                                              : CPlaylistDlg::SaveFormat::M3u;
+}
+
+// The save dialog. QFileDialog's own default ending goes only to a name
+// without any dot, and a name's ending is never held against the type
+// shown; here the name and the type chosen give the file and its format
+// together (ChooseSaveTarget) when the user accepts, and the question
+// before a file is replaced is about that file.
+class SavePlaylistDialog : public QFileDialog {
+public:
+    explicit SavePlaylistDialog(QWidget* parent)
+        : QFileDialog(parent, QStringLiteral("Save Playlist")) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setNameFilters({QString::fromLatin1(CPlaylistDlg::kM3uFilter),
+                        QString::fromLatin1(CPlaylistDlg::kM3u8Filter)});
+        KeepNamesWithoutEndingOnTypeChange();
+    }
+
+    // The file and format accepted, once the dialog is.
+    const std::optional<CPlaylistDlg::SaveTarget>& Target() const { return target_; }
+
+protected:
+    void accept() override {
+        const QStringList typed = selectedFiles();
+        if (typed.isEmpty())
+            return;
+        // A folder's name opens the folder, as the dialog does by itself.
+        if (QFileInfo(typed.front()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        CPlaylistDlg::SaveTarget target = CPlaylistDlg::ChooseSaveTarget(
+            QFile::encodeName(typed.front()).toStdString(), FormatOfFilter(selectedNameFilter()));
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(target.file)));
+        if (file.exists() && !ConfirmReplace(file.fileName()))
+            return;
+        target_ = std::move(target);
+        QDialog::accept();
+    }
+
+private:
+    bool ConfirmReplace(const QString& name) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        name + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        platform::ApplyDialogColours(box);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    // Picking another type puts that type's ending in place of the name's
+    // (QFileDialog's own doing, so that "party.m3u" becomes "party.m3u8"),
+    // but it takes whatever follows the last dot for an ending and would
+    // turn "Best of Vol. 2" into "Best of Vol.m3u8". Such a name is put back
+    // as it was typed; it gets its ending when it is saved.
+    void KeepNamesWithoutEndingOnTypeChange() {
+        auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (!nameBox || !types)
+            return;
+        // The combo box tells of a new index before the dialog acts on it,
+        // and of the type picked after. (The same type picked again gives
+        // no new index, and its rewrite stands.)
+        QObject::connect(types, &QComboBox::currentIndexChanged, this,
+                         [this, nameBox] { beforeTypeChange_ = nameBox->text(); });
+        QObject::connect(this, &QFileDialog::filterSelected, this, [this, nameBox] {
+            const std::optional<QString> typed = std::exchange(beforeTypeChange_, std::nullopt);
+            if (!typed)
+                return;
+            const std::string name = QFile::encodeName(QFileInfo(*typed).fileName()).toStdString();
+            if (!name.empty() && !HasEnding(name))
+                nameBox->setText(*typed);
+        });
+    }
+
+    std::optional<QString> beforeTypeChange_;
+    std::optional<CPlaylistDlg::SaveTarget> target_;
+};
 
 }  // namespace
 
@@ -134,22 +241,33 @@ void CPlaylistDlg::DeleteSelected() {
     }
 }
 
+CPlaylistDlg::SaveTarget CPlaylistDlg::ChooseSaveTarget(const std::string& typedFile,
+                                                        SaveFormat chosen) {
+    const size_t slash = typedFile.rfind('/');
+    const std::string name = slash == std::string::npos ? typedFile : typedFile.substr(slash + 1);
+    switch (playlist::PlaylistFormatOf(name)) {
+        case playlist::PlaylistFormat::M3u:
+            return {typedFile, SaveFormat::M3u};
+        case playlist::PlaylistFormat::M3u8:
+            return {typedFile, SaveFormat::M3u8};
+        case playlist::PlaylistFormat::Pls:
+            break;
+        case playlist::PlaylistFormat::None:
+            if (HasEnding(name))
+                return {typedFile, chosen};
+            break;
+    }
+    std::string file = typedFile;
+    if (file.empty() || file.back() != '.')
+        file += '.';
+    file += chosen == SaveFormat::M3u8 ? "m3u8" : "m3u";
+    return {file, chosen};
+}
+
 void CPlaylistDlg::Save() {
     const std::string defaultName = DefaultSaveName(host_.LastOpenedPath());
 
-    QFileDialog dialog(this, QStringLiteral("Save Playlist"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const QString m3uFilter = QString::fromLatin1(kM3uFilter);
-    const QString m3u8Filter = QString::fromLatin1(kM3u8Filter);
-    dialog.setNameFilters({m3uFilter, m3u8Filter});
-    dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    // A name typed without an ending gets the ending of the type chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(filter == m3u8Filter ? QStringLiteral("m3u8")
-                                                     : QStringLiteral("m3u"));
-    });
+    SavePlaylistDialog dialog(this);
     platform::ApplyDialogColours(dialog);
 
     // A proposed name that carries a folder opens that folder, as a full
@@ -163,14 +281,9 @@ void CPlaylistDlg::Save() {
     if (!defaultName.empty())
         dialog.selectFile(FromProgram(NameOf(defaultName)));
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !dialog.Target())
         return;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return;
-    const SaveFormat format =
-        dialog.selectedNameFilter() == m3u8Filter ? SaveFormat::M3u8 : SaveFormat::M3u;
-    SaveTo(QFile::encodeName(chosen.front()).toStdString(), format);
+    SaveTo(dialog.Target()->file, dialog.Target()->format);
 }
 
 bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {

@@ -37,8 +37,30 @@ public:
     static const char* const kM3uFilter;
     static const char* const kM3u8Filter;
 
+    // The file a name given in the save dialog is written to, and how.
+    struct SaveTarget {
+        std::string file;
+        SaveFormat format;
+        bool operator==(const SaveTarget&) const = default;
+    };
+    // The target of typedFile (a host path) with the type chosen shown in
+    // the dialog. The jukebox tells its playlists apart by their endings,
+    // so the ending decides wherever it names one:
+    //  - ".m3u" and ".m3u8", in any case, are written in their own format
+    //    whatever the type shown;
+    //  - a name without an ending gets the chosen type's ending and format
+    //    ("party", and "party." with its dot); a last dot that is not
+    //    followed by letters and digits with at least one letter begins no
+    //    ending ("Best of Vol. 2", "Take.2");
+    //  - ".pls" would be read back as a pls file, which this program does
+    //    not write: the chosen type's ending goes after it;
+    //  - any other ending ("party.txt") is kept, and the chosen type is
+    //    written.
+    static SaveTarget ChooseSaveTarget(const std::string& typedFile, SaveFormat chosen);
+
     // Asks for a file with the save dialog and writes the working copy to
-    // it in the file type chosen there.
+    // it, in the file type its name and the type chosen there give
+    // (ChooseSaveTarget).
     void Save();
     // Writes the working copy to a host file as Save does once a file is
     // chosen; a failure is reported in a message box. Returns success.

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <csignal>
+#include <map>
 
 #include "DialogTestHost.h"
 #include "platform/DialogTemplate.h"
@@ -214,36 +215,39 @@ TEST(PlaylistEditorSaveName, ProposesTheLastOpenedPlaylistWithoutItsEnding) {
 // records what the save dialog offered.
 struct SaveAnswers {
     std::string file;
-    QString title, directory, proposedName, filter, suffix;
+    QString title, directory, proposedName, filter;
     bool overwriteAsked = false;
-    // Steps the file type box down once with the keyboard, as a user picks
-    // the second type.
-    bool pickSecondType = false;
-    QString suffixAfterPick;
+    // When the second type is picked in the file type box (stepped down
+    // once with the keyboard, as a user picks it): not at all, before the
+    // name is typed, or after it.
+    enum class Pick { None, BeforeTyping, AfterTyping } pick = Pick::None;
+    // The name box once the type is picked.
+    QString nameAfterPick;
 
     bool operator()(QWidget* modal) {
         if (auto* fd = qobject_cast<QFileDialog*>(modal)) {
             title = fd->windowTitle();
             directory = fd->directory().absolutePath();
             auto* nameBox = fd->findChild<QLineEdit*>("fileNameEdit");
-            if (!nameBox)
+            auto* types = fd->findChild<QComboBox*>("fileTypeCombo");
+            if (!nameBox || !types)
                 return false;
             proposedName = nameBox->text();
             filter = fd->nameFilters().join(";");
-            suffix = fd->defaultSuffix();
+            const auto pickSecondType = [&] {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QCoreApplication::sendEvent(types, &down);
+                nameAfterPick = nameBox->text();
+            };
+            if (pick == Pick::BeforeTyping)
+                pickSecondType();
             // Typed into the name box, as a user would: selectFile leaves
             // the box alone while it has the focus.
             const QFileInfo target(QString::fromStdString(file));
             fd->setDirectory(target.absolutePath());
             nameBox->setText(target.fileName());
-            if (pickSecondType) {
-                auto* types = fd->findChild<QComboBox*>("fileTypeCombo");
-                if (!types)
-                    return false;
-                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-                QCoreApplication::sendEvent(types, &down);
-                suffixAfterPick = fd->defaultSuffix();
-            }
+            if (pick == Pick::AfterTyping)
+                pickSecondType();
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
             return true;
         }
@@ -284,7 +288,6 @@ TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayL
     EXPECT_EQ(answers.directory.toStdString(), dir.Path() + "/Music");
     EXPECT_EQ(answers.proposedName, "party");
     EXPECT_EQ(answers.filter, "m3u Playlist (*.m3u);m3u8 Playlist for other players (*.m3u8)");
-    EXPECT_EQ(answers.suffix, "m3u");
     EXPECT_FALSE(answers.overwriteAsked);
     EXPECT_EQ(testsupport::ReadFile(answers.file),
               "C:\\Music\\a.mp3\r\nC:\\Music\\c.mp3\r\nC:\\Music\\e.mp3\r\nC:\\Music\\d.mp3\r\n");
@@ -378,13 +381,11 @@ TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
     dlg.show();
     SaveAnswers answers;
     answers.file = dir.Path() + "/Music/party";  // typed without an ending
-    answers.pickSecondType = true;
+    answers.pick = SaveAnswers::Pick::AfterTyping;
     {
         dialogtest::ModalResponder responder(std::ref(answers));
         dlg.Save();
     }
-    EXPECT_EQ(answers.suffix, "m3u");
-    EXPECT_EQ(answers.suffixAfterPick, "m3u8");
     EXPECT_EQ(
         testsupport::ReadFile(dir.Path() + "/Music/party.m3u8"),
         "#EXTM3U\n#EXTINF:-1,Ärger\nÄrger.mp3\n#EXTINF:-1,b\n" + dir.Path() + "/Other/b.mp3\n");
@@ -401,6 +402,132 @@ TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
     EXPECT_EQ(testsupport::ReadFile(log),
               "Quaverly!|Cannot save playlist\\n\\n" + missing + "\\nNo such file or directory\n");
     drives::ReloadDriveMap();
+}
+
+// The name typed and the type chosen give the file written and its format
+// together: an ending that names one of the jukebox's playlist kinds
+// decides, a name without an ending gets the type's, and any other ending is
+// kept with the type's format.
+TEST_F(PlaylistEditor, TheTypedEndingAndTheChosenTypeGiveTheFileAndItsFormat) {
+    using Pick = SaveAnswers::Pick;
+    enum Format { M3u, M3u8 };
+    struct Case {
+        const char* typed;
+        Pick pick;
+        const char* written;
+        Format format;
+        const char* shownAfterPick = nullptr;  // the name box once m3u8 is picked
+    } cases[] = {
+        // The type left at m3u.
+        {"party", Pick::None, "party.m3u", M3u},
+        {"party.", Pick::None, "party.m3u", M3u},
+        {"party.m3u8", Pick::None, "party.m3u8", M3u8},
+        {"Party.M3U8", Pick::None, "Party.M3U8", M3u8},
+        {"party.M3U", Pick::None, "party.M3U", M3u},
+        {"party.txt", Pick::None, "party.txt", M3u},
+        {"Best of Vol. 2", Pick::None, "Best of Vol. 2.m3u", M3u},
+        {"Take.2", Pick::None, "Take.2.m3u", M3u},
+        {"party.pls", Pick::None, "party.pls.m3u", M3u},
+        // m3u8 chosen before the name is typed.
+        {"party", Pick::BeforeTyping, "party.m3u8", M3u8},
+        {"party.m3u", Pick::BeforeTyping, "party.m3u", M3u},
+        {"party.txt", Pick::BeforeTyping, "party.txt", M3u8},
+        {"party.pls", Pick::BeforeTyping, "party.pls.m3u8", M3u8},
+        // m3u8 picked after the name: a real ending becomes the type's, a
+        // name without one stays as typed.
+        {"party.m3u", Pick::AfterTyping, "party.m3u8", M3u8, "party.m3u8"},
+        {"party.txt", Pick::AfterTyping, "party.m3u8", M3u8, "party.m3u8"},
+        {"Best of Vol. 2", Pick::AfterTyping, "Best of Vol. 2.m3u8", M3u8, "Best of Vol. 2"},
+    };
+
+    testsupport::TempDir dir;
+    const std::string music = dir.Path() + "/Music";
+    testsupport::MakeDirs(music);
+    config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
+    drives::ReloadDriveMap();
+    options::SetPathInList(1);
+    host.Fill({"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"}, 0, 2);
+    CPlaylistDlg dlg(host);
+    dlg.show();
+    const std::map<Format, std::string> bytes = {
+        {M3u, "C:\\Music\\a.mp3\r\nC:\\Music\\b.mp3\r\n"},
+        {M3u8, "#EXTM3U\n#EXTINF:-1,a\na.mp3\n#EXTINF:-1,b\nb.mp3\n"},
+    };
+    QDir folder(QString::fromStdString(music));
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(c.typed) + (c.pick == Pick::None           ? " (type left)"
+                                    : c.pick == Pick::BeforeTyping ? " (m3u8 first)"
+                                                                   : " (m3u8 after)");
+        SaveAnswers answers;
+        answers.file = music + "/" + c.typed;
+        answers.pick = c.pick;
+        {
+            dialogtest::ModalResponder responder(std::ref(answers));
+            dlg.Save();
+        }
+        const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(files.join("|").toStdString(), c.written) << label;
+        const std::string written = music + "/" + c.written;
+        EXPECT_EQ(testsupport::ReadFile(written), bytes.at(c.format)) << label;
+        EXPECT_FALSE(answers.overwriteAsked) << label;
+        if (c.shownAfterPick) {
+            EXPECT_EQ(answers.nameAfterPick.toStdString(), c.shownAfterPick) << label;
+        }
+        for (const QString& f : files) folder.remove(f);
+    }
+    drives::ReloadDriveMap();
+}
+
+// The question before a file is replaced is about the file that the name
+// typed gives, ending and all: No keeps the file and goes back to the save
+// dialog, Yes replaces the file.
+TEST_F(PlaylistEditor, TheOverwriteQuestionIsAboutTheFileTheTypedNameGives) {
+    testsupport::TempDir dir;
+    const std::string existing = dir.File("old.m3u");
+    options::SetPathInList(1);
+    host.Fill({"C:\\Music\\a.mp3"}, 0, 1);
+    CPlaylistDlg dlg(host);
+    dlg.show();
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        testsupport::WriteFile(existing, "C:\\old.mp3\r\n");
+        QString question;
+        int dialogsShown = 0;
+        {
+            dialogtest::ModalResponder responder([&](QWidget* modal) {
+                if (auto* fd = qobject_cast<QFileDialog*>(modal)) {
+                    if (++dialogsShown > 1) {  // back after the question
+                        QMetaObject::invokeMethod(fd, "reject", Qt::QueuedConnection);
+                        return true;
+                    }
+                    auto* nameBox = fd->findChild<QLineEdit*>("fileNameEdit");
+                    if (!nameBox)
+                        return false;
+                    fd->setDirectory(QString::fromStdString(dir.Path()));
+                    nameBox->setText("old");
+                    QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+                    return true;
+                }
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    question = box->text();
+                    box->button(answer)->click();
+                    return true;
+                }
+                return false;
+            });
+            dlg.Save();
+        }
+        EXPECT_EQ(question.toStdString(), "old.m3u already exists.\nDo you want to replace it?");
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(dialogsShown, 2);
+            EXPECT_EQ(testsupport::ReadFile(existing), "C:\\old.mp3\r\n");
+        } else {
+            EXPECT_EQ(dialogsShown, 1);
+            EXPECT_EQ(testsupport::ReadFile(existing), "C:\\Music\\a.mp3\r\n");
+        }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files),
+              QStringList{"old.m3u"});
 }
 
 }  // namespace
