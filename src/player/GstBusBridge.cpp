@@ -1,6 +1,8 @@
 #include "player/GstBusBridge.h"
 
 #include <gst/gst.h>
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <optional>
 
@@ -42,7 +44,9 @@ GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
 }  // namespace
 
 GstBusBridge::GstBusBridge(QObject* receiver, Handler handler)
-    : receiver_(receiver), handler_(std::move(handler)) {}
+    : receiver_(receiver), handler_(std::move(handler)) {
+    inbox_.moveToThread(receiver_->thread());
+}
 
 void GstBusBridge::Attach(GstBus* bus) {
     gst_bus_set_sync_handler(bus, &OnSyncMessage, this, nullptr);
@@ -62,21 +66,39 @@ void GstBusBridge::Post(BusNote::Kind kind, double value) {
 
 void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
     const BusNote note{kind, generation, value};
-    // The receiver owns the bridge, so a queued call that runs finds the
-    // bridge alive; Qt discards the calls still queued when the receiver goes.
-    QMetaObject::invokeMethod(
-        receiver_, [this, note] { Deliver(note); }, Qt::QueuedConnection);
+    Queue([this, note] { Deliver(note); });
 }
 
 void GstBusBridge::PostTags(const SongTags& tags) {
     const uint64_t generation = stamp_.load();
-    QMetaObject::invokeMethod(
-        receiver_,
-        [this, tags, generation] {
-            if (generation == generation_.load() && tagHandler_)
-                tagHandler_(tags);
-        },
-        Qt::QueuedConnection);
+    Queue([this, tags, generation] {
+        if (generation == generation_.load() && tagHandler_)
+            tagHandler_(tags);
+    });
+}
+
+void GstBusBridge::Queue(std::function<void()> delivery) {
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(delivery));
+    }
+    // One wake-up per delivery, posted after it is queued: the events run in
+    // the order they were posted and each takes the front, so deliveries run
+    // in the order they were queued, each once. The event is a plain QEvent,
+    // which Qt alone reads and frees.
+    QCoreApplication::postEvent(&inbox_, new QEvent(QEvent::User));
+}
+
+void GstBusBridge::RunOldest() {
+    std::function<void()> delivery;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_.empty())
+            return;
+        delivery = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    delivery();
 }
 
 void GstBusBridge::Deliver(const BusNote& note) const {
