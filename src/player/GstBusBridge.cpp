@@ -1,8 +1,6 @@
 #include "player/GstBusBridge.h"
 
 #include <gst/gst.h>
-#include <QCoreApplication>
-#include <QEvent>
 
 #include <optional>
 
@@ -66,39 +64,15 @@ void GstBusBridge::Post(BusNote::Kind kind, double value) {
 
 void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
     const BusNote note{kind, generation, value};
-    Queue([this, note] { Deliver(note); });
+    inbox_.Post([this, note] { Deliver(note); });
 }
 
 void GstBusBridge::PostTags(const SongTags& tags) {
     const uint64_t generation = stamp_.load();
-    Queue([this, tags, generation] {
+    inbox_.Post([this, tags, generation] {
         if (generation == generation_.load() && tagHandler_)
             tagHandler_(tags);
     });
-}
-
-void GstBusBridge::Queue(std::function<void()> delivery) {
-    {
-        std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(delivery));
-    }
-    // One wake-up per delivery, posted after it is queued: the events run in
-    // the order they were posted and each takes the front, so deliveries run
-    // in the order they were queued, each once. The event is a plain QEvent,
-    // which Qt alone reads and frees.
-    QCoreApplication::postEvent(&inbox_, new QEvent(QEvent::User));
-}
-
-void GstBusBridge::RunOldest() {
-    std::function<void()> delivery;
-    {
-        std::lock_guard lock(queueMutex_);
-        if (queue_.empty())
-            return;
-        delivery = std::move(queue_.front());
-        queue_.pop_front();
-    }
-    delivery();
 }
 
 void GstBusBridge::Deliver(const BusNote& note) const {

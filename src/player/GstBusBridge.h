@@ -6,11 +6,8 @@
 // handler runs on whichever thread posts; it turns the few messages the
 // player cares about into a BusNote, stamps it with the generation the
 // pipeline is in at that moment, and queues it to the receiver's thread
-// (the user-interface thread). The queue is the bridge's own, under a
-// std::mutex; all that goes through Qt's event queue is a bare wake-up
-// event, made, posted and freed inside Qt. A note's memory is thus handed
-// over only through the mutex, a lock ThreadSanitizer sees (Qt's own locks
-// wait on futexes it cannot see). There the note is compared with the
+// (the user-interface thread) through a CallInbox, which hands it over
+// under a lock ThreadSanitizer sees. There the note is compared with the
 // generation the receiver waits for: a note of any other generation (a late
 // message of the previous song) is dropped, and only current ones reach the
 // handler.
@@ -32,20 +29,17 @@
 // Who touches what: generation_ and stamp_ are atomic; generation_ is
 // advanced by the user-interface thread, stamp_ moved by the thread that
 // drives the pipeline, and both are read by posting threads. receiver_ and handler_ are set in the
-// constructor and never change. queue_ is guarded by queueMutex_: posting threads append to it,
-// and the inbox, on the receiver's thread, takes one delivery off its front per wake-up event. A
-// bus is detached only after its pipeline has been set to NULL, so no streaming thread of it is
-// left to call the sync handler; the bridge is destroyed on the user-interface thread after every
-// bus is gone.
+// constructor and never change; the inbox lives on the receiver's thread. A bus is detached only
+// after its pipeline has been set to NULL, so no streaming thread of it is left to call the sync
+// handler; the bridge is destroyed on the user-interface thread after every bus is gone.
 
 #include <QObject>
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 
+#include "player/CallInbox.h"
 #include "player/SongTags.h"
 
 typedef struct _GstBus GstBus;
@@ -112,23 +106,6 @@ public:
     void PostTags(const SongTags& tags);
 
 private:
-    // The receiver's end of the queue, living on the receiver's thread: each
-    // wake-up event it is sent runs the oldest queued delivery. Its events
-    // still pending when it goes are discarded with it.
-    class Inbox : public QObject {
-    public:
-        explicit Inbox(GstBusBridge& bridge) : bridge_(bridge) {}
-
-    protected:
-        void customEvent(QEvent*) override { bridge_.RunOldest(); }
-
-    private:
-        GstBusBridge& bridge_;
-    };
-
-    // Appends delivery to the queue and wakes the inbox; any thread.
-    void Queue(std::function<void()> delivery);
-    void RunOldest();
     void Deliver(const BusNote& note) const;
 
     QObject* const receiver_;  // immutable; owns this bridge
@@ -136,9 +113,8 @@ private:
     TagHandler tagHandler_;    // set once before playing; used on the receiver's thread
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> stamp_{0};
-    std::mutex queueMutex_;
-    std::deque<std::function<void()>> queue_;  // guarded by queueMutex_
-    Inbox inbox_{*this};  // last: it goes first, with the wake-ups still pending
+    // Last, so it goes first, with the deliveries still waiting in it.
+    CallInbox inbox_;
 };
 
 }  // namespace player
