@@ -3,7 +3,7 @@
 #   make test  installs what is missing, builds, runs every test
 # and one more for the parsers of outside bytes:
 #   make fuzz  runs every fuzz target for FUZZ_SECONDS seconds (default 300)
-.PHONY: run test fuzz deps build test-main test-asan test-tsan clean
+.PHONY: run test fuzz deps configure build test-main test-asan test-tsan clean
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -11,11 +11,16 @@ CMAKE_FLAGS ?=
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+# Everything: the program, its tests and the benchmarks.
+build: configure
 	@cmake --build build -j $(JOBS)
 
-run: build
+# Only the program and what it reads beside it (skins, help pages).
+run: configure
+	@cmake --build build -j $(JOBS) --target quaverly
 	@bash scripts/run-jukebox.sh build/quaverly
 
 test: deps

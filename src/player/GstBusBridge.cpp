@@ -48,7 +48,9 @@ GstBusSyncReply OnSyncMessage(GstBus*, GstMessage* message, gpointer bridge) {
 }  // namespace
 
 GstBusBridge::GstBusBridge(QObject* receiver, Handler handler)
-    : receiver_(receiver), handler_(std::move(handler)) {}
+    : receiver_(receiver), handler_(std::move(handler)) {
+    inbox_.moveToThread(receiver_->thread());
+}
 
 void GstBusBridge::Attach(GstBus* bus) {
     gst_bus_set_sync_handler(bus, &OnSyncMessage, this, nullptr);
@@ -68,21 +70,15 @@ void GstBusBridge::Post(BusNote::Kind kind, double value) {
 
 void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
     const BusNote note{kind, generation, value};
-    // The receiver owns the bridge, so a queued call that runs finds the
-    // bridge alive; Qt discards the calls still queued when the receiver goes.
-    QMetaObject::invokeMethod(
-        receiver_, [this, note] { Deliver(note); }, Qt::QueuedConnection);
+    inbox_.Post([this, note] { Deliver(note); });
 }
 
 void GstBusBridge::PostTags(const SongTags& tags) {
     const uint64_t generation = stamp_.load();
-    QMetaObject::invokeMethod(
-        receiver_,
-        [this, tags, generation] {
-            if (generation == generation_.load() && tagHandler_)
-                tagHandler_(tags);
-        },
-        Qt::QueuedConnection);
+    inbox_.Post([this, tags, generation] {
+        if (generation == generation_.load() && tagHandler_)
+            tagHandler_(tags);
+    });
 }
 
 void GstBusBridge::Deliver(const BusNote& note) const {

@@ -6,7 +6,8 @@
 // handler runs on whichever thread posts; it turns the few messages the
 // player cares about into a BusNote, stamps it with the generation the
 // pipeline is in at that moment, and queues it to the receiver's thread
-// (the user-interface thread). There the note is compared with the
+// (the user-interface thread) through a CallInbox, which hands it over
+// under a lock ThreadSanitizer sees. There the note is compared with the
 // generation the receiver waits for: a note of any other generation (a late
 // message of the previous song) is dropped, and only current ones reach the
 // handler.
@@ -29,9 +30,9 @@
 // Who touches what: generation_ and stamp_ are atomic; generation_ is
 // advanced by the user-interface thread, stamp_ moved by the thread that
 // drives the pipeline, and both are read by posting threads. receiver_ and handler_ are set in the
-// constructor and never change. A bus is detached only after its pipeline has been set to NULL, so
-// no streaming thread of it is left to call the sync handler; the bridge is destroyed on the
-// user-interface thread after every bus is gone.
+// constructor and never change; the inbox lives on the receiver's thread. A bus is detached only
+// after its pipeline has been set to NULL, so no streaming thread of it is left to call the sync
+// handler; the bridge is destroyed on the user-interface thread after every bus is gone.
 
 #include <QObject>
 
@@ -39,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "player/CallInbox.h"
 #include "player/SongTags.h"
 
 typedef struct _GstBus GstBus;
@@ -123,6 +125,8 @@ private:
     ThreadHook threadHook_;    // set once before Attach; called on streaming threads
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> stamp_{0};
+    // Last, so it goes first, with the deliveries still waiting in it.
+    CallInbox inbox_;
 };
 
 }  // namespace player

@@ -25,10 +25,22 @@ std::string MemoryKey(const std::string& folder) {
 const QRect kGrid(e2e::kCardX, e2e::kCardY, e2e::kPitchX + e2e::kCardW,
                   4 * e2e::kPitchY + e2e::kCardH);
 
+bool OneColour(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 // Starts the jukebox, takes a picture of its cards once they are drawn and
-// the window is idle, and ends it with Escape.
+// the window is idle, and ends it with Escape. The cards are drawn once they
+// show `expected`, when it is given (else the last picture is returned, for
+// the caller to compare); without it, once the same picture has come three
+// times in a row and is not of one colour: a window mapped but not yet
+// painted, on a busy machine, shows the same blank picture twice.
 QImage CardsOfOneRun(e2e::XSession& x, e2e::Jukebox& jukebox,
-                     const std::vector<std::string>& keys = {}) {
+                     const std::vector<std::string>& keys = {}, const QImage* expected = nullptr) {
     EXPECT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     EXPECT_TRUE(win);
@@ -36,14 +48,21 @@ QImage CardsOfOneRun(e2e::XSession& x, e2e::Jukebox& jukebox,
         return {};
     for (const std::string& key : keys) jukebox.Key(*win, key);
     QImage cards;
-    // The same picture twice in a row: the page is drawn and settled.
-    testsupport::WaitFor([&] {
+    int alike = 0;
+    const bool drawn = testsupport::WaitFor([&] {
         const QRect at = kGrid.translated(jukebox.WindowGeometry(*win).topLeft());
         QImage now = x.Screenshot().copy(at);
-        const bool settled = !now.isNull() && now == cards;
+        if (expected) {
+            cards = now;
+            return now == *expected;
+        }
+        alike = !now.isNull() && now == cards && !OneColour(now) ? alike + 1 : 0;
         cards = now;
-        return settled;
+        return alike == 2;
     });
+    if (!expected) {
+        EXPECT_TRUE(drawn) << "the cards never settled";
+    }
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
     x.Run("xdotool keyup Escape");
@@ -77,7 +96,7 @@ TEST(VanishedFolderE2e, AFolderDeletedBetweenTwoStartsOpensItsNearestParent) {
     ASSERT_FALSE(parentPage.isNull());
     ASSERT_NE(rockPage, parentPage);
 
-    const QImage second = CardsOfOneRun(x, jukebox);
+    const QImage second = CardsOfOneRun(x, jukebox, {}, &parentPage);
     EXPECT_EQ(second, parentPage) << "the second start did not show the parent's page";
     EXPECT_EQ(jukebox.Setting("SongPath"), parent);
     EXPECT_EQ(jukebox.Registry(MemoryKey(rock), "Offset"), "10");

@@ -21,8 +21,14 @@ inline constexpr const char* kLsanOptions =
 inline constexpr const char* kUbsanOptions =
     "print_stacktrace=1:halt_on_error=1:suppressions=" QV_TEST_SOURCE_DIR
     "/tests/sanitizers/ubsan.supp";
+// The largest history: a report's earlier access is only known, and only
+// matched against the suppressions, while its thread's history still holds
+// it. With the default a busy thread (a streaming thread decoding on, a
+// drawing worker) has overwritten it by the time a slow user-interface
+// thread makes the second access, and the report shows "[failed to restore
+// the stack]" where a suppression should have matched.
 inline constexpr const char* kTsanOptions =
-    "halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0:"
+    "halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=0:history_size=7:"
     "suppressions=" QV_TEST_SOURCE_DIR "/tests/sanitizers/tsan.supp";
 
 }  // namespace sanitizers

@@ -2,7 +2,8 @@
 //
 //   qv_artgen --out DIR        writes DIR/<id>.png for every picture, DIR/<id>@2x.png
 //                              and DIR/<id>@3x.png drawn at two and three times the
-//                              detail, and DIR/art.qrc
+//                              detail; DIR/art.qrc, written by the build, must list
+//                              exactly these files
 //   qv_artgen --skins DIR      writes DIR/Skins/Classic and DIR/Skins/Neon, with @2x
 //                              twins of their bitmaps
 //   qv_artgen --icons DIR      writes DIR/hicolor/<n>x<n>/apps/quaverly.png
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <cstdio>
 
 #include "art/ArtKit.h"
@@ -31,24 +33,47 @@ struct PictureSet {
     std::vector<art::Picture> pictures;
 };
 
+// The names in a resource list's <file> entries.
+QStringList ListedFiles(const QString& qrcPath) {
+    QFile in(qrcPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    const QString text = QString::fromUtf8(in.readAll());
+    static const QRegularExpression entry("<file>([^<]+)</file>");
+    for (auto it = entry.globalMatch(text); it.hasNext();) names << it.next().captured(1);
+    return names;
+}
+
+// Writes the pictures into dir, where the build has already listed them in
+// art.qrc; fails when the two do not name the same pictures.
 bool WriteResources(const std::vector<PictureSet>& sets, const QString& dir) {
     if (!QDir().mkpath(dir))
         return false;
-    QString qrc = "<RCC>\n  <qresource prefix=\"/bitmaps\">\n";
+    QStringList drawn;
     for (const PictureSet& set : sets) {
         const QString suffix = set.scale == 1 ? QString() : QStringLiteral("@%1x").arg(set.scale);
         for (const art::Picture& pic : set.pictures) {
             const QString file = pic.name + suffix + ".png";
             if (!pic.image.save(dir + "/" + file, "PNG"))
                 return false;
-            qrc += "    <file>" + file + "</file>\n";
+            drawn << file;
         }
     }
-    qrc += "  </qresource>\n</RCC>\n";
-    QFile out(dir + "/art.qrc");
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return out.write(qrc.toUtf8()) > 0;
+    QStringList listed = ListedFiles(dir + "/art.qrc");
+    drawn.sort();
+    listed.sort();
+    if (drawn == listed)
+        return true;
+    for (const QString& file : drawn)
+        if (!listed.contains(file))
+            std::fprintf(stderr, "qv_artgen: %s is drawn but not listed in %s/art.qrc\n",
+                         qPrintable(file), qPrintable(dir));
+    for (const QString& file : listed)
+        if (!drawn.contains(file))
+            std::fprintf(stderr, "qv_artgen: %s is listed in %s/art.qrc but not drawn\n",
+                         qPrintable(file), qPrintable(dir));
+    return false;
 }
 
 bool WriteSkins(const art::SkinDesign& classic, const art::SkinDesign& neon,
