@@ -60,9 +60,9 @@ enum class DecodeResult {
 };
 
 // Takes the bytes of one connection as they arrive and checks each part as
-// soon as its header, then its payload, is in. What it keeps is the
-// unfinished part (at most one part's bytes beyond what it was last given)
-// and the paths of the parts before it.
+// soon as its header, then its payload, is in. What it keeps between calls
+// is the part still arriving (less than one part's bytes) and the paths of
+// the parts before it, kMaxHandOverBytes at most.
 class HandOverReader {
 public:
     // The state after these further bytes. Once Complete or Invalid, any

@@ -87,7 +87,7 @@ TEST(InstanceChannel, ASecondStartHandsItsPathsToTheFirst) {
     EXPECT_EQ(session.received[0].paths, message.paths);
 }
 
-std::vector<std::string> Paths(size_t count, size_t length) {
+std::vector<std::string> ListOfPaths(size_t count, size_t length) {
     std::vector<std::string> paths;
     for (size_t i = 0; i < count; ++i) {
         std::string p = "/music/" + std::to_string(count - i) + ".wav";
@@ -108,7 +108,7 @@ TEST(InstanceChannel, LongListsAreHandedOverWholeAndInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         Listening session;
-        const HandOverMessage message{"/home/me", Paths(c.count, c.length)};
+        const HandOverMessage message{"/home/me", ListOfPaths(c.count, c.length)};
         InstanceChannel::Outcome outcome{};
         OnOtherThread(
             [&] {
@@ -132,7 +132,8 @@ TEST(InstanceChannel, LongListsAreHandedOverWholeAndInOrder) {
 // not: a peer that stops between parts is dropped and nothing is taken.
 TEST(InstanceChannel, APeerThatStopsBetweenPartsIsDroppedWithNothingTaken) {
     Listening session;
-    const std::string bytes = desktop::EncodeHandOver({"/", Paths(2 * desktop::kMaxPaths + 1, 20)});
+    const std::string bytes =
+        desktop::EncodeHandOver({"/", ListOfPaths(2 * desktop::kMaxPaths + 1, 20)});
     auto partLength = [&](size_t at) {
         size_t n = 0;
         for (size_t i = 5; i < 9; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
