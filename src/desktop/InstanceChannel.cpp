@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -188,15 +189,24 @@ InstanceChannel::Outcome InstanceChannel::BecomeFirstOrHandOver(const HandOverMe
         if (lockFd_ < 0)
             return Outcome::Unavailable;
     }
-    const std::string bytes = EncodeHandOver(message);
+    // Nearly always one hand-over; a list too long for one goes in several,
+    // one after the other, each on a connection of its own.
+    const std::vector<HandOverMessage> handOvers = SplitHandOver(message);
+    size_t next = 0;
+    std::string bytes = EncodeHandOver(handOvers[next]);
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
+        // Once the lock is ours the running copy has ended, taking with it
+        // whatever it was handed: this start then queues all of its list.
         if (TryLock())
             return Outcome::First;
         const auto left = std::chrono::milliseconds(MillisecondsLeft(deadline));
         switch (SendOnce(socketPath_, bytes, left)) {
             case SendResult::Delivered:
-                return Outcome::HandedOver;
+                if (++next == handOvers.size())
+                    return Outcome::HandedOver;
+                bytes = EncodeHandOver(handOvers[next]);
+                continue;
             case SendResult::NoAnswer:
                 return Outcome::NoAnswer;
             case SendResult::NotListening:
@@ -212,7 +222,13 @@ InstanceChannel::Outcome InstanceChannel::BecomeFirstOrHandOver(const HandOverMe
 
 bool InstanceChannel::Send(const std::string& socketPath, const HandOverMessage& message,
                            std::chrono::milliseconds timeout) {
-    return SendOnce(socketPath, EncodeHandOver(message), timeout) == SendResult::Delivered;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (const HandOverMessage& handOver : SplitHandOver(message)) {
+        const auto left = std::chrono::milliseconds(MillisecondsLeft(deadline));
+        if (SendOnce(socketPath, EncodeHandOver(handOver), left) != SendResult::Delivered)
+            return false;
+    }
+    return true;
 }
 
 bool InstanceChannel::Listen(std::function<void(const HandOverMessage&)> onMessage) {
@@ -255,7 +271,7 @@ void InstanceChannel::Accept() {
             continue;
         }
         ++peers_;
-        auto received = std::make_shared<std::string>();
+        auto reader = std::make_shared<HandOverReader>();
         auto done = std::make_shared<bool>(false);
         auto finish = [this, peer, done] {
             if (*done)
@@ -264,39 +280,46 @@ void InstanceChannel::Accept() {
             --peers_;
             peer->deleteLater();
         };
-        connect(peer, &QLocalSocket::disconnected, this, finish);
-        QTimer::singleShot(kPeerTimeout, peer, [peer, finish] {
+        auto drop = [peer, finish] {
             peer->abort();
             finish();
-        });
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer, received, done, finish] {
-            if (*done)
-                return;
-            const qint64 room = static_cast<qint64>(kMaxMessageBytes + 64 - received->size());
-            const QByteArray chunk = peer->read(room);
-            received->append(chunk.constData(), static_cast<size_t>(chunk.size()));
-            HandOverMessage message;
-            switch (DecodeHandOver(*received, message)) {
-                case DecodeResult::Incomplete:
-                    if (received->size() > kMaxMessageBytes + 16) {
-                        peer->abort();
-                        finish();
+        };
+        connect(peer, &QLocalSocket::disconnected, this, finish);
+        // Each part must follow the one before within kPeerTimeout, and the
+        // whole hand-over come within kHandOverTime.
+        auto partTimer = new QTimer(peer);
+        partTimer->setSingleShot(true);
+        connect(partTimer, &QTimer::timeout, peer, drop);
+        partTimer->start(kPeerTimeout);
+        QTimer::singleShot(kHandOverTime, peer, drop);
+        connect(peer, &QLocalSocket::readyRead, this,
+                [this, peer, reader, done, finish, drop, partTimer] {
+                    if (*done)
+                        return;
+                    // Read in pieces: the reader holds one unfinished part at most
+                    // and turns a stranger away at its first wrong byte.
+                    DecodeResult state = DecodeResult::Incomplete;
+                    while (state == DecodeResult::Incomplete && peer->bytesAvailable() > 0) {
+                        const size_t partsBefore = reader->Parts();
+                        const QByteArray chunk = peer->read(64 * 1024);
+                        state = reader->Add(std::string_view(chunk.constData(), chunk.size()));
+                        if (reader->Parts() != partsBefore)
+                            partTimer->start(kPeerTimeout);
                     }
-                    return;
-                case DecodeResult::Invalid:
-                    peer->abort();
+                    if (state == DecodeResult::Incomplete)
+                        return;
+                    if (state == DecodeResult::Invalid || peer->bytesAvailable() > 0) {
+                        drop();
+                        return;
+                    }
+                    const HandOverMessage message = std::move(reader->Message());
+                    peer->write(&kAcknowledge, 1);
+                    peer->flush();
+                    peer->disconnectFromServer();
                     finish();
-                    return;
-                case DecodeResult::Complete:
-                    break;
-            }
-            peer->write(&kAcknowledge, 1);
-            peer->flush();
-            peer->disconnectFromServer();
-            finish();
-            if (onMessage_)
-                onMessage_(message);
-        });
+                    if (onMessage_)
+                        onMessage_(message);
+                });
     }
 }
 

@@ -13,7 +13,8 @@
 //
 // Threads: the user-interface thread only. The server reads each peer with
 // a bound on size and time, checks every field, and drops a peer that sends
-// too much, too little, too slowly or anything malformed.
+// too much, too little, too slowly or anything malformed. A peer's whole
+// hand-over reaches onMessage once, however many parts it came in.
 
 #include <QObject>
 #include <chrono>
@@ -58,7 +59,10 @@ public:
     };
     // Tries to become the session's running copy; when another holds the
     // lock, hands it message instead, retrying until timeout (the running
-    // copy may be starting or just ending).
+    // copy may be starting or just ending). A list too long for one
+    // hand-over (SplitHandOver) goes in several, in order; the running copy
+    // then takes each as it would a start of its own, and NoAnswer can
+    // come after the first of them were taken.
     Outcome BecomeFirstOrHandOver(const HandOverMessage& message,
                                   std::chrono::milliseconds timeout);
 
@@ -69,13 +73,17 @@ public:
     // start during the shutdown waits for it and then becomes the first.
     void Close();
 
-    // Sends one message to the socket at path and waits for the
-    // acknowledgement; false when nobody listens there or no answer came.
+    // Sends message to the socket at path, in as many hand-overs as it
+    // needs, and waits for each acknowledgement; false when nobody listens
+    // there or an answer did not come.
     static bool Send(const std::string& socketPath, const HandOverMessage& message,
                      std::chrono::milliseconds timeout);
 
-    // A peer is dropped when its whole message has not come in this time.
+    // A peer is dropped when the next part of its hand-over (the first
+    // from the connection on) has not come in this time, or when the whole
+    // hand-over has not come in kHandOverTime.
     static constexpr std::chrono::milliseconds kPeerTimeout{3000};
+    static constexpr std::chrono::milliseconds kHandOverTime{30000};
     // More peers than this at once are turned away.
     static constexpr int kMaxPeers = 16;
 

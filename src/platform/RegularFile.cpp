@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace platform {
 namespace {
@@ -40,7 +41,7 @@ const char* Describe(FileKind kind) {
 
 // Says once per path that it is not used; the reads that follow (the drive
 // map is built again on every mount change) stay quiet.
-void Refuse(const std::string& path, FileKind kind, const char* instead) {
+void Tell(const std::string& path, const std::string& why, const char* instead) {
     static std::mutex lock;
     static std::set<std::string> told;
     {
@@ -48,8 +49,16 @@ void Refuse(const std::string& path, FileKind kind, const char* instead) {
         if (!told.insert(path).second)
             return;
     }
-    std::fprintf(stderr, "Quaverly!: %s is %s, not a regular file, and is not read; %s\n",
-                 path.c_str(), Describe(kind), instead);
+    std::fprintf(stderr, "Quaverly!: %s %s and is not read; %s\n", path.c_str(), why.c_str(),
+                 instead);
+}
+
+void Refuse(const std::string& path, FileKind kind, const char* instead) {
+    Tell(path, std::string("is ") + Describe(kind) + ", not a regular file,", instead);
+}
+
+void RefuseSize(const std::string& path, size_t maxBytes, const char* instead) {
+    Tell(path, "holds more than " + std::to_string(maxBytes) + " bytes", instead);
 }
 
 }  // namespace
@@ -91,14 +100,23 @@ std::optional<std::string> ReadRegularFile(const std::string& path, const char* 
         ::close(fd);
         return std::nullopt;
     }
+    // The size is only a claim (a sparse file makes any claim for free, and
+    // a file may grow while it is read): it refuses a file at once, and the
+    // bytes read are held to the bound all the same.
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        RefuseSize(path, maxBytes, instead);
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes;
-    if (static_cast<uint64_t>(st.st_size) <= maxBytes)
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n > 0 && bytes.size() + static_cast<size_t>(n) > maxBytes)
+            RefuseSize(path, maxBytes, instead);
         if (n < 0 || bytes.size() + static_cast<size_t>(n) > maxBytes) {
             ::close(fd);
             return std::nullopt;

@@ -28,7 +28,7 @@ bool RegularOrRefused(const std::string& path, const char* instead);
 // The whole content of a regular file, read without ever blocking on the
 // open (O_NONBLOCK, then fstat); nullopt when it is missing, cannot be read
 // or is refused as above. maxBytes bounds what is read: a longer file gives
-// nullopt.
+// nullopt, with the same one line on standard error.
 std::optional<std::string> ReadRegularFile(const std::string& path, const char* instead,
                                            size_t maxBytes = size_t{64} << 20);
 

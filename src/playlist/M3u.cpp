@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -159,7 +160,8 @@ std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) > kMaxPlaylistBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -170,7 +172,7 @@ std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxPlaylistBytes) {
             ::close(fd);
             return std::nullopt;
         }

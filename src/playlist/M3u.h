@@ -5,6 +5,7 @@
 // Entries are program paths (C:\Music\a.mp3); files are looked up through
 // the drive map.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,8 +56,13 @@ std::string FormatM3u(const std::vector<std::string>& entries, bool pathInList,
 bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entries, bool pathInList,
               std::vector<std::string>* leftOut = nullptr);
 
+// The largest playlist file read. A longer one cannot be a list of songs a
+// person made, and a sparse file can claim more bytes than there is memory.
+inline constexpr size_t kMaxPlaylistBytes = size_t{64} << 20;
+
 // The whole content of a host file, or nullopt when it cannot be opened or
-// read (a folder, a missing file, no permission).
+// read (a folder, a missing file, no permission) or holds more than
+// kMaxPlaylistBytes (at the open, or while it is read: it may grow).
 std::optional<std::string> ReadFileBytes(const std::string& hostFile);
 
 // A file or folder exists at a program path (drive map, then stat).

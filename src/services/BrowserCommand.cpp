@@ -3,8 +3,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "platform/RegularFile.h"
 
 namespace services {
 namespace {
@@ -85,9 +86,24 @@ std::optional<std::string> AskXdgMime() {
     return id;
 }
 
+// The lines of a small text file the desktop keeps (a list of default
+// programs, a desktop entry). Such files are a few kilobytes; one far larger
+// is refused rather than read into memory, and a FIFO named like one is
+// never opened.
+std::optional<std::istringstream> DesktopTextFile(const std::string& path, const char* instead) {
+    constexpr size_t kMaxBytes = size_t{1} << 20;
+    auto bytes = platform::ReadRegularFile(path, instead, kMaxBytes);
+    if (!bytes)
+        return std::nullopt;
+    return std::istringstream(std::move(*bytes));
+}
+
 // The ids listed for text/html in one mimeapps.list or defaults.list.
 std::vector<std::string> HtmlHandlersIn(const std::string& listFile, const std::string& group) {
-    std::ifstream in(listFile);
+    auto file = DesktopTextFile(listFile, "its default web browser is not used");
+    if (!file)
+        return {};
+    std::istringstream& in = *file;
     std::string line;
     bool inGroup = false;
     while (std::getline(in, line)) {
@@ -242,9 +258,10 @@ std::optional<std::string> DefaultBrowserEntryFile() {
 }
 
 std::optional<std::string> ReadExecLine(const std::string& desktopFile) {
-    std::ifstream in(desktopFile);
-    if (!in)
+    auto file = DesktopTextFile(desktopFile, "that web browser is not started");
+    if (!file)
         return std::nullopt;
+    std::istringstream& in = *file;
     std::string line;
     bool inEntry = false;
     while (std::getline(in, line)) {

@@ -87,6 +87,89 @@ TEST(InstanceChannel, ASecondStartHandsItsPathsToTheFirst) {
     EXPECT_EQ(session.received[0].paths, message.paths);
 }
 
+std::vector<std::string> ListOfPaths(size_t count, size_t length) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < count; ++i) {
+        std::string p = "/music/" + std::to_string(count - i) + ".wav";
+        p.insert(7, length > p.size() ? length - p.size() : 0, 'x');
+        paths.push_back(p);
+    }
+    return paths;
+}
+
+// More paths than one part holds arrive as one hand-over, in order; more
+// than one hand-over holds, as several in a row.
+TEST(InstanceChannel, LongListsAreHandedOverWholeAndInOrder) {
+    const struct {
+        size_t count, length, handOvers;
+    } cases[] = {
+        {5000, 40, 1}, {17000, 4000, 2},  // about 68 MB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Listening session;
+        const HandOverMessage message{"/home/me", ListOfPaths(c.count, c.length)};
+        InstanceChannel::Outcome outcome{};
+        OnOtherThread(
+            [&] {
+                InstanceChannel second(session.folder.Path());
+                outcome = second.BecomeFirstOrHandOver(message, 60s);
+            },
+            60s);
+        EXPECT_EQ(outcome, InstanceChannel::Outcome::HandedOver);
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return session.received.size() == c.handOvers; }, 5s));
+        std::vector<std::string> got;
+        for (const HandOverMessage& m : session.received) {
+            EXPECT_EQ(m.workingFolder, "/home/me");
+            got.insert(got.end(), m.paths.begin(), m.paths.end());
+        }
+        EXPECT_EQ(got, message.paths);
+    }
+}
+
+// Each part must follow the one before in time, the whole hand-over need
+// not: a peer that stops between parts is dropped and nothing is taken.
+TEST(InstanceChannel, APeerThatStopsBetweenPartsIsDroppedWithNothingTaken) {
+    Listening session;
+    const std::string bytes =
+        desktop::EncodeHandOver({"/", ListOfPaths(2 * desktop::kMaxPaths + 1, 20)});
+    auto partLength = [&](size_t at) {
+        size_t n = 0;
+        for (size_t i = 5; i < 9; ++i) n = n << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return 9 + n;
+    };
+    const size_t first = partLength(0), second = partLength(first);
+    ASSERT_LT(first + second, bytes.size());
+    const std::string path = session.first->SocketPath();
+    bool stoppedDropped = false, slowTaken = false;
+    OnOtherThread([&] {
+        int stopped = Connect(path);
+        ::send(stopped, bytes.data(), first, MSG_NOSIGNAL);
+        stoppedDropped = ClosedByPeer(stopped, InstanceChannel::kPeerTimeout + 5s);
+        ::close(stopped);
+
+        // Two pauses that together are longer than kPeerTimeout.
+        const auto pause = InstanceChannel::kPeerTimeout * 2 / 3;
+        int slow = Connect(path);
+        ::send(slow, bytes.data(), first, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(pause);
+        ::send(slow, bytes.data() + first, second, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(pause);
+        ::send(slow, bytes.data() + first + second, bytes.size() - first - second, MSG_NOSIGNAL);
+        pollfd p{slow, POLLIN, 0};
+        char answer = 0;
+        slowTaken = ::poll(&p, 1, 5000) == 1 && ::recv(slow, &answer, 1, 0) == 1 &&
+                    answer == desktop::kAcknowledge;
+        ::close(slow);
+    });
+    EXPECT_TRUE(stoppedDropped);
+    EXPECT_TRUE(slowTaken);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !session.received.empty(); }, 5s));
+    ASSERT_EQ(session.received.size(), 1u) << "the peer that stopped gave nothing";
+    EXPECT_EQ(session.received[0].paths.size(), 2 * desktop::kMaxPaths + 1);
+}
+
 TEST(InstanceChannel, ASocketLeftByADeadCopyIsReplaced) {
     testsupport::TempDir folder;
     InstanceChannel probe(folder.Path());

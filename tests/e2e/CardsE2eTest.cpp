@@ -1,7 +1,7 @@
 // The cards of the real program over folders made for the purpose: a deep
 // folder whose "SongPath" is longer than 200 bytes, folders whose names hold
-// dots, and a playlist card whose file is a link to nothing. C: is a
-// temporary folder, bound through drives.conf.
+// dots, and playlist cards whose files are a link to nothing or larger than
+// memory. C: is a temporary folder, bound through drives.conf.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -132,11 +132,14 @@ TEST_F(CardsE2e, FoldersWithDotsInTheirNamesShowAsAlbums) {
     EXPECT_EQ(jukebox.Setting("SongPath"), "C:\\Vol. 2\\");
 }
 
-// A playlist card whose file is a link to nothing: the warning, and the
-// queue and its counter stay as they were, so Play still has songs to play.
+// Playlist cards that cannot be opened: a file larger than memory (sparse,
+// 100 GB) and a link to nothing. Each gives the warning, and the queue and
+// its counter stay as they were, so Play still has songs to play.
 TEST_F(CardsE2e, APlaylistThatCannotBeOpenedLeavesTheQueueAlone) {
     Song(root.File("a.wav"), 30);
     Song(root.File("b.wav"));
+    testsupport::WriteFile(root.File("big.m3u"), "b.wav\r\n");
+    ASSERT_EQ(::truncate(root.File("big.m3u").c_str(), off_t{100} << 30), 0);
     ASSERT_EQ(::symlink(root.File("nowhere.m3u").c_str(), root.File("gone.m3u").c_str()), 0);
     jukebox.Preset("SongPath", "C:\\");
     StartIdle();
@@ -158,11 +161,17 @@ TEST_F(CardsE2e, APlaylistThatCannotBeOpenedLeavesTheQueueAlone) {
         },
         5s));
 
-    ClickCard(2);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !jukebox.Messages().empty(); }, 10s));
-    EXPECT_EQ(jukebox.Messages(), (std::vector<std::string>{"Quaverly!|Cannot open m3u file"}));
-    EXPECT_EQ(Grab(counter), before) << "the counter changed";
-    EXPECT_EQ(jukebox.WindowName(win), "Quaverly! (idle)");
+    for (int card : {2, 3}) {  // big.m3u, gone.m3u
+        SCOPED_TRACE(card);
+        const size_t told = jukebox.Messages().size();
+        ClickCard(card);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.Messages().size() == told + 1; },
+                                         e2e::Scaled(10s)));
+        EXPECT_EQ(jukebox.Messages().back(), "Quaverly!|Cannot open m3u file");
+        EXPECT_EQ(Grab(counter), before) << "the counter changed";
+        EXPECT_EQ(jukebox.WindowName(win), "Quaverly! (idle)");
+        EXPECT_TRUE(jukebox.Running());
+    }
 
     jukebox.Click(win, 188, 32);  // Play: the queue is still there
     EXPECT_TRUE(WaitForTitle("Quaverly! - a.wav")) << jukebox.WindowName(win);

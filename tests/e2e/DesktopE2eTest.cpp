@@ -1,9 +1,13 @@
 // The program as the desktop starts it: options answered without a display,
 // songs and folders from the command line and from later starts handed to
-// the one running copy, a copy killed with SIGKILL replaced, and a user's
-// own skin used.
+// the one running copy (thousands of them in order), playlists larger than
+// memory refused, a copy killed with SIGKILL replaced, and a user's own skin
+// used.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -253,6 +257,126 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
         << jukebox.WindowName(*win);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit());
+}
+
+// More songs than one hand-over message holds (4096 paths), with folders on
+// both sides of that count: all of them are queued, in the order given, as
+// the playlist editor shows and saves them, and the cards go to the last
+// folder.
+TEST(DesktopE2e, ASecondStartWithThousandsOfSongsQueuesThemAllInOrder) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    testsupport::MakeDirs(music.File("songs"));
+    for (const char* n : {"early/q.wav", "late/y.wav", "late/x.wav"}) {
+        testsupport::MakeDirs(std::filesystem::path(music.File(n)).parent_path().string());
+        Song(music.File(n));
+    }
+    // One long song under 5,000 names, given in the reverse of their order.
+    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File("long.wav")) +
+                               " synth 60 sine 300 2>/dev/null"),
+              0);
+    const std::string folder = e2e::ProgramFolder(music.Path());
+    std::vector<std::string> operands;
+    std::string expected;
+    for (int i = 4999; i >= 0; --i) {
+        const std::string name = "songs/s" + std::to_string(i) + ".wav";
+        std::filesystem::create_hard_link(music.File("long.wav"), music.File(name));
+        operands.push_back(name);
+        expected += folder + "songs\\s" + std::to_string(i) + ".wav\r\n";
+        if (i == 4500) {
+            operands.push_back("early");
+            expected += folder + "early\\q.wav\r\n";
+        }
+    }
+    operands.push_back("late");
+    expected += folder + "late\\x.wav\r\n" + folder + "late\\y.wav\r\n";
+
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", "0");
+    jukebox.Preset("Quaverly Ypos", "0");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+
+    e2e::Jukebox second(x);
+    second.SetEnv("XDG_RUNTIME_DIR", jukebox.RuntimeDir());
+    second.SetWorkingFolder(music.Path());
+    ASSERT_TRUE(second.Start(operands));
+    EXPECT_TRUE(second.WaitForExit(10s));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(second.Stderr(), "");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return jukebox.WindowName(*win) == "Quaverly! - s4999.wav"; }, e2e::Scaled(30s)))
+        << jukebox.WindowName(*win);
+
+    // The editor lists the queue; saved, it is the queue's every entry.
+    ASSERT_TRUE(jukebox.PickContextMenuItem(*win, 226, 150, 3));
+    auto editor = jukebox.WaitForWindow("^Edit Playlist$");
+    ASSERT_TRUE(editor) << "no playlist editor";
+    const QPoint save = e2e::DialogCentre(175, 65, 45, 15);
+    jukebox.Click(*editor, save.x(), save.y());
+    auto dialog = jukebox.WaitForWindow("^Save Playlist$");
+    ASSERT_TRUE(dialog) << "no save dialog";
+    const std::string target = music.File("queue.m3u");
+    x.Run("xdotool windowactivate --sync " + *dialog +
+          " >/dev/null 2>&1; xdotool key ctrl+a; xdotool type " + e2e::ShellQuote(target) +
+          "; xdotool key Return");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(target).empty(); },
+                                     e2e::Scaled(20s)));
+    const std::string saved = testsupport::ReadFile(target);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 5003);
+    if (saved != expected) {
+        size_t at = 0;
+        while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
+        const size_t end = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
+        const size_t line = end == std::string::npos ? 0 : end + 1;
+        ADD_FAILURE() << "the saved queue differs from the operands' order at line "
+                      << std::count(expected.begin(), expected.begin() + line, '\n') + 1
+                      << ": expected " << expected.substr(line, 60) << "\nsaved "
+                      << saved.substr(line, 60);
+    }
+    const QPoint cancel = e2e::DialogCentre(175, 110, 45, 15);
+    jukebox.Click(*editor, cancel.x(), cancel.y());
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            return x.Capture("xdotool search --onlyvisible --name '^Edit Playlist$' 2>/dev/null")
+                .empty();
+        },
+        e2e::Scaled(5s)));
+    EXPECT_EQ(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l"),
+              "1\n");
+
+    jukebox.Key(*win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+    const std::string songPath = jukebox.Setting("SongPath").value_or("");
+    EXPECT_EQ(songPath, folder + "late\\") << songPath;
+}
+
+// Playlists larger than memory (sparse files of 100 GB) named on the
+// command line: each is refused with its warning, and the song after them
+// is queued and plays.
+TEST(DesktopE2e, PlaylistsLargerThanMemoryAreRefusedAndTheRestIsQueued) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    testsupport::TempDir music;
+    Song(music.File("a.wav"));
+    for (const char* n : {"big.m3u", "big.pls"}) {
+        testsupport::WriteFile(music.File(n), n[4] == 'm' ? "a.wav\r\n" : "File1=a.wav\n");
+        ASSERT_EQ(::truncate(music.File(n).c_str(), off_t{100} << 30), 0) << n;
+    }
+    e2e::Jukebox jukebox(x);
+    jukebox.SetWorkingFolder(music.Path());
+    ASSERT_TRUE(jukebox.Start({"big.m3u", "big.pls", "a.wav"}));
+    auto win = jukebox.WaitForWindow("^Quaverly! ");
+    ASSERT_TRUE(win);
+    std::vector<std::string> seen = e2e::TitlesUntilIdle(jukebox, *win);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! (idle)"}));
+    EXPECT_EQ(jukebox.Messages(), (std::vector<std::string>{"Quaverly!|Cannot open m3u file",
+                                                            "Quaverly!|Cannot open pls file"}));
+    jukebox.Key(*win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+    EXPECT_EQ(jukebox.ExitCode(), 0);
 }
 
 TEST(DesktopE2e, AUsersOwnSkinIsUsed) {

@@ -1,6 +1,6 @@
-// Files read by name that turn out to be FIFOs, devices or folders: the
-// drive map and the settings database refuse them without blocking, say so
-// in one line on standard error, and use their defaults.
+// Files read by name that turn out to be FIFOs, devices, folders or far too
+// large: the drive map and the settings database refuse them without
+// blocking, say so in one line on standard error, and use their defaults.
 
 #include "platform/RegularFile.h"
 
@@ -81,15 +81,53 @@ TEST(RegularFile, OnlyRegularFilesAreReadAndTheRestIsRefusedOnce) {
     }
 }
 
-TEST(RegularFile, DriveMapFromAFifoOrFolderIsRefusedForTheDefaultMap) {
-    for (bool asFolder : {false, true}) {
-        SCOPED_TRACE(asFolder ? "folder" : "FIFO");
+// A size past the bound is refused from what the file claims, before a
+// byte is read: a sparse file claims 100 GB on an empty disk.
+TEST(RegularFile, FilesPastTheBoundAreRefusedOnce) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        off_t size;
+        size_t maxBytes;
+        bool read;
+    } cases[] = {
+        {"at", 10, 10, true},
+        {"past", 11, 10, false},
+        {"sparse", off_t{100} << 30, size_t{64} << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        testsupport::WriteFile(path, "x");
+        ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        testing::internal::CaptureStderr();
+        const auto bytes = platform::ReadRegularFile(path, "y is used", c.maxBytes);
+        EXPECT_EQ(platform::ReadRegularFile(path, "y is used", c.maxBytes).has_value(), c.read);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(bytes.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(bytes->size(), c.maxBytes);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said, "Quaverly!: " + path + " holds more than " +
+                                std::to_string(c.maxBytes) + " bytes and is not read; y is used\n");
+        }
+    }
+}
+
+TEST(RegularFile, DriveMapFromAFifoAFolderOrAHugeFileIsRefusedForTheDefaultMap) {
+    for (const char* kind : {"FIFO", "folder", "sparse 100 GB file"}) {
+        SCOPED_TRACE(kind);
         ScopedConfigHome home;
         const std::string conf = home.ProgramConfigFolder() + "/drives.conf";
-        if (asFolder)
+        if (kind[0] == 'f') {
             testsupport::MakeDirs(conf);
-        else
+        } else if (kind[0] == 's') {
+            testsupport::WriteFile(conf, "D: fixed 1a2b3c4d /tmp\n");
+            ASSERT_EQ(::truncate(conf.c_str(), off_t{100} << 30), 0);
+        } else {
             ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+        }
         testing::internal::CaptureStderr();
         uint32_t drives = 0;
         EXPECT_TRUE(EndsWithoutBlocking(conf, [&] {

@@ -297,19 +297,23 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
 }
 
 // A playlist that cannot be opened (missing, a dangling link, a folder named
-// like one) is reported and leaves the queue and the counter as they were,
-// idle or playing.
+// like one, a file larger than any playlist) is reported and leaves the
+// queue and the counter as they were, idle or playing.
 TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
     ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(),
                         root_.File("Music/dangling.m3u").c_str()),
               0);
     MakeDirs(root_.File("Music/folder.m3u"));
+    // Far larger than memory, and no bytes on the disk: sparse files.
+    for (const char* name : {"Music/big.m3u", "Music/big.pls"}) {
+        WriteFile(root_.File(name), "1.mp3\r\n");
+        ASSERT_EQ(::truncate(root_.File(name).c_str(), off_t{100} << 30), 0) << name;
+    }
     const std::pair<const char*, const char*> cases[] = {
-        {"gone.M3U", "Cannot open m3u file"},
-        {"dangling.m3u", "Cannot open m3u file"},
-        {"folder.m3u", "Cannot open m3u file"},
-        {"gone.pls", "Cannot open pls file"},
+        {"gone.M3U", "Cannot open m3u file"},   {"dangling.m3u", "Cannot open m3u file"},
+        {"folder.m3u", "Cannot open m3u file"}, {"gone.pls", "Cannot open pls file"},
+        {"big.m3u", "Cannot open m3u file"},    {"big.pls", "Cannot open pls file"},
     };
     for (const auto& [name, message] : cases) {
         CPlayList list;

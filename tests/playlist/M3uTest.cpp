@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -272,6 +273,32 @@ TEST_F(M3uFiles, ReadFileBytesRefusesWhatIsNotAFile) {
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/none.m3u")).has_value());
     ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/pipe.m3u")).has_value());
+}
+
+// Files that claim more than a playlist can hold: sparse ones, at the bound
+// and one byte past it, and one larger than memory.
+TEST_F(M3uFiles, ReadFileBytesRefusesFilesPastTheBound) {
+    const struct {
+        const char* name;
+        off_t size;
+        bool read;
+    } cases[] = {
+        {"Music/at.m3u", static_cast<off_t>(playlist::kMaxPlaylistBytes), true},
+        {"Music/past.m3u", static_cast<off_t>(playlist::kMaxPlaylistBytes) + 1, false},
+        {"Music/huge.m3u", off_t{100} << 30, false},
+    };
+    for (const auto& c : cases) {
+        const std::string file = root_.File(c.name);
+        WriteFile(file, "a\r\n");
+        ASSERT_EQ(::truncate(file.c_str(), c.size), 0) << c.name;
+        const auto bytes = playlist::ReadFileBytes(file);
+        ASSERT_EQ(bytes.has_value(), c.read) << c.name;
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), playlist::kMaxPlaylistBytes);
+            EXPECT_EQ(bytes->substr(0, 4), std::string("a\r\n\0", 4));
+        }
+        ::unlink(file.c_str());
+    }
 }
 
 }  // namespace

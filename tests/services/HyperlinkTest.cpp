@@ -1,6 +1,7 @@
 // Opening web links: the desktop's opener first, then the browser's own
 // command line, both run without a shell; and the error messages.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "ServicesTestSupport.h"
 #include "platform/MessageBox.h"
@@ -149,6 +150,40 @@ TEST(BrowserEntry, TheDefaultHandlerComesFromMimeAppsList) {
     EXPECT_EQ(services::DefaultBrowserEntryFile(), entry);
     // "\s" in a desktop value is a space; it then separates arguments.
     EXPECT_EQ(services::ReadExecLine(entry), "/usr/bin/fake browser --private %u");
+}
+
+// A list of defaults or a desktop entry far larger than such files are (a
+// sparse file of 100 GB) is passed over, as a missing one is.
+TEST(BrowserEntry, HugeDesktopFilesArePassedOver) {
+    testsupport::TempDir config, data, noTools;
+    ScopedEnv noInjection("QUAVERLY_BROWSER_DESKTOP", std::nullopt);
+    ScopedEnv path("PATH", noTools.Path());  // no xdg-mime: the lists decide
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", config.File("none"));
+    ScopedEnv dataHome("XDG_DATA_HOME", data.Path());
+    ScopedEnv dataDirs("XDG_DATA_DIRS", data.File("none"));
+    auto huge = [](const std::string& file, const std::string& start) {
+        testsupport::WriteFile(file, start);
+        ASSERT_EQ(::truncate(file.c_str(), off_t{100} << 30), 0) << file;
+    };
+    huge(config.File("mimeapps.list"), "[Default Applications]\ntext/html=other.desktop;\n");
+    testsupport::MakeDirs(data.File("applications"));
+    testsupport::WriteFile(data.File("applications/mimeapps.list"),
+                           "[Default Applications]\ntext/html=fake-browser.desktop;\n");
+    const std::string entry = data.File("applications/fake-browser.desktop");
+    testsupport::WriteFile(entry, "[Desktop Entry]\nExec=fake %u\n");
+    testsupport::WriteFile(data.File("applications/other.desktop"),
+                           "[Desktop Entry]\nExec=other\n");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(services::DefaultBrowserEntryFile(), entry);
+    EXPECT_EQ(services::ReadExecLine(entry), "fake %u");
+    huge(entry, "[Desktop Entry]\nExec=fake %u\n");
+    EXPECT_EQ(services::ReadExecLine(entry), std::nullopt);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(config.File("mimeapps.list") + " holds more than"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(entry + " holds more than"), std::string::npos) << said;
 }
 
 TEST(HyperlinkMessages, ShowTheTextForTheCode) {
