@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
         names.push_back(e.path().filename().string());
@@ -22,7 +22,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-long Count(const std::string& text, const std::string& part) {
+long TimesSaid(const std::string& text, const std::string& part) {
     long n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -52,7 +52,7 @@ TEST(ReadOnlySettingsE2e, TheStoredSettingsAreUsedAndTheFileIsLeftAsItWas) {
             sqlite3_close(h);
             ASSERT_EQ(chmod(db.c_str(), 0444), 0);
         }
-        const std::vector<std::string> filesBefore = FilesIn(folder);
+        const std::vector<std::string> filesBefore = FolderNames(folder);
         const std::string bytesBefore = testsupport::ReadFile(db);
 
         jukebox.WithoutRootOverride();
@@ -73,9 +73,9 @@ TEST(ReadOnlySettingsE2e, TheStoredSettingsAreUsedAndTheFileIsLeftAsItWas) {
         x.Run("xdotool keyup Escape");
 
         const std::string said = jukebox.Stderr();
-        EXPECT_EQ(Count(said, "will not be saved"), 1) << said;
+        EXPECT_EQ(TimesSaid(said, "will not be saved"), 1) << said;
         EXPECT_NE(said.find(db), std::string::npos) << said;
-        EXPECT_EQ(FilesIn(folder), filesBefore);
+        EXPECT_EQ(FolderNames(folder), filesBefore);
         EXPECT_EQ(testsupport::ReadFile(db), bytesBefore);
         chmod(folder.c_str(), 0755);
         chmod(db.c_str(), 0644);

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Controls of the built-in face (client coordinates).
-constexpr int kRightArrowX = 268, kRightArrowY = 228;
+constexpr int kPageRightX = 268, kPageRightY = 228;
 constexpr int kTimeBoxX = 352, kTimeBoxY = 167;
 constexpr int kKnobX = 360, kKnobY = 226;
 
@@ -46,7 +46,7 @@ protected:
     // its face. Returns where the window then stands.
     QPoint ChangeEverything(e2e::XSession& x, e2e::Jukebox& jukebox, const std::string& win) {
         jukebox.Click(win, e2e::kCardX + e2e::kCardW / 2, e2e::kCardY + e2e::kCardH / 2);
-        jukebox.Click(win, kRightArrowX, kRightArrowY);
+        jukebox.Click(win, kPageRightX, kPageRightY);
         jukebox.Click(win, kTimeBoxX, kTimeBoxY);
         const QRect start = jukebox.WindowGeometry(win);
         x.Run("xdotool mousemove " + std::to_string(start.x() + kKnobX) + " " +

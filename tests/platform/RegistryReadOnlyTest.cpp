@@ -91,7 +91,7 @@ void GiveToChild(const std::string& home) {
         ASSERT_EQ(lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> FolderListing(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
         names.push_back(e.path().filename().string());
@@ -144,7 +144,7 @@ std::string ReadAndTryToWrite() {
     return out.str();
 }
 
-long Count(const std::string& text, const std::string& part) {
+long Occurrences(const std::string& text, const std::string& part) {
     long n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -184,7 +184,7 @@ TEST(RegistryReadOnlyTest, ADatabaseThatCannotBeWrittenIsReadAndLeftAsItWas) {
             c.prepare(db);
         GiveToChild(home.Path());
         c.lock(db, folder);
-        const std::vector<std::string> filesBefore = FilesIn(folder);
+        const std::vector<std::string> filesBefore = FolderListing(folder);
         const std::string bytesBefore = testsupport::ReadFile(db);
 
         const ChildRun run = Unprivileged(ReadAndTryToWrite);
@@ -203,11 +203,11 @@ TEST(RegistryReadOnlyTest, ADatabaseThatCannotBeWrittenIsReadAndLeftAsItWas) {
             EXPECT_EQ(fact("createOld"), "0");
         }
         // Said once, for both connections.
-        EXPECT_EQ(Count(run.stderrText, "will not be saved"), 1) << run.stderrText;
-        EXPECT_EQ(Count(run.stderrText, "\n"), 1) << run.stderrText;
+        EXPECT_EQ(Occurrences(run.stderrText, "will not be saved"), 1) << run.stderrText;
+        EXPECT_EQ(Occurrences(run.stderrText, "\n"), 1) << run.stderrText;
         EXPECT_NE(run.stderrText.find(db), std::string::npos) << run.stderrText;
         // Not a byte changed, no file added, nothing moved aside.
-        EXPECT_EQ(FilesIn(folder), filesBefore);
+        EXPECT_EQ(FolderListing(folder), filesBefore);
         EXPECT_EQ(testsupport::ReadFile(db), bytesBefore);
         chmod(folder.c_str(), 0755);
     }
@@ -236,7 +236,7 @@ TEST(RegistryReadOnlyTest, ChangesLeftInTheJournalOfAKilledWriterAreRead) {
     ChildRun run = Unprivileged(ReadAndTryToWrite);
     EXPECT_EQ(run.facts["Quaverly Xpos1"], "456");
     EXPECT_EQ(run.facts["set1"], std::to_string(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(Count(run.stderrText, "will not be saved"), 1) << run.stderrText;
+    EXPECT_EQ(Occurrences(run.stderrText, "will not be saved"), 1) << run.stderrText;
     chmod(folder.c_str(), 0755);
 }
 
@@ -259,8 +259,8 @@ TEST(RegistryReadOnlyTest, AMissingOrDamagedDatabaseThatCannotBeWrittenGivesTheD
         EXPECT_NE(run.facts["open1"], "0");
         EXPECT_EQ(run.facts.count("Inform1"), 0u);
         EXPECT_NE(run.facts["set1"], "0");
-        EXPECT_EQ(Count(run.stderrText, "will not be saved"), 1) << run.stderrText;
-        EXPECT_EQ(FilesIn(folder),
+        EXPECT_EQ(Occurrences(run.stderrText, "will not be saved"), 1) << run.stderrText;
+        EXPECT_EQ(FolderListing(folder),
                   c.content ? std::vector<std::string>{"registry.db"} : std::vector<std::string>{});
         if (c.content) {
             EXPECT_EQ(testsupport::ReadFile(DatabasePath()), c.content);
