@@ -61,7 +61,15 @@ protected:
               std::to_string(sy + 60) + pause + pause + "mouseup 1");
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return jukebox.WindowGeometry(win).topLeft() != start.topLeft(); }, 5s));
-        // The window manager may settle the window a moment after the drop.
+        const QPoint place = SettledPlace(jukebox, win);
+        // The last input has been handled once the page it redraws is up;
+        // the signal must not overtake what a person has done.
+        std::this_thread::sleep_for(e2e::Scaled(300ms));
+        return place;
+    }
+
+    // Where the window stands once the window manager has done with it.
+    static QPoint SettledPlace(const e2e::Jukebox& jukebox, const std::string& win) {
         QPoint place = jukebox.WindowGeometry(win).topLeft();
         testsupport::WaitFor(
             [&] {
@@ -71,9 +79,6 @@ protected:
                 return settled;
             },
             1s);
-        // The last input has been handled once the page it redraws is up;
-        // the signal must not overtake what a person has done.
-        std::this_thread::sleep_for(e2e::Scaled(300ms));
         return place;
     }
 
@@ -125,29 +130,50 @@ TEST_F(SessionEndE2e, TheXServerGoingSavesTooAndEndsWithStatusZero) {
 }
 
 // A menu or a dialog open over the jukebox does not hold the program: each
-// is closed as by Cancel, and the jukebox ends with its whole shutdown.
-TEST_F(SessionEndE2e, ASignalEndsTheProgramOverAnOpenMenuOrDialog) {
+// is closed as by Cancel, and the jukebox ends with its whole shutdown. The
+// MiniBar ends as its close button ends it, saving its own place too.
+TEST_F(SessionEndE2e, ASignalEndsTheProgramOverAnOpenMenuDialogOrMiniBar) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
-    for (const bool dialog : {false, true}) {
-        SCOPED_TRACE(dialog ? "the Options dialog" : "the context menu");
+    enum class Over { Menu, Dialog, MiniBar };
+    for (const Over over : {Over::Menu, Over::Dialog, Over::MiniBar}) {
+        SCOPED_TRACE(over == Over::Menu     ? "the context menu"
+                     : over == Over::Dialog ? "the Options dialog"
+                                            : "the MiniBar");
         e2e::Jukebox jukebox(x);
         const std::string win = Start(jukebox);
         ASSERT_FALSE(win.empty());
         jukebox.Click(win, kTimeBoxX, kTimeBoxY);
         const int before = x.VisibleWindowCount();
-        if (dialog) {
-            ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 2));  // "Options"
-            ASSERT_TRUE(jukebox.WaitForWindow("^Options$"));
-        } else {
-            jukebox.Click(win, 226, 150, 3);
-            ASSERT_TRUE(testsupport::WaitFor([&] { return x.VisibleWindowCount() > before; }, 5s));
+        QPoint barPlace;
+        switch (over) {
+            case Over::Menu:
+                jukebox.Click(win, 226, 150, 3);
+                ASSERT_TRUE(
+                    testsupport::WaitFor([&] { return x.VisibleWindowCount() > before; }, 5s));
+                break;
+            case Over::Dialog:
+                ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 2));  // "Options"
+                ASSERT_TRUE(jukebox.WaitForWindow("^Options$"));
+                break;
+            case Over::MiniBar: {
+                ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
+                const auto bar = jukebox.WaitForWindow("^Quaverly!$");
+                ASSERT_TRUE(bar);
+                barPlace = SettledPlace(jukebox, *bar);
+                break;
+            }
         }
         ASSERT_EQ(kill(jukebox.Pid(), SIGTERM), 0);
         ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
         EXPECT_EQ(jukebox.ExitCode(), 0);
         EXPECT_EQ(jukebox.Setting("ElapsedState"), "true");
         EXPECT_EQ(jukebox.Setting("SongPath"), folder);
+        // Read with its default (30000) as it opened, its place at the end.
+        if (over == Over::MiniBar) {
+            EXPECT_EQ(jukebox.Setting("Minibar Xpos"), std::to_string(barPlace.x()));
+            EXPECT_EQ(jukebox.Setting("Minibar Ypos"), std::to_string(barPlace.y()));
+        }
     }
 }
 
