@@ -16,6 +16,7 @@
 #include "desktop/MprisService.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
+#include "platform/SessionEnd.h"
 #include "player/PlayerCheck.h"
 #include "settings/SettingsTable.h"
 #include "ui/NotifyDlg.h"
@@ -121,6 +122,11 @@ int CJukeboxApp::Run(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName("Quaverly!");
     QApplication::setDesktopFileName("quaverly");
+    CJukeboxApp jukebox;
+    // Logging out, systemd, kill, Ctrl+C and a terminal that closes end the
+    // jukebox as its close command does. Before this point nothing has been
+    // changed that a shutdown would save.
+    platform::SessionSignals sessionSignals([&jukebox](int) { jukebox.EndSession(); });
 
     app::DesktopRequests requests;
     if (!operands.paths.empty())
@@ -137,7 +143,6 @@ int CJukeboxApp::Run(int argc, char** argv) {
                          "quaverly: cannot listen on %s; later starts open their own jukebox\n",
                          channel.SocketPath().c_str());
     }
-    CJukeboxApp jukebox;
     jukebox.InitInstance(&requests);
     channel.Close();
     return 0;
@@ -157,6 +162,8 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
         ui::CNotifyDlg notify;
         notify.exec();
     }
+    if (sessionEnded_)
+        return false;
 
     if (settings::Read(settings::kVersion) == settings::kVersion.defaultText)
         settings::Write(settings::kVersion, program::VersionString);
@@ -169,6 +176,20 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
 
     CJukeboxDlg dlg;
     dlg.Initialise();
+    // A skin's message during the initialisation may have seen the session
+    // end; the window's destructor then saves as the shutdown does.
+    if (sessionEnded_)
+        return false;
+    // When the display goes, the toolkit ends the process at once; the
+    // window's state is saved on the way out (see platform/SessionEnd.h).
+    platform::SaveAtExit saveAtExit(
+        [&dlg] {
+            dlg.SaveWithoutWindowSystem();
+            if (platform::DisplayConnectionBroken())
+                std::fprintf(stderr,
+                             "quaverly: the display has gone; the jukebox's state is saved\n");
+        },
+        [] { return platform::DisplayConnectionBroken(); });
     if (requests)
         requests->Attach(&dlg);
     // The desktop's media player service, when there is a session bus. Files
@@ -179,8 +200,20 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
         mpris.SetOpener(
             [requests](std::vector<std::string> paths) { requests->Add(std::move(paths), false); });
     mpris.Start();
+    running_ = &dlg;
     dlg.DoModal();
+    running_ = nullptr;
     if (requests)
         requests->Attach(nullptr);
     return false;
+}
+
+void CJukeboxApp::EndSession() {
+    if (running_) {
+        running_->Quit();
+        return;
+    }
+    // Every event loop ends (a dialog's as well), and none starts again.
+    sessionEnded_ = true;
+    QCoreApplication::exit(0);
 }

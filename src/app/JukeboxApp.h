@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CJukeboxDlg;
 namespace app {
 class DesktopRequests;
 }
@@ -19,4 +20,14 @@ public:
     // process ends when it returns. The window, once initialised, takes
     // the requests (the command line's paths and those handed over).
     bool InitInstance(app::DesktopRequests* requests = nullptr);
+    // The session ends (a signal): the program ends as on the close
+    // command. The jukebox window, once it runs, ends with its whole
+    // shutdown, the menus and dialogs over it closed first; before that,
+    // the start-up stops where it stands (a question open is left
+    // unanswered) and the program ends without a window.
+    void EndSession();
+
+private:
+    CJukeboxDlg* running_ = nullptr;  // the window while its loop runs
+    bool sessionEnded_ = false;
 };

@@ -184,8 +184,13 @@ void CJukeboxDlg::Next() {
 }
 
 void CJukeboxDlg::Quit() {
+    // A menu open over the jukebox or the MiniBar is closed first, as by a
+    // click elsewhere; its own loop would otherwise go on waiting for a
+    // choice that never comes.
+    for (int guard = 0; guard < 16 && QApplication::activePopupWidget(); ++guard)
+        QApplication::activePopupWidget()->close();
     // Dialogs opened over the jukebox (Options, the editor, About, a message)
-    // are closed first, innermost first; each returns to its caller as with
+    // are closed next, innermost first; each returns to its caller as with
     // Cancel. The MiniBar then ends as its close button ends it, which ends
     // the jukebox with the full shutdown; without it, the jukebox ends as
     // with the close command.

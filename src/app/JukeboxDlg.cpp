@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QIcon>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
@@ -72,8 +73,10 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // (minimised, on another desktop) and when it is back.
     if (event->type() == QEvent::Expose && watched == windowHandle() && workers_) {
         const bool shown = windowHandle()->isExposed();
-        if (shown)
+        if (shown) {
             UpdateBubbleFrames();
+            NotePlace();
+        }
         workers_->SetWindowShown(shown);
     }
     if (event->type() == QEvent::PlatformSurface && watched == windowHandle() &&
@@ -258,25 +261,53 @@ void CJukeboxDlg::closeEvent(QCloseEvent* event) {
     reject();
 }
 
-void CJukeboxDlg::Shutdown() {
-    shutDown_ = true;
-    timer_.stop();
-    workers_->WakeForStop();
+void CJukeboxDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    NotePlace();
+}
+
+void CJukeboxDlg::NotePlace() {
+    if (!shutDown_ && internalWinId())
+        knownPlace_ = platform::WindowPlaceOnDesktop(*this);
+}
+
+void CJukeboxDlg::SaveBrowseAndSound() {
     {
         std::lock_guard lock(browse_->lock);
         library::RememberOnShutdown(*browse_);  // "SongPath", then the folder's page
     }
     settings::WriteSwitch(settings::kElapsedState, playback_->ShowElapsed());
     settings::WriteVolume(volume_);
+}
+
+void CJukeboxDlg::SavePlace(QPoint where) {
+    settings::WritePosition(settings::kQuaverlyXpos, where.x());
+    settings::WritePosition(settings::kQuaverlyYpos, where.y());
+}
+
+void CJukeboxDlg::SaveWithoutWindowSystem() {
+    if (shutDown_ || !initialised_)
+        return;
+    shutDown_ = true;
+    SaveBrowseAndSound();
+    // A window that never came on the screen has no place of its own: the
+    // stored one stays.
+    if (const std::optional<QPoint> where = placeAtClose_ ? placeAtClose_ : knownPlace_)
+        SavePlace(*where);
+}
+
+void CJukeboxDlg::Shutdown() {
+    shutDown_ = true;
+    timer_.stop();
+    workers_->WakeForStop();
+    SaveBrowseAndSound();
     workers_->WaitForWorkers();
     DropBubbleFrames();
     player_->Stop();
     playList_.Clear();
     // The normal position, as the window system says: a minimised window
     // saves where it will come back.
-    const QPoint where = placeAtClose_.value_or(platform::WindowPlaceOnDesktop(*this));
-    settings::WritePosition(settings::kQuaverlyXpos, where.x());
-    settings::WritePosition(settings::kQuaverlyYpos, where.y());
+    SavePlace(placeAtClose_.value_or(platform::WindowPlaceOnDesktop(*this)));
     screen_->SetUpdateCallback(nullptr);
 }
 

@@ -60,6 +60,13 @@ public:
     // The initialisation alone, for tests that drive the window without
     // running its loop. Does nothing the second time.
     void Initialise();
+    // What the shutdown saves (the folder shown and its page, the time
+    // display's state, the volume, the window's place), written without a
+    // call to the window system, for an end of the process that leaves no
+    // room for the shutdown: the connection to the display has broken. The
+    // place is the last one the window system gave. Does nothing once the
+    // shutdown has run, and the shutdown does nothing after it.
+    void SaveWithoutWindowSystem();
 
     // JukeboxHost
     void PreviousAction(bool withRecordChanger) override {
@@ -143,6 +150,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -154,6 +162,13 @@ public slots:
 private:
     void OnInitDialog();
     void Shutdown();
+    // The shutdown's saves: "SongPath", the folder's page, "ElapsedState"
+    // and "Volume"; then the window's place.
+    void SaveBrowseAndSound();
+    void SavePlace(QPoint where);
+    // Asks the window system where the window stands, for a save that can
+    // no longer ask.
+    void NotePlace();
     void OnTimer();
     void InvalidateRect(const QRect& r);
     void RedrawPage();
@@ -213,6 +228,9 @@ private:
     // Where the window stood as the close button (or the MiniBar's) began
     // to end it; the place saved at shutdown.
     std::optional<QPoint> placeAtClose_;
+    // The window's place as the window system last gave it, whenever it
+    // moved or came on the screen.
+    std::optional<QPoint> knownPlace_;
     bool shutDown_ = false;
     bool initialised_ = false;
     bool watchingExposure_ = false;

@@ -9,6 +9,7 @@
 // connection and its prepared statements are only ever used by one thread at
 // a time. Key handles are plain paths owned by their caller.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/Program.h"
@@ -67,15 +69,30 @@ public:
             platform::RegularOrRefused(path, "the settings fall back to their defaults");
             return nullptr;
         }
-        int rc = OpenAt(path);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        // A database the user may not change (a file without write
+        // permission, a folder where SQLite cannot keep its journal, a
+        // read-only mount) is still read: its settings are used and nothing
+        // is written, so the file stays exactly as it was.
+        readOnly_ = !CanWrite(path);
+        if (readOnly_) {
+            SayNotSaved(path);
+            OpenReadOnly(path);
+            return db_;
+        }
+        int rc = OpenAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
         // A file that is there but cannot be used as a database is kept aside
         // (never deleted), and we start again with an empty one. A database
         // that is merely busy is left alone: the call fails and is tried again
         // next time.
         if (rc != SQLITE_OK && IsDamage(rc, path) && MoveAside(path))
-            OpenAt(path);
+            OpenAt(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
         return db_;
     }
+
+    // Whether the open database is only read.
+    bool ReadOnly() const { return readOnly_; }
 
     sqlite3_stmt* Get(Statement which) {
         sqlite3_stmt* s = statements_[which];
@@ -90,7 +107,7 @@ public:
     // the next call starts a fresh database instead of failing for ever.
     void Failed(int rc) {
         std::string path = path_;
-        if (!IsDamage(rc, path))
+        if (readOnly_ || !IsDamage(rc, path))
             return;
         Close();
         MoveAside(path);
@@ -119,18 +136,77 @@ private:
         return primary == SQLITE_CANTOPEN && ::access(path.c_str(), F_OK) == 0;
     }
 
-    int OpenAt(const std::string& path) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // Whether the database at path can be written: the file, when it
+    // exists, and its folder, where SQLite makes its journal files. Asked
+    // with the effective user's rights, as SQLite will use them.
+    static bool CanWrite(const std::string& path) {
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return false;
+        return ::access(path.c_str(), F_OK) != 0 ||
+               ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    }
+
+    // One line on standard error, once per database and process.
+    void SayNotSaved(const std::string& path) {
+        if (!warned_.insert(path).second)
+            return;
+        if (::access(path.c_str(), F_OK) == 0)
+            std::fprintf(stderr,
+                         "Quaverly!: the settings database %s cannot be written; the settings "
+                         "stored in it are used, but settings will not be saved\n",
+                         path.c_str());
+        else
+            std::fprintf(stderr,
+                         "Quaverly!: the settings database %s cannot be made there; settings "
+                         "will not be saved\n",
+                         path.c_str());
+    }
+
+    // Opens a database that must not be written. SQLite reads a WAL
+    // database through its shared-memory file, which it cannot make in a
+    // folder without write access; such a file is then read as it stands
+    // on disk (SQLite's "immutable" open). After a clean end the whole
+    // database is in that file.
+    int OpenReadOnly(const std::string& path) {
+        if (::access(path.c_str(), F_OK) != 0)
+            return SQLITE_CANTOPEN;
+        int rc = OpenAt(path, SQLITE_OPEN_READONLY, false);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_NOTADB && (rc & 0xff) != SQLITE_CORRUPT)
+            rc = OpenAt(ImmutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
+        return rc;
+    }
+
+    // A "file:" name for SQLite that opens path without ever looking for
+    // its journal files. %, ? and # would otherwise be read as parts of the
+    // name's syntax.
+    static std::string ImmutableUri(const std::string& path) {
+        std::string uri = "file://";
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        return uri + "?immutable=1";
+    }
+
+    // Opens `name` with `flags`; a writable database is put in WAL mode and
+    // given our tables when it lacks them, a read-only one must have them.
+    int OpenAt(const std::string& name, int flags, bool writable) {
         sqlite3* db = nullptr;
-        int rc =
-            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
-            rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr,
-                              nullptr, nullptr);
+            rc = writable ? sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;",
+                                         nullptr, nullptr, nullptr)
+                          : sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                         nullptr);
         }
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK && writable)
             rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
         // Tables of our names laid out otherwise make the file no database
         // of ours: it is handled like a damaged one.
@@ -148,7 +224,6 @@ private:
             return rc;
         }
         db_ = db;
-        path_ = path;
         return SQLITE_OK;
     }
 
@@ -185,7 +260,9 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    bool readOnly_ = false;
     sqlite3_stmt* statements_[kCount] = {};
+    std::set<std::string> warned_;  // databases said to be read-only
 };
 
 std::mutex hiveLock;
@@ -279,14 +356,8 @@ static long PrepareKeyCall(HKEY root, const std::string& subKey, HKEY* result, s
     return FullPath(root, subKey, path) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
 }
 
-long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
-    std::string path;
-    if (long status = PrepareKeyCall(root, subKey, result, path); status != ERROR_SUCCESS)
-        return status;
-    std::lock_guard lock(hiveLock);
-    Hive& hive = TheHive();
-    if (!hive.Connection())
-        return ERROR_REGISTRY_IO_FAILED;
+// OpenKey's lookup, under hiveLock with the connection open.
+static long OpenLocked(Hive& hive, HKEY root, const std::string& path, HKEY* result) {
     // A root always exists, whether or not anything has been stored under it.
     if (path != root->path || !root->isRoot) {
         sqlite3_stmt* s = hive.Get(kFindKey);
@@ -306,6 +377,17 @@ long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
     return ERROR_SUCCESS;
 }
 
+long OpenKey(HKEY root, const std::string& subKey, HKEY* result) {
+    std::string path;
+    if (long status = PrepareKeyCall(root, subKey, result, path); status != ERROR_SUCCESS)
+        return status;
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    if (!hive.Connection())
+        return ERROR_REGISTRY_IO_FAILED;
+    return OpenLocked(hive, root, path, result);
+}
+
 long CreateKey(HKEY root, const std::string& subKey, HKEY* result) {
     std::string path;
     if (long status = PrepareKeyCall(root, subKey, result, path); status != ERROR_SUCCESS)
@@ -314,6 +396,12 @@ long CreateKey(HKEY root, const std::string& subKey, HKEY* result) {
     Hive& hive = TheHive();
     if (!hive.Connection())
         return ERROR_REGISTRY_IO_FAILED;
+    // In a database that is only read, a key that is there already opens;
+    // making one is a write.
+    if (hive.ReadOnly()) {
+        const long status = OpenLocked(hive, root, path, result);
+        return status == ERROR_FILE_NOT_FOUND ? ERROR_ACCESS_DENIED : status;
+    }
     long status = InTransaction(hive, [&] { return InsertKeyChain(hive, path); });
     if (status == ERROR_SUCCESS)
         *result = new KeyNode{path, false};
@@ -370,6 +458,8 @@ long SetValue(HKEY key, const std::string& name, uint32_t type, const std::strin
     Hive& hive = TheHive();
     if (!hive.Connection())
         return ERROR_REGISTRY_IO_FAILED;
+    if (hive.ReadOnly())
+        return ERROR_ACCESS_DENIED;
     return InTransaction(hive, [&] {
         if (!key->isRoot) {
             int rc = InsertKeyChain(hive, key->path);

@@ -15,6 +15,12 @@
 // and a fresh one is started; while no database can be used, every call fails
 // and callers fall back on their defaults.
 //
+// A database the user may not write (the file or its folder without write
+// permission, a read-only mount) is opened for reading only: its keys and
+// values are read as usual, every write fails with ERROR_ACCESS_DENIED, the
+// file is never changed nor moved aside, and one line on standard error says
+// that settings will not be saved.
+//
 // The calls return Win32-style result codes (0 = success). They may be made
 // from any thread: one mutex guards the shared connection.
 
@@ -45,6 +51,7 @@ inline constexpr uint32_t REG_DWORD = 4;
 // Result codes, with the Win32 numbers.
 inline constexpr long ERROR_SUCCESS = 0;
 inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_ACCESS_DENIED = 5;
 inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr long ERROR_INVALID_PARAMETER = 87;
 inline constexpr long ERROR_MORE_DATA = 234;
@@ -53,7 +60,9 @@ inline constexpr long ERROR_REGISTRY_IO_FAILED = 1016;
 // Opens root\subKey when that key exists. A trailing backslash is allowed;
 // an empty subKey opens the root itself. On failure *result is null.
 long OpenKey(HKEY root, const std::string& subKey, HKEY* result);
-// Opens root\subKey, creating it and every missing key above it first.
+// Opens root\subKey, creating it and every missing key above it first. In a
+// database that is only read, only a key that exists opens (making one is a
+// write).
 long CreateKey(HKEY root, const std::string& subKey, HKEY* result);
 // Frees a handle from OpenKey or CreateKey; roots and null are ignored.
 long CloseKey(HKEY key);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include "platform/DialogTemplate.h"
 #include "platform/DriveMap.h"
+#include "platform/RegistryHive.h"
 #include "settings/Settings.h"
 #include "support/SanitizerOptions.h"
 
@@ -36,7 +38,28 @@ struct SpawnOptions {
     std::vector<std::string> unset;
     std::string workingFolder;
     std::string stderrFile;
+    bool withoutRootOverride = false;
 };
+
+bool WriteProcFile(const char* path, const std::string& text) {
+    int fd = open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return ok;
+}
+
+// In a child about to exec: root becomes user 1000 of a user namespace of
+// its own, which owns what root owns outside it. The exec then leaves the
+// child without capabilities, so file modes bind it as they bind a user.
+bool DropRootOverride() {
+    if (geteuid() != 0)
+        return true;
+    return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+           WriteProcFile("/proc/self/uid_map", "1000 0 1") &&
+           WriteProcFile("/proc/self/gid_map", "1000 0 1");
+}
 
 // fork + exec with an argument vector; no shell in between.
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -46,6 +69,14 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         return -1;
     if (pid == 0) {
         setpgid(0, 0);
+        // The program starts as from a terminal, whatever the test runner
+        // ignores or blocks: it decides itself what these signals do.
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.withoutRootOverride && !DropRootOverride())
+            _exit(125);
         for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
@@ -193,6 +224,11 @@ XSession::XSession(bool withWindowManager, const std::string& screen) {
     }
 }
 
+void XSession::EndServer() {
+    Stop(wmPid_);
+    Stop(xvfbPid_);
+}
+
 XSession::~XSession() {
     Stop(wmPid_);
     Stop(xvfbPid_);
@@ -265,19 +301,29 @@ std::string Jukebox::Stderr() const {
     return testsupport::ReadFile(config_.File("stderr.log"));
 }
 
-bool Jukebox::Start(const std::vector<std::string>& args) {
+void Jukebox::WritePresetValues() {
     // Preset the registry through the program's own settings code, pointed at
     // the fresh configuration home for the duration.
-    {
-        std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-        bool hadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
-        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
-        for (const auto& [name, value] : preset_) settings::WriteSetting(name, value);
-        if (hadOld)
-            setenv("XDG_CONFIG_HOME", old.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-    }
+    std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    bool hadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
+    setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+    for (const auto& [name, value] : preset_) settings::WriteSetting(name, value);
+    // The program is then the database's only user.
+    registry::CloseHive();
+    if (hadOld)
+        setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+void Jukebox::WritePresets() {
+    WritePresetValues();
+    preset_.clear();
+}
+
+bool Jukebox::Start(const std::vector<std::string>& args) {
+    if (!preset_.empty())
+        WritePresetValues();
     std::map<std::string, std::string> env = {
         {"DISPLAY", x_.Display()},
         {"XDG_CONFIG_HOME", config_.Path()},
@@ -306,7 +352,7 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
                      "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
                      "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
     }
-    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
+    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log"), withoutRootOverride_};
     pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
 }

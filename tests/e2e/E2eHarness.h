@@ -61,6 +61,9 @@ public:
     std::string Capture(const std::string& command) const;
     int Run(const std::string& command) const;
     QImage Screenshot() const;
+    // Ends the X server under whatever runs on it, as a session that ends
+    // does; waits until it has gone.
+    void EndServer();
     // Visible top-level windows of any name (popup menus included).
     int VisibleWindowCount() const;
     std::vector<std::string> VisibleWindows() const;
@@ -87,6 +90,15 @@ public:
     void UnsetEnv(const std::string& name) { unset_.push_back(name); }
     // The next start writes no presets, so it finds what the last run saved.
     void ForgetPresets() { preset_.clear(); }
+    // Writes the presets into the registry database now, closes it, and
+    // forgets them (the start then finds the file as the test left it).
+    void WritePresets();
+    // The program runs without root's power to write any file: run by root,
+    // it starts in a user namespace of its own in which root's files are
+    // its own but their modes hold for it (tests run as root).
+    void WithoutRootOverride() { withoutRootOverride_ = true; }
+    // The registry database the program uses.
+    std::string DatabasePath() const { return config_.Path() + "/Orvane/Quaverly!/registry.db"; }
     std::string ConfigHome() const { return config_.Path(); }
     std::string RuntimeDir() const { return runtime_.Path(); }  // XDG_RUNTIME_DIR unless set
     std::string DataHome() const { return data_.Path(); }       // XDG_DATA_HOME unless set
@@ -136,6 +148,8 @@ public:
     std::optional<std::string> Setting(const std::string& name) const;
 
 private:
+    void WritePresetValues();
+
     XSession& x_;
     testsupport::TempDir config_;
     testsupport::TempDir runtime_;
@@ -148,6 +162,7 @@ private:
     int pid_ = -1;
     int exitCode_ = -1;
     bool sessionBus_ = false;
+    bool withoutRootOverride_ = false;
 };
 
 // Points on the jukebox face (client coordinates of the built-in skin).

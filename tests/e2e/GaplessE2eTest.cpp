@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kRate = 8000;
-constexpr const char* kDest =
+constexpr const char* kGdbusCall =
     "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
     "/org/mpris/MediaPlayer2 ";
 
@@ -53,7 +53,7 @@ protected:
                                     e2e::Scaled(15s));
     }
     std::string Get(const std::string& property) {
-        return jukebox.OnBus(std::string(kDest) +
+        return jukebox.OnBus(std::string(kGdbusCall) +
                              "--method org.freedesktop.DBus.Properties.Get "
                              "org.mpris.MediaPlayer2.Player " +
                              property + " 2>&1");
@@ -68,7 +68,7 @@ protected:
         return testsupport::WaitFor([&] { return Position() >= seconds; }, e2e::Scaled(20s));
     }
     void CallPlayer(const std::string& method) {
-        jukebox.OnBus(std::string(kDest) + "--method org.mpris.MediaPlayer2.Player." + method +
+        jukebox.OnBus(std::string(kGdbusCall) + "--method org.mpris.MediaPlayer2.Player." + method +
                       " >/dev/null 2>&1");
     }
     // Ticks or clears the Autoplay box in the Options and closes them with OK.
