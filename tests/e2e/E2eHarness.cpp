@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,28 +37,7 @@ struct SpawnOptions {
     std::vector<std::string> unset;
     std::string workingFolder;
     std::string stderrFile;
-    bool withoutRootOverride = false;
 };
-
-bool WriteProcFile(const char* path, const std::string& text) {
-    int fd = open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return ok;
-}
-
-// In a child about to exec: root becomes user 1000 of a user namespace of
-// its own, which owns what root owns outside it. The exec then leaves the
-// child without capabilities, so file modes bind it as they bind a user.
-bool DropRootOverride() {
-    if (geteuid() != 0)
-        return true;
-    return unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
-           WriteProcFile("/proc/self/uid_map", "1000 0 1") &&
-           WriteProcFile("/proc/self/gid_map", "1000 0 1");
-}
 
 // fork + exec with an argument vector; no shell in between.
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -75,8 +53,6 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (options.withoutRootOverride && !DropRootOverride())
-            _exit(125);
         for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
@@ -352,7 +328,16 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
                      "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
                      "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
     }
-    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log"), withoutRootOverride_};
+    if (withoutRootOverride_ && geteuid() == 0) {
+        // Root becomes user 1000 of a user namespace of its own, which owns
+        // what root owns outside it; the program runs there without
+        // capabilities, so file modes bind it as they bind a user. unshare(1)
+        // makes the namespace and then becomes the program: this process has
+        // threads, and only a process without them may enter a new one.
+        argv.insert(argv.begin(),
+                    {"unshare", "--user", "--map-user=1000", "--map-group=1000", "--"});
+    }
+    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
     pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
 }
