@@ -743,7 +743,7 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
 // Damaged copies of a song of each kind the jukebox plays: cut short at
 // several lengths, with bytes flipped, and with an ending that belongs to
 // another kind. QV_DAMAGED_RANDOM=n adds n copies damaged at random, from
-// QV_DAMAGED_SEED (scripts/player-fuzz.sh runs many).
+// the number QV_DAMAGED_RUN (scripts/player-fuzz.sh runs many).
 std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
     std::vector<std::pair<std::string, std::string>> sources;  // ending, bytes
     // command names the file last; sox takes what to make after it.
@@ -783,8 +783,8 @@ std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
                 add("named" + std::to_string(n++) + other, bytes.substr(0, 2000));
     }
     const char* random = std::getenv("QV_DAMAGED_RANDOM");
-    const char* seed = std::getenv("QV_DAMAGED_SEED");
-    std::mt19937 pick(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u);
+    const char* run = std::getenv("QV_DAMAGED_RUN");
+    std::mt19937 pick(run ? static_cast<unsigned>(std::strtoul(run, nullptr, 10)) : 1u);
     const char* endings[] = {".wav", ".aiff", ".au", ".flac", ".mp3", ".ogg", ".wma", ".mid"};
     for (int i = 0, count = random ? std::atoi(random) : 0; i < count && !sources.empty(); ++i) {
         const std::string& bytes = sources[pick() % sources.size()].second;
