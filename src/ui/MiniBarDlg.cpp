@@ -351,10 +351,13 @@ void ToggleMiniBar(JukeboxHost& host) {
     // back there.
     const QPoint mainPlace = main ? platform::WindowPlaceOnDesktop(*main) : QPoint();
     if (main) {
-        main->showMinimized();
         // Hidden without QDialog::setVisible: a dialog hidden that way ends
-        // its modal loop, and the main window's loop must go on.
+        // its modal loop, and the main window's loop must go on. It is marked
+        // minimised only once hidden: an iconify request sent to the window
+        // manager while the window is still mapped can be carried out after
+        // the window has come back, leaving it iconified behind the user.
         main->QWidget::setVisible(false);
+        main->setWindowState(main->windowState() | Qt::WindowMinimized);
     }
     int result = QDialog::Rejected;
     {

@@ -94,7 +94,9 @@ TEST_F(MiniBarE2e, ItsOwnMenuBringsTheJukeboxBack) {
                          "xdotool search --onlyvisible --name '^Quaverly! - a.wav$' 2>/dev/null")
                         .empty();
         },
-        5s));
+        5s))
+        << x.Capture("xprop -id " + win + " WM_STATE _NET_WM_STATE WM_NAME 2>&1; xwininfo -id " +
+                     win + " 2>&1 | grep -i 'map\\|corner'; xprop -root _NET_CLIENT_LIST 2>&1");
     EXPECT_TRUE(x.Capture("xdotool search --onlyvisible --name '^Quaverly!$' 2>/dev/null").empty());
     EXPECT_TRUE(jukebox.Running());
     jukebox.Key(win, "Escape");
