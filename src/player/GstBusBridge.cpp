@@ -71,6 +71,8 @@ void GstBusBridge::Post(BusNote::Kind kind, double value) {
 void GstBusBridge::PostFor(BusNote::Kind kind, uint64_t generation, double value) {
     const BusNote note{kind, generation, value};
     inbox_.Post([this, note] { Deliver(note); });
+    if (kind == BusNote::Kind::EndOfStream)
+        endsQueued_.fetch_add(1);
 }
 
 void GstBusBridge::PostTags(const SongTags& tags) {

@@ -101,6 +101,9 @@ public:
     // Queues a note of the given generation, for the player's own news, so
     // that those too arrive asynchronously and obey the same rule.
     void PostFor(BusNote::Kind kind, uint64_t generation, double value = 0.0);
+    // How many ends of stream have been queued so far, delivered or not;
+    // safe from any thread.
+    uint64_t EndsQueued() const { return endsQueued_.load(); }
 
     // Tag messages go to a handler of their own, under the same generation
     // rule. Set it on the receiver's thread before the pipeline first plays.
@@ -125,6 +128,7 @@ private:
     ThreadHook threadHook_;    // set once before Attach; called on streaming threads
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> stamp_{0};
+    std::atomic<uint64_t> endsQueued_{0};
     // Last, so it goes first, with the deliveries still waiting in it.
     CallInbox inbox_;
 };

@@ -29,6 +29,11 @@ constexpr auto kQuietAfterFailure = std::chrono::milliseconds(150);
 // computes is waited for, up to the outer bound.
 constexpr std::chrono::milliseconds kPrerollBound{5000};
 constexpr std::chrono::milliseconds kLoadCheck{250};
+// A load that has got nowhere for this long is started once more, on a
+// fresh pipeline, within the same bound: playbin3 (1.22) now and then stops
+// a raw stream's first buffer on its way into decodebin3 on a busy machine,
+// and its streaming threads then all wait with the file already read.
+constexpr std::chrono::milliseconds kQuietBeforeReload{1500};
 constexpr std::chrono::milliseconds kLoadBound{60000};
 // How long the checker gives the next song's file to show what it holds.
 constexpr std::chrono::milliseconds kCheckBound{3000};
@@ -184,6 +189,7 @@ void CMediaPlayer2::StartPrerollWatch() {
         return;
     lastProgress_ = progress_.Take();
     loadQuietSince_ = loadStarted_ = std::chrono::steady_clock::now();
+    loadRestarted_ = false;
     prerollWatch_.start();
 }
 
@@ -201,8 +207,12 @@ void CMediaPlayer2::CheckLoading() {
         lastProgress_ = sample;
         loadQuietSince_ = now;
     }
-    if (now - loadQuietSince_ >= kPrerollBound || now - loadStarted_ >= kLoadBound)
+    if (now - loadQuietSince_ >= kPrerollBound || now - loadStarted_ >= kLoadBound) {
         Fail();
+    } else if (!loadRestarted_ && now - loadQuietSince_ >= kQuietBeforeReload) {
+        loadRestarted_ = true;
+        RestartLoad();
+    }
 }
 
 CMediaPlayer2::~CMediaPlayer2() {
@@ -288,6 +298,10 @@ void CMediaPlayer2::RenewPipeline() {
 
 void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
     openHook_ = std::move(hook);
+}
+
+uint64_t CMediaPlayer2::EndsQueued() const {
+    return bridge_ ? bridge_->EndsQueued() : 0;
 }
 
 void CMediaPlayer2::WaitForWorker() {
@@ -708,6 +722,19 @@ void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
             gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
         LoadOnWorker(generation, path, startAt);
     });
+}
+
+void CMediaPlayer2::RestartLoad() {
+    // The quiet time is not started again: a song that gets nowhere on the
+    // fresh pipeline either still ends as unplayable at the bound.
+    const uint64_t generation = bridge_->Advance();
+    ++loads_;
+    PostForSong([this, generation, path = hostPath_] {
+        RenewPipeline();
+        LoadOnWorker(generation, path);
+    });
+    if (state_ == State::Playing)
+        SetStateOnWorker(GST_STATE_PLAYING);
 }
 
 void CMediaPlayer2::ResumeAfterBrokenNext() {

@@ -114,6 +114,10 @@ public:
     // file is first looked at. Set it before the first hand-over; tests use
     // it to stand for a slow or hung file system.
     void SetOpenHook(std::function<void(const std::string& hostPath)> hook);
+    // How many ends of stream the pipeline has sent towards the
+    // user-interface thread so far, whether or not they have been handled
+    // there yet; tests that keep that thread busy wait on it.
+    uint64_t EndsQueued() const;
     // Waits until the worker, and the checker, have done everything asked
     // of them so far.
     void WaitForWorker();
@@ -204,6 +208,8 @@ private:
     // switch without a gap, or once about-to-finish has set the next uri,
     // a rewind would not bring it back.
     void ReloadCurrent(uint64_t generation, double startAt = 0);
+    // Loads the song that got nowhere once more, on a fresh pipeline.
+    void RestartLoad();
     // Streaming thread: playbin has read the current song and asks for more.
     static void OnAboutToFinish(GstElement* playbin, void* self);
     // The stream with the given group id started.
@@ -247,6 +253,7 @@ private:
     player::LoadProgress::Sample lastProgress_;
     std::chrono::steady_clock::time_point loadQuietSince_;
     std::chrono::steady_clock::time_point loadStarted_;
+    bool loadRestarted_ = false;  // the song's load was started once more
     // The worker completes the registry of a first start before it loads
     // any song (see player/PluginRegistry.h).
     bool registryPending_ = false;

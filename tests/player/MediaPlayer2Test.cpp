@@ -43,10 +43,15 @@ struct Heard {
     }
 };
 
-// Keeps the user-interface thread busy without handling events, so that
-// whatever the player's pipeline posts in that time stays queued.
-void HoldEvents(std::chrono::milliseconds time) {
-    std::this_thread::sleep_for(time);
+// Keeps the user-interface thread busy without handling events until the
+// player has sent the end of the song it plays: that end, and whatever the
+// pipeline posted before it, stays queued. However loaded the machine, the
+// hold lasts as long as it must.
+void HoldEventsUntilTheEnd(const CMediaPlayer2& player) {
+    const uint64_t before = player.EndsQueued();
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (player.EndsQueued() == before && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
 }
 
 // Stands for a file system that does not answer: the player's worker waits
@@ -306,14 +311,14 @@ TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
 
     // First, that holding the events long enough does leave A's end queued.
     player.SetFileName(a);
-    HoldEvents(800ms);
+    HoldEventsUntilTheEnd(player);
     EXPECT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 100ms));
     heard.ends.clear();
 
     // A's end is waiting in the queue when B is handed over: only B's end,
     // after B has played, may be reported.
     player.SetFileName(a);
-    HoldEvents(800ms);
+    HoldEventsUntilTheEnd(player);
     player.SetFileName(b);
     double atEnd = -1;
     ASSERT_TRUE(WaitFor([&] {
@@ -341,7 +346,7 @@ TEST_F(MediaPlayer2Test, StopDropsAnEndAlreadyQueued) {
     CMediaPlayer2 player;
     Heard heard(player);
     player.SetFileName(a);
-    HoldEvents(800ms);
+    HoldEventsUntilTheEnd(player);
     player.Stop();
     EXPECT_FALSE(WaitFor([&] { return !heard.ends.empty(); }, 300ms));
     EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
