@@ -33,6 +33,7 @@
 #include "skin/TextBoxes.h"
 #include "skin/WindowShape.h"
 #include "skin/Workers.h"
+#include "ui/MiniBarDlg.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ void CJukeboxDlg::SaveWithoutWindowSystem() {
     // stored one stays.
     if (const std::optional<QPoint> where = placeAtClose_ ? placeAtClose_ : knownPlace_)
         SavePlace(*where);
+    if (miniBar_)
+        miniBar_->SaveKnownPosition();
 }
 
 void CJukeboxDlg::Shutdown() {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
@@ -148,6 +149,19 @@ QPoint CMiniBarDlg::DesktopPlace() const {
 void CMiniBarDlg::done(int result) {
     placeAtEnd_ = DesktopPlace();
     QDialog::done(result);
+}
+
+void CMiniBarDlg::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (internalWinId())
+        knownPlace_ = DesktopPlace();
+}
+
+void CMiniBarDlg::SaveKnownPosition() {
+    if (const std::optional<QPoint> place = placeAtEnd_ ? placeAtEnd_ : knownPlace_) {
+        settings::WritePosition(settings::kMinibarXpos, place->x());
+        settings::WritePosition(settings::kMinibarYpos, place->y());
+    }
 }
 
 void CMiniBarDlg::SavePosition() {

@@ -78,6 +78,10 @@ public:
     bool PositionApplied() const { return positionApplied_; }
     // What the bar shows.
     QImage Picture() { return screen_.Snapshot(); }
+    // Stores the last place the bar was known at, for an end in which the
+    // window system can no longer be asked (the display has gone). Without
+    // a known place the stored one stays.
+    void SaveKnownPosition();
 
 public slots:
     void done(int result) override;
@@ -85,6 +89,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -119,6 +124,8 @@ private:
     // The place taken as the modal run ends, while the bar still has its
     // native window to ask.
     std::optional<QPoint> placeAtEnd_;
+    // Where the window system last said the bar stood, as it moved.
+    std::optional<QPoint> knownPlace_;
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;

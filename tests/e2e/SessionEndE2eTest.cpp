@@ -129,6 +129,41 @@ TEST_F(SessionEndE2e, TheXServerGoingSavesTooAndEndsWithStatusZero) {
     EXPECT_NE(jukebox.Stderr().find("the display has gone"), std::string::npos) << jukebox.Stderr();
 }
 
+// The MiniBar dragged somewhere else is where it comes back after the X
+// server went while it was shown.
+TEST_F(SessionEndE2e, TheXServerGoingWhileTheMiniBarShowsSavesItsPlace) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Minibar Xpos", "300");
+    jukebox.Preset("Minibar Ypos", "600");
+    const std::string win = Start(jukebox);
+    ASSERT_FALSE(win.empty());
+    ASSERT_TRUE(jukebox.PickContextMenuItem(win, 226, 150, 4));  // "MiniBar"
+    const auto bar = jukebox.WaitForWindow("^Quaverly!$");
+    ASSERT_TRUE(bar);
+    const QPoint start = SettledPlace(jukebox, *bar);
+    ASSERT_EQ(start, QPoint(300, 600));
+    // Dragged by its counter, which is no button.
+    const std::string pause =
+        " sleep " + std::to_string(static_cast<double>(e2e::Scaled(100ms).count()) / 1000.0) + " ";
+    const int sx = start.x() + 20, sy = start.y() + 15;
+    x.Run("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + pause +
+          "mousedown 1" + pause + "mousemove " + std::to_string(sx + 20) + " " +
+          std::to_string(sy - 10) + pause + "mousemove " + std::to_string(sx + 150) + " " +
+          std::to_string(sy - 200) + pause + pause + "mouseup 1");
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowGeometry(*bar).topLeft() != start; }, 5s));
+    const QPoint place = SettledPlace(jukebox, *bar);
+    std::this_thread::sleep_for(e2e::Scaled(300ms));
+    x.EndServer();
+    ASSERT_TRUE(jukebox.WaitForExit(30s)) << "still running";
+    EXPECT_EQ(jukebox.ExitCode(), 0);
+    EXPECT_EQ(jukebox.Setting("Minibar Xpos"), std::to_string(place.x()));
+    EXPECT_EQ(jukebox.Setting("Minibar Ypos"), std::to_string(place.y()));
+    EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), "100");
+}
+
 // A menu or a dialog open over the jukebox does not hold the program: each
 // is closed as by Cancel, and the jukebox ends with its whole shutdown. The
 // MiniBar ends as its close button ends it, saving its own place too.
