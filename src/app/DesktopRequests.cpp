@@ -51,9 +51,9 @@ void DesktopRequests::Run() {
     while (!pending_.empty() && window_ && WindowFree()) {
         Request request = std::move(pending_.front());
         pending_.pop_front();
-        window_->QueuePaths(request.paths);
+        window_->Core().OpenPaths(request.paths);
         if (request.raise)
-            window_->Raise();
+            window_->Core().Raise();
     }
     running_ = false;
     if (!pending_.empty() && window_)

@@ -11,6 +11,7 @@
 
 #include "app/DesktopRequests.h"
 #include "app/JukeboxDlg.h"
+#include "core/Jukebox.h"
 #include "desktop/CommandLine.h"
 #include "desktop/InstanceChannel.h"
 #include "desktop/MprisService.h"
@@ -174,7 +175,15 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
         return false;
     }
 
-    CJukeboxDlg dlg;
+    // The jukebox itself; the window and the desktop's service are views of
+    // it. The player goes last, after the shutdown has saved the settings.
+    // Should GStreamer not stop by then, the program says so and ends anyway
+    // rather than hang on in the background without a window.
+    const std::unique_ptr<core::Jukebox> jukebox = core::MakeJukebox(std::chrono::seconds(3), [] {
+        std::fputs("quaverly: the sound system did not stop in time; ending without it\n", stderr);
+        std::_Exit(0);
+    });
+    CJukeboxDlg dlg(*jukebox);
     dlg.Initialise();
     // A skin's message during the initialisation may have seen the session
     // end; the window's destructor then saves as the shutdown does.
@@ -195,7 +204,7 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
     // The desktop's media player service, when there is a session bus. Files
     // it opens wait, as handed-over ones do, while a dialog of the jukebox
     // is open.
-    desktop::MprisService mpris(dlg);
+    desktop::MprisService mpris(*jukebox);
     if (requests)
         mpris.SetOpener(
             [requests](std::vector<std::string> paths) { requests->Add(std::move(paths), false); });

@@ -37,6 +37,11 @@
 
 namespace {
 
+void SavePlace(QPoint where) {
+    settings::WritePosition(settings::kQuaverlyXpos, where.x());
+    settings::WritePosition(settings::kQuaverlyYpos, where.y());
+}
+
 QIcon ProgramIcon() {
     QIcon icon;
     QImage image = res::BuiltInBitmap(128);
@@ -47,9 +52,10 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
-CJukeboxDlg::CJukeboxDlg()
-    : layout_(std::make_shared<skin::SkinLayout>()),
-      browse_(std::make_shared<library::BrowseState>()),
+CJukeboxDlg::CJukeboxDlg(core::Jukebox& jukebox)
+    : jukebox_(jukebox),
+      layout_(std::make_shared<skin::SkinLayout>()),
+      browse_(jukebox.Browse()),
       backBuffer_(std::make_shared<Surface>()),
       screen_(std::make_shared<Surface>()) {
     setWindowTitle("Quaverly!");
@@ -60,8 +66,6 @@ CJukeboxDlg::CJukeboxDlg()
     // Every mouse move, not only those with a button held: the title strip
     // must know whether the pointer is over it when nothing is pressed.
     setMouseTracking(true);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &CJukeboxDlg::OnTimer);
 }
 
 CJukeboxDlg::~CJukeboxDlg() {
@@ -76,7 +80,7 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
         const bool shown = windowHandle()->isExposed();
         if (shown) {
             UpdateBubbleFrames();
-            NotePlace();
+            knownPlace_ = platform::WindowPlaceOnDesktop(*this);
         }
         workers_->SetWindowShown(shown);
     }
@@ -116,23 +120,6 @@ void CJukeboxDlg::Initialise() {
 }
 
 void CJukeboxDlg::OnInitDialog() {
-    // The player stands in for the hidden media player control of the window.
-    player_ = std::make_unique<CMediaPlayer2>();
-    // The player goes last, after the shutdown has saved the settings. Should
-    // GStreamer not stop by then, the program says so and ends anyway
-    // rather than hang on in the background without a window.
-    player_->SetTeardownBound(std::chrono::seconds(3), [] {
-        std::fputs("quaverly: the sound system did not stop in time; ending without it\n", stderr);
-        std::_Exit(0);
-    });
-    connect(player_.get(), &CMediaPlayer2::EndOfStream, this,
-            [this](player::EndReason reason) { playback_->SongEnded(reason); });
-    connect(player_.get(), &CMediaPlayer2::DurationChanged, this,
-            [this] { playback_->DurationChanged(); });
-    connect(player_.get(), &CMediaPlayer2::NextSongStarted, this,
-            [this] { playback_->NextSongStarted(); });
-    playback_ = std::make_unique<player::CPlayback>(*player_, playList_, *this);
-
     pressed_.reset();
     skin::SkinLayout& layout = *layout_;
     // The pictures are drawn at the scale of the screen the window opens on;
@@ -204,16 +191,27 @@ void CJukeboxDlg::OnInitDialog() {
     }
     workers_->StartWorkers(layout.bubbles, layout.recordChanger, std::move(page));
 
-    {
-        std::lock_guard lock(browse_->lock);
-        library::StartBrowsing(*browse_, skin::CardCount(layout));
-    }
-    volume_ = static_cast<int>(settings::ReadVolume());
-    layout.volumeKnob.x = skin::KnobXForVolume(layout, volume_);
-    player_->SetVolume(volume_);
-
-    timer_.start(kTimerPeriodMs);
-    playback_->SetShowElapsed(settings::ReadSwitch(settings::kElapsedState));
+    // The core starts in the stored folder with the volume on this face's
+    // slider: the knob's x is the dial.
+    core::VolumeDial dial;
+    dial.clamp = [layoutRef = layout_](int x) { return skin::ClampKnobX(*layoutRef, x); };
+    dial.volumeAt = [layoutRef = layout_](int x) { return skin::VolumeForKnobX(*layoutRef, x); };
+    dial.shareAt = [layoutRef = layout_](int x) {
+        const skin::KnobRangeValue range = skin::KnobRange(*layoutRef);
+        if (range.largest <= range.smallest)
+            return 0.0;
+        return static_cast<double>(x - range.smallest) / (range.largest - range.smallest);
+    };
+    dial.placeFor = [layoutRef = layout_](double share) {
+        const skin::KnobRangeValue range = skin::KnobRange(*layoutRef);
+        return range.smallest +
+               static_cast<int>(std::lround(share * (range.largest - range.smallest)));
+    };
+    dial.placeOf = [layoutRef = layout_](int volume) {
+        return skin::KnobXForVolume(*layoutRef, volume);
+    };
+    jukebox_.Start(skin::CardCount(layout), std::move(dial));
+    layout.volumeKnob.x = jukebox_.Now().volumeDial;
 
     {
         std::lock_guard lock(browse_->lock);
@@ -221,20 +219,24 @@ void CJukeboxDlg::OnInitDialog() {
                                 settings::ReadSwitch(settings::kUnderState));
     }
 
-    options::LoadSwitches();
     workers_->ApplyAnimationSwitch();
-    // The player's AutoStart follows the Autoplay switch from the start, so
-    // that a switch stored as off is honoured before the Options dialog is
-    // first closed.
-    player_->SetAutoStart(options::Autoplay());
 
     workers_->StartTitleScroller(
         skin::TitleScrollerParams::FromLayout(layout, skin::kMainClientSize.width()));
 
-    playback_->ShowNowPlaying("");
-    skin::DrawTrackNumber(*backBuffer_, layout, playback_->SongsLeft());
-    skin::DrawTimeText(*backBuffer_, layout, playback_->ElapsedText());
-    InvalidateRect(QRect(QPoint(0, 0), skin::kMainClientSize));
+    // From here on the window draws what the core's changes say.
+    seen_ = jukebox_.Now();
+    connect(&jukebox_, &core::Jukebox::Changed, this, &CJukeboxDlg::ShowChanges);
+    connect(&jukebox_, &core::Jukebox::Warning, this, [this](const std::string& text) {
+        platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
+        ForgetLostPress();
+    });
+    connect(&jukebox_, &core::Jukebox::RaiseAsked, this, &CJukeboxDlg::Raise);
+    connect(&jukebox_, &core::Jukebox::QuitAsked, this, &CJukeboxDlg::Quit);
+    jukebox_.ShowIdle();
+    skin::DrawTrackNumber(*backBuffer_, layout, jukebox_.SongsLeft());
+    skin::DrawTimeText(*backBuffer_, layout, jukebox_.ElapsedText());
+    skin::CopyRect(*backBuffer_, *screen_, QRect(QPoint(0, 0), skin::kMainClientSize));
 
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     int x = settings::ReadPosition(settings::kQuaverlyXpos);
@@ -245,7 +247,6 @@ void CJukeboxDlg::OnInitDialog() {
         platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
-    WatchForDesktopChanges();
     InstallToolTips();
     initialised_ = true;
 }
@@ -264,33 +265,17 @@ void CJukeboxDlg::closeEvent(QCloseEvent* event) {
 
 void CJukeboxDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    NotePlace();
-}
-
-void CJukeboxDlg::NotePlace() {
+    // Where the window system says the window stands, for a save that can
+    // no longer ask.
     if (!shutDown_ && internalWinId())
         knownPlace_ = platform::WindowPlaceOnDesktop(*this);
-}
-
-void CJukeboxDlg::SaveBrowseAndSound() {
-    {
-        std::lock_guard lock(browse_->lock);
-        library::RememberOnShutdown(*browse_);  // "SongPath", then the folder's page
-    }
-    settings::WriteSwitch(settings::kElapsedState, playback_->ShowElapsed());
-    settings::WriteVolume(volume_);
-}
-
-void CJukeboxDlg::SavePlace(QPoint where) {
-    settings::WritePosition(settings::kQuaverlyXpos, where.x());
-    settings::WritePosition(settings::kQuaverlyYpos, where.y());
 }
 
 void CJukeboxDlg::SaveWithoutWindowSystem() {
     if (shutDown_ || !initialised_)
         return;
     shutDown_ = true;
-    SaveBrowseAndSound();
+    jukebox_.SaveState();
     // A window that never came on the screen has no place of its own: the
     // stored one stays.
     if (const std::optional<QPoint> where = placeAtClose_ ? placeAtClose_ : knownPlace_)
@@ -301,13 +286,11 @@ void CJukeboxDlg::SaveWithoutWindowSystem() {
 
 void CJukeboxDlg::Shutdown() {
     shutDown_ = true;
-    timer_.stop();
     workers_->WakeForStop();
-    SaveBrowseAndSound();
+    jukebox_.SaveState();
     workers_->WaitForWorkers();
     DropBubbleFrames();
-    player_->Stop();
-    playList_.Clear();
+    jukebox_.Shutdown();
     // The normal position, as the window system says: a minimised window
     // saves where it will come back.
     SavePlace(placeAtClose_.value_or(platform::WindowPlaceOnDesktop(*this)));
@@ -366,30 +349,8 @@ void CJukeboxDlg::DropBubbleFrames() {
     bubbleFrames_.reset();
 }
 
-void CJukeboxDlg::InvalidateRect(const QRect& r) {
-    skin::CopyRect(*backBuffer_, *screen_, r);
-}
-
-void CJukeboxDlg::RedrawPage() {
-    workers_->RedrawPage();
-}
-
-void CJukeboxDlg::OnTimer() {
-    playback_->OnTimer();
-    timer_.start(kTimerPeriodMs);
-}
-
-std::string CJukeboxDlg::BrowseFolder() const {
-    std::lock_guard lock(browse_->lock);
-    return browse_->browseFolder;
-}
-
 QPoint CJukeboxDlg::DialogOffset() const {
     return {layout_->dialogOffsetX, layout_->dialogOffsetY};
-}
-
-void CJukeboxDlg::OpenEntry(const std::string& programPath) {
-    playback_->OpenEntry(programPath, BrowseFolder());
 }
 
 void CJukeboxDlg::ApplyAnimationSwitch() {
@@ -409,28 +370,4 @@ void CJukeboxDlg::CloseLikeCloseButton() {
     placeAtClose_ = platform::WindowPlaceOnDesktop(*this);
     showMinimized();
     accept();
-}
-
-void CJukeboxDlg::ShowLampAndStaticTitle(int formatCode, const std::string& titleText) {
-    skin::DrawElementFrame(*screen_, layout_->formatLamp, formatCode);
-    skin::DrawElementFrame(*backBuffer_, layout_->formatLamp, formatCode);
-    skin::DrawStaticTitle(*backBuffer_, *layout_, titleText);
-}
-
-void CJukeboxDlg::SetWindowTitle(const std::string& title) {
-    setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-}
-
-void CJukeboxDlg::HandTitleToScroller(const std::string& titleText) {
-    workers_->SetTitleText(titleText);
-    workers_->WakeTitleScroller();
-}
-
-void CJukeboxDlg::StartRecordChanger() {
-    workers_->StartRecordChanger();
-}
-
-void CJukeboxDlg::ShowWarning(const std::string& text) {
-    platform::ShowMessageBox(text, "Quaverly!", platform::Icon::Warning, platform::Buttons::Ok);
-    ForgetLostPress();
 }

@@ -1,69 +1,10 @@
-// What the desktop asks of the jukebox window: songs, playlists and folders
-// handed over by the command line or by a second start, and coming to the
-// front.
-#include <sys/stat.h>
-
+// What the desktop asks of the jukebox window, through the core: coming to
+// the front, and ending the program over whatever is open.
 #include <QApplication>
 #include <QWindow>
-#include <cctype>
 
 #include "app/JukeboxDlg.h"
-#include "library/Browse.h"
-#include "platform/DriveMap.h"
-#include "skin/CardRenderer.h"
 #include "ui/MiniBarDlg.h"
-
-namespace {
-
-bool IsFolder(const std::string& hostPath) {
-    struct stat st {};
-    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsSongFile(const std::string& hostPath, const std::string& name) {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    // The folder's playlists stay on their cards: their songs are usually
-    // the folder's own and would be queued twice.
-    std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool playlist = ending == ".m3u";
-    return library::IsMediaName(name) && !playlist;
-}
-
-}  // namespace
-
-void CJukeboxDlg::QueuePaths(const std::vector<std::string>& hostPaths) {
-    for (const std::string& host : hostPaths) {
-        const std::optional<std::string> path = drives::ToProgramPath(host);
-        if (!path)
-            continue;
-        if (!IsFolder(host)) {
-            OpenEntry(*path);
-            continue;
-        }
-        // A folder: the cards go to it, and its songs are queued in the
-        // order its cards list them.
-        std::vector<std::string> songs;
-        {
-            std::lock_guard lock(browse_->lock);
-            std::string folder = *path;
-            if (folder.empty() || folder.back() != '\\')
-                folder += '\\';
-            library::BrowseTo(*browse_, folder);
-            const std::string hostFolder = host == "/" ? std::string() : host;
-            for (int i = 0; i < browse_->entryCount; ++i) {
-                const std::string& name = browse_->browseList[static_cast<size_t>(i)];
-                if (IsSongFile(hostFolder + "/" + name, name))
-                    songs.push_back(folder + name);
-            }
-        }
-        RedrawPage();
-        for (const std::string& song : songs) OpenEntry(song);
-    }
-    CheckDesktopChange();
-}
 
 void CJukeboxDlg::Raise() {
     QWidget* front = this;
@@ -75,4 +16,35 @@ void CJukeboxDlg::Raise() {
     front->activateWindow();
     if (QWindow* window = front->windowHandle())
         window->requestActivate();
+}
+
+void CJukeboxDlg::Quit() {
+    // A menu open over the jukebox or the MiniBar is closed first, as by a
+    // click elsewhere; its own loop would otherwise go on waiting for a
+    // choice that never comes.
+    for (int guard = 0; guard < 16 && QApplication::activePopupWidget(); ++guard)
+        QApplication::activePopupWidget()->close();
+    // Dialogs opened over the jukebox (Options, the editor, About, a message)
+    // are closed next, innermost first; each returns to its caller as with
+    // Cancel. The MiniBar then ends as its close button ends it, which ends
+    // the jukebox with the full shutdown; without it, the jukebox ends as
+    // with the close command.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (CMiniBarDlg* bar = qobject_cast<CMiniBarDlg*>(modal)) {
+            bar->EndLikeCloseButton();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (CMiniBarDlg* bar = OpenMiniBar()) {
+        bar->EndLikeCloseButton();
+        return;
+    }
+    reject();
 }

@@ -1,5 +1,5 @@
-// The jukebox window's mouse, keyboard, menu and drop handling, and the
-// number displays it passes on to the MiniBar.
+// The jukebox window's mouse, keyboard, menu and drop handling: each
+// control runs the core's command.
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,25 +24,12 @@
 #include "skin/TextBoxes.h"
 #include "skin/Workers.h"
 #include "ui/AboutDlg.h"
+#include "ui/DropPaths.h"
 #include "ui/MiniBarDlg.h"
 #include "ui/OptionsDlg.h"
 #include "ui/PlaylistDlg.h"
 
 using ui::HitTarget;
-
-void CJukeboxDlg::ShowTime() {
-    const std::string& text = playback_->TimeText();
-    skin::DrawTimeText(*screen_, *layout_, text);
-    if (CMiniBarDlg* mini = OpenMiniBar())
-        mini->ShowMiniTime(text);
-}
-
-void CJukeboxDlg::ShowTrackNumber(int n) {
-    skin::DrawTrackNumber(*screen_, *layout_, n);
-    skin::DrawTrackNumber(*backBuffer_, *layout_, n);
-    if (CMiniBarDlg* mini = OpenMiniBar())
-        mini->ShowMiniTrackNumber(n);
-}
 
 void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
     if (QueueFolderClick(event))
@@ -64,19 +51,18 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
     switch (hit.target) {
         case HitTarget::LeftArrow:
             press(true);
-            PageBy(false, ctrl);
+            jukebox_.PageBy(false, ctrl);
             break;
         case HitTarget::RightArrow:
             press(true);
-            PageBy(true, ctrl);
+            jukebox_.PageBy(true, ctrl);
             break;
         case HitTarget::VolumeTrack:
             volumeDrag_ = true;
-            SetVolumeFromKnobX(p.x());
+            jukebox_.SetVolumeDial(p.x());
             break;
         case HitTarget::TimeBox:
-            playback_->SetShowElapsed(!playback_->ShowElapsed());
-            ShowTime();
+            jukebox_.ToggleTimeDisplay();
             break;
         case HitTarget::CloseButton:
             press(false);
@@ -88,23 +74,23 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
             break;
         case HitTarget::PreviousButton:
             press(true);
-            playback_->PreviousAction(true);
+            jukebox_.Previous(true);
             break;
         case HitTarget::PlayButton:
             press(true);
-            playback_->PlayAction(true);
+            jukebox_.Play(true);
             break;
         case HitTarget::PauseButton:
             press(true);
-            playback_->PauseAction();
+            jukebox_.Pause();
             break;
         case HitTarget::StopButton:
             press(true);
-            playback_->StopAction();
+            jukebox_.Stop();
             break;
         case HitTarget::NextButton:
             press(true);
-            playback_->NextAction(true);
+            jukebox_.Next(true);
             break;
         case HitTarget::HelpButton:
             press(true);
@@ -112,18 +98,20 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
             break;
         case HitTarget::OptionsButton:
             pressed_ = hit;
-            ShowOptions();
+            RunMenuCommand(res::ID_OPTIONS);
             break;
         case HitTarget::UpButton:
             press(true);
-            GoUpAndRedraw();
+            jukebox_.GoUp();
             break;
         case HitTarget::Card:
             press(true);
-            CardClick(hit.card);
+            jukebox_.ClickCard(hit.card);
             break;
         case HitTarget::Nothing:
-            StartWindowDrag(event);
+            // With a window manager the system moves the window; without
+            // one it follows the pointer by hand until the button is released.
+            windowDrag_.Start(*this, event->globalPosition());
             break;
     }
     ForgetLostPress();
@@ -147,7 +135,7 @@ void CJukeboxDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
         for (const skin::SkinElement* e : {&layout_->minimiseButton, &layout_->closeButton})
-            InvalidateRect(QRect(e->x, e->y, e->width, e->height));
+            skin::CopyRect(*backBuffer_, *screen_, QRect(e->x, e->y, e->width, e->height));
     }
     QDialog::changeEvent(event);
 }
@@ -171,7 +159,7 @@ void CJukeboxDlg::mouseMoveEvent(QMouseEvent* event) {
     if (windowDrag_.ByHand()) {
         windowDrag_.Follow(*this, event->globalPosition());
     } else if (volumeDrag_) {
-        SetVolumeFromKnobX(p.x());
+        jukebox_.SetVolumeDial(p.x());
     } else {
         HoverAt(p);
     }
@@ -196,12 +184,6 @@ void CJukeboxDlg::leaveEvent(QEvent* event) {
     if (workers_)
         workers_->SetTitleHover(false);
     QDialog::leaveEvent(event);
-}
-
-void CJukeboxDlg::StartWindowDrag(QMouseEvent* event) {
-    // With a window manager the system moves the window; without one it
-    // follows the pointer by hand until the button is released.
-    windowDrag_.Start(*this, event->globalPosition());
 }
 
 void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {
@@ -255,86 +237,6 @@ void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {
     skin::DrawElement(*screen_, *e, state);
 }
 
-void CJukeboxDlg::PageBy(bool forward, bool ctrl) {
-    {
-        std::lock_guard lock(browse_->lock);
-        int pageSize = skin::CardCount(*layout_);
-        browse_->pageOffset =
-            forward ? ui::PageForward(browse_->pageOffset, ctrl, pageSize, browse_->entryCount)
-                    : ui::PageBack(browse_->pageOffset, ctrl, pageSize);
-    }
-    RedrawPage();
-}
-
-void CJukeboxDlg::CardClick(int card) {
-    std::string entry, folder;
-    {
-        std::lock_guard lock(browse_->lock);
-        int i = browse_->pageOffset + card;
-        if (i >= browse_->entryCount)
-            return;  // a blank card
-        entry = browse_->browseList[i];
-        folder = browse_->browseFolder;
-    }
-    if (library::DecideEntry(folder, entry) == library::EntryAction::Enter)
-        EnterEntryAndRedraw(entry);
-    else
-        playback_->OpenEntry(entry, folder);
-}
-
-void CJukeboxDlg::EnterEntryAndRedraw(const std::string& text) {
-    {
-        std::lock_guard lock(browse_->lock);
-        library::EnterEntry(*browse_, text);
-    }
-    RedrawPage();
-}
-
-void CJukeboxDlg::GoUpAndRedraw() {
-    {
-        std::lock_guard lock(browse_->lock);
-        library::GoUp(*browse_);
-    }
-    RedrawPage();
-}
-
-void CJukeboxDlg::SetVolumeFromKnobX(int x) {
-    skin::SkinLayout& l = *layout_;
-    l.volumeKnob.x = skin::ClampKnobX(l, x);
-    skin::DrawVolumeSlider(*screen_, l);
-    skin::DrawVolumeSlider(*backBuffer_, l);
-    volume_ = skin::VolumeForKnobX(l, l.volumeKnob.x);
-    player_->SetVolume(volume_);
-}
-
-void CJukeboxDlg::LetterJump(char c) {
-    {
-        std::lock_guard lock(browse_->lock);
-        browse_->pageOffset = ui::LetterJumpOffset(browse_->browseList, browse_->entryCount, c,
-                                                   skin::CardCount(*layout_));
-    }
-    RedrawPage();
-}
-
-void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            accept();
-            return;
-        case Qt::Key_Escape:
-            reject();
-            return;
-        default:
-            break;
-    }
-    if (ShortcutKey(event))
-        return;
-    if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier))
-        LetterJump(*c);
-    QDialog::keyPressEvent(event);
-}
-
 void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
     keyRepeats_.Released(*event);
     QDialog::keyReleaseEvent(event);
@@ -350,39 +252,30 @@ void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 void CJukeboxDlg::RunMenuCommand(int command) {
     switch (command) {
-        case res::ID_ABOUT:
-            ShowAbout();
+        case res::ID_ABOUT: {
+            ui::CAboutDlg dlg(*this);
+            dlg.exec();
             break;
-        case res::ID_OPTIONS:
-            ShowOptions();
+        }
+        case res::ID_OPTIONS: {
+            {
+                ui::COptionsDlg dlg(*this);
+                dlg.exec();
+            }
+            workers_->ApplyAnimationSwitch();
             break;
-        case res::ID_EDIT_PLAYLIST:
-            ShowPlaylistEditor();
+        }
+        case res::ID_EDIT_PLAYLIST: {
+            ui::CPlaylistDlg dlg(*this);
+            dlg.exec();
             break;
+        }
         case res::ID_MINIBAR:
             ui::ToggleMiniBar(*this);
             break;
         default:
             break;
     }
-}
-
-void CJukeboxDlg::ShowOptions() {
-    {
-        ui::COptionsDlg dlg(*this);
-        dlg.exec();
-    }
-    workers_->ApplyAnimationSwitch();
-}
-
-void CJukeboxDlg::ShowPlaylistEditor() {
-    ui::CPlaylistDlg dlg(*this);
-    dlg.exec();
-}
-
-void CJukeboxDlg::ShowAbout() {
-    ui::CAboutDlg dlg(*this);
-    dlg.exec();
 }
 
 void CJukeboxDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -392,12 +285,6 @@ void CJukeboxDlg::dragEnterEvent(QDragEnterEvent* event) {
 
 void CJukeboxDlg::dropEvent(QDropEvent* event) {
     // Each local file or folder, in the order the file manager gives them.
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        QByteArray host = QFile::encodeName(url.toLocalFile());
-        if (auto path = drives::ToProgramPath(host.toStdString()))
-            OpenEntry(*path);
-    }
+    jukebox_.OpenPaths(ui::LocalPathsOf(*event->mimeData()));
     event->acceptProposedAction();
 }

@@ -1,8 +1,8 @@
-// Ways to work the jukebox besides the controls of its face: transport and
-// paging keys, the mouse wheel over the cards and the volume slider, and a
-// whole folder queued with a middle click (or Shift and a left click) on its
-// card. None of them changes what the face's own controls do.
-#include <sys/stat.h>
+// The keys of the jukebox (Enter and Escape end it; the transport, the
+// paging keys and the letter jump), the mouse wheel over the cards and the
+// volume slider, and a whole folder queued with a middle click (or Shift and
+// a left click) on its card. None of them changes what the face's own
+// controls do.
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "app/JukeboxDlg.h"
-#include "library/Browse.h"
 #include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
 #include "skin/TextBoxes.h"
 
 using ui::HitTarget;
@@ -23,54 +23,47 @@ namespace {
 constexpr int kWheelStepsAcrossKnob = 10;
 
 bool IsFolderOnDisk(const std::string& programPath) {
-    auto host = drives::ToHostPath(programPath);
-    struct stat info {};
-    return host && ::stat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsRegularFile(const std::string& programPath) {
-    auto host = drives::ToHostPath(programPath);
-    struct stat info {};
-    return host && ::stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool EndsWithM3u(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    });
-    return end == ".m3u";
+    const std::optional<std::string> host = drives::ToHostPath(programPath);
+    return host && platform::KindOf(*host) == platform::FileKind::Folder;
 }
 
 }  // namespace
 
-bool CJukeboxDlg::ShortcutKey(QKeyEvent* event) {
+void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
         case Qt::Key_Left:
         case Qt::Key_PageUp:
-            PageBy(false, ctrl);
-            return true;
+            jukebox_.PageBy(false, ctrl);
+            return;
         case Qt::Key_Right:
         case Qt::Key_PageDown:
-            PageBy(true, ctrl);
-            return true;
+            jukebox_.PageBy(true, ctrl);
+            return;
         case Qt::Key_Backspace:
-            GoUpAndRedraw();
-            return true;
+            jukebox_.GoUp();
+            return;
         default:
             break;
     }
     const ui::TransportKey key = ui::TransportKeyFor(event->key());
-    if (key == ui::TransportKey::None)
-        return false;
-    // A held key repeats: the paging keys above page on, but a toggle that
-    // repeated would flicker between playing and paused.
-    if (!keyRepeats_.IsRepeat(*event))
-        ui::RunTransportKey(*this, key, true);
-    return true;
+    if (key != ui::TransportKey::None) {
+        // A held key repeats: the paging keys above page on, but a toggle
+        // that repeated would flicker between playing and paused.
+        if (!keyRepeats_.IsRepeat(*event))
+            ui::RunTransportKey(jukebox_, key, true);
+        return;
+    }
+    if (auto c = ui::LetterForKey(event->key(), event->modifiers() & Qt::KeypadModifier))
+        jukebox_.JumpToLetter(*c);
+    QDialog::keyPressEvent(event);
 }
 
 void CJukeboxDlg::wheelEvent(QWheelEvent* event) {
@@ -95,12 +88,12 @@ void CJukeboxDlg::wheelEvent(QWheelEvent* event) {
     if (slider) {
         const skin::KnobRangeValue range = skin::KnobRange(*layout_);
         const int step = std::max(1, (range.largest - range.smallest) / kWheelStepsAcrossKnob);
-        SetVolumeFromKnobX(layout_->volumeKnob.x + notches * step);
+        jukebox_.SetVolumeDial(layout_->volumeKnob.x + notches * step);
         return;
     }
     // Away from the user pages back, as on a list; Ctrl moves by one card.
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    for (int i = 0; i < std::abs(notches); ++i) PageBy(notches < 0, ctrl);
+    for (int i = 0; i < std::abs(notches); ++i) jukebox_.PageBy(notches < 0, ctrl);
 }
 
 bool CJukeboxDlg::QueueFolderClick(QMouseEvent* event) {
@@ -131,24 +124,6 @@ bool CJukeboxDlg::QueueFolderClick(QMouseEvent* event) {
         return false;
     DrawPressed(hit, 1);
     pressed_ = hit;
-    QueueFolderSongs(place + '\\');
+    jukebox_.QueueFolder(place + '\\', false);
     return true;
-}
-
-void CJukeboxDlg::QueueFolderSongs(const std::string& folder) {
-    // The songs in the order the cards list them; subfolders are left out,
-    // and playlists are not opened.
-    library::BrowseState listing;
-    int count = 0;
-    {
-        std::lock_guard lock(listing.lock);
-        count = library::ListFolder(listing, folder);
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::string& name = listing.browseList[i];
-        const std::string path = folder + name;
-        if (EndsWithM3u(name) || !IsRegularFile(path))
-            continue;
-        playback_->OpenEntry(path, BrowseFolder());
-    }
 }

@@ -29,7 +29,7 @@ void CJukeboxDlg::InstallToolTips() {
         const skin::SkinLayout& l = *layout_;
         QString text;
         QRect area;
-        const std::string playing = PlayingName();
+        const std::string playing = jukebox_.Now().fileName;
         const ui::Hit hit = ui::HitTest(l, p.x(), p.y());
         const QRect timeBox = skin::TimeBoxRect(l);
         const QRect trackBox = skin::TrackNumberBoxRect(l);
@@ -42,7 +42,7 @@ void CJukeboxDlg::InstallToolTips() {
                 area = skin::CardRect(l, hit.card);
             }
         } else if (hit.target == ui::HitTarget::TimeBox) {
-            const QString which = playback_->ShowElapsed() ? "Time played" : "Time left";
+            const QString which = jukebox_.ShowElapsed() ? "Time played" : "Time left";
             text = playing.empty() ? which : FromBytes(playing) + "\n" + which;
             area = timeBox;
         } else if (hit.target == ui::HitTarget::Nothing && !playing.empty()) {

@@ -20,7 +20,7 @@ QString FromBytes(const std::string& text) {
 }
 
 // Whether two snapshots would give the same Metadata.
-bool SameSong(const NowPlaying& a, const NowPlaying& b) {
+bool SameSong(const core::NowPlaying& a, const core::NowPlaying& b) {
     if (!a.active && !b.active)
         return true;
     return a.active == b.active && a.trackId == b.trackId && a.hostPath == b.hostPath &&
@@ -28,13 +28,13 @@ bool SameSong(const NowPlaying& a, const NowPlaying& b) {
            a.album == b.album && a.lengthUs == b.lengthUs;
 }
 
-QString StatusOf(const NowPlaying& now) {
+QString StatusOf(const core::NowPlaying& now) {
     if (!now.active)
         return QStringLiteral("Stopped");
     return now.paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
 }
 
-QVariantMap MetadataOf(const NowPlaying& now) {
+QVariantMap MetadataOf(const core::NowPlaying& now) {
     QVariantMap map;
     if (!now.active)
         return map;
@@ -55,13 +55,13 @@ QVariantMap MetadataOf(const NowPlaying& now) {
 
 }  // namespace
 
-MprisService::MprisService(DesktopHost& host, QObject* parent) : QObject(parent), host_(host) {
+MprisService::MprisService(core::Commands& jukebox, QObject* parent)
+    : QObject(parent), jukebox_(jukebox) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
 }
 
 MprisService::~MprisService() {
-    host_.SetChangeListener(nullptr);
     if (!registered_)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -84,19 +84,19 @@ bool MprisService::Start() {
         }
     }
     registered_ = true;
-    current_ = host_.Current();
+    current_ = jukebox_.Now();
     status_ = StatusOf(current_);
-    volume_ = host_.Volume();
-    host_.SetChangeListener([this] { OnHostChanged(); });
+    volume_ = current_.volumeShare;
+    connect(&jukebox_, &core::Commands::Changed, this, &MprisService::OnChanged);
     return true;
 }
 
 QString MprisService::PlaybackStatus() const {
-    return StatusOf(host_.Current());
+    return StatusOf(jukebox_.Now());
 }
 
 QVariantMap MprisService::Metadata() const {
-    return MetadataOf(host_.Current());
+    return MetadataOf(jukebox_.Now());
 }
 
 QStringList MprisService::SupportedMimeTypes() {
@@ -112,15 +112,25 @@ void MprisService::Open(std::vector<std::string> hostPaths) {
     if (opener_)
         opener_(std::move(hostPaths));
     else
-        host_.QueuePaths(hostPaths);
+        jukebox_.OpenPaths(hostPaths);
 }
 
 void MprisService::Later(std::function<void()> fn) {
     QTimer::singleShot(0, this, std::move(fn));
 }
 
-void MprisService::OnHostChanged() {
-    const NowPlaying now = host_.Current();
+void MprisService::OnChanged() {
+    if (announcing_)
+        return;
+    announcing_ = true;
+    QTimer::singleShot(0, this, [this] {
+        announcing_ = false;
+        Announce();
+    });
+}
+
+void MprisService::Announce() {
+    const core::NowPlaying& now = jukebox_.Now();
     QVariantMap changed;
     const QString status = StatusOf(now);
     if (status != status_) {
@@ -130,7 +140,7 @@ void MprisService::OnHostChanged() {
     if (!SameSong(now, current_))
         changed.insert("Metadata", MetadataOf(now));
     current_ = now;
-    const double volume = host_.Volume();
+    const double volume = now.volumeShare;
     if (volume != volume_) {
         volume_ = volume;
         changed.insert("Volume", volume);
@@ -150,12 +160,12 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 void MprisRootAdaptor::Raise() {
-    service_->Later([s = service_] { s->Host().Raise(); });
+    service_->Later([s = service_] { s->Core().Raise(); });
 }
 
 void MprisRootAdaptor::Quit() {
     // The answer goes out first: the program ends once the call is done.
-    service_->Later([s = service_] { s->Host().Quit(); });
+    service_->Later([s = service_] { s->Core().Quit(); });
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
@@ -167,14 +177,14 @@ void MprisPlayerAdaptor::SetVolume(double volume) {
         volume = 0.0;
     if (volume > 1.0)
         volume = 1.0;
-    service_->Host().SetVolume(volume);
+    service_->Core().SetVolumeShare(volume);
 }
 
 void MprisPlayerAdaptor::Pause() {
     // The pause button resumes a paused song; a desktop's pause never does.
     if (service_->PlaybackStatus() == QLatin1String("Paused"))
         return;
-    service_->Host().Pause();
+    service_->Core().Pause();
 }
 
 void MprisPlayerAdaptor::OpenUri(const QString& uri) {

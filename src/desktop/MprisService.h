@@ -2,11 +2,11 @@
 // MprisService: the jukebox as a media player of the desktop, on the session
 // bus under org.mpris.MediaPlayer2.quaverly at /org/mpris/MediaPlayer2. Two
 // adaptors carry the two interfaces (the player as an application, and its
-// transport); both only ask DesktopHost, never the window.
+// transport); both only ask the jukebox core, never the window.
 //
 // Everything here runs on the user-interface thread: Qt delivers the bus's
 // calls there, and the host calls the change listener there. After each
-// change the service compares what it last announced with what the host
+// change the service compares what it last announced with what the core
 // says now and sends one PropertiesChanged per interface for what differs.
 
 #include <QDBusAbstractAdaptor>
@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "desktop/DesktopHost.h"
+#include "core/Commands.h"
 
 namespace desktop {
 
@@ -28,11 +28,11 @@ public:
     static constexpr const char* kServiceName = "org.mpris.MediaPlayer2.quaverly";
     static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
 
-    explicit MprisService(DesktopHost& host, QObject* parent = nullptr);
+    explicit MprisService(core::Commands& jukebox, QObject* parent = nullptr);
     ~MprisService() override;
 
     // Offers the service on the session bus and starts listening to the
-    // host. Returns false, quietly, when there is no session bus; the
+    // core. Returns false, quietly, when there is no session bus; the
     // jukebox then simply has no desktop player. A second copy of the
     // program that finds the name taken uses the name with ".instance"
     // and its process id, as desktop players do.
@@ -40,9 +40,9 @@ public:
     bool Registered() const { return registered_; }
     const QString& ServiceName() const { return serviceName_; }
 
-    DesktopHost& Host() { return host_; }
+    core::Commands& Core() { return jukebox_; }
     // What OpenUri does with the host paths it is given; the host's
-    // QueuePaths unless the program hands them to a queue of its own.
+    // OpenPaths unless the program hands them to a queue of its own.
     using Opener = std::function<void(std::vector<std::string> hostPaths)>;
     void SetOpener(Opener opener) { opener_ = std::move(opener); }
     void Open(std::vector<std::string> hostPaths);
@@ -58,16 +58,20 @@ public:
     void Later(std::function<void()> fn);
 
 private:
-    void OnHostChanged();
+    // A change of the core is looked at once the event that made it has
+    // been handled: one announcement for what a command changed in all.
+    void OnChanged();
+    void Announce();
     void EmitChanged(const QString& interfaceName, const QVariantMap& changed);
 
-    DesktopHost& host_;
+    core::Commands& jukebox_;
     Opener opener_;
     bool registered_ = false;
     QString serviceName_;
     // What PropertiesChanged last announced.
     QString status_;
-    NowPlaying current_;
+    core::NowPlaying current_;
+    bool announcing_ = false;
     double volume_ = -1.0;
 };
 
@@ -129,19 +133,19 @@ public:
     double Rate() const { return 1.0; }
     void SetRate(double) {}  // the jukebox plays at one speed only
     QVariantMap Metadata() const { return service_->Metadata(); }
-    double Volume() const { return service_->Host().Volume(); }
+    double Volume() const { return service_->Core().Now().volumeShare; }
     void SetVolume(double volume);
-    qlonglong Position() const { return service_->Host().PositionUs(); }
+    qlonglong Position() const { return service_->Core().PositionUs(); }
     bool CanSeek() const { return false; }
     bool CanControl() const { return true; }
 
 public slots:
-    void Next() { service_->Host().Next(); }
-    void Previous() { service_->Host().Previous(); }
+    void Next() { service_->Core().Next(); }
+    void Previous() { service_->Core().Previous(); }
     void Pause();
-    void PlayPause() { service_->Host().PlayPause(); }
-    void Stop() { service_->Host().Stop(); }
-    void Play() { service_->Host().Play(); }
+    void PlayPause() { service_->Core().PlayPause(); }
+    void Stop() { service_->Core().Stop(); }
+    void Play() { service_->Core().Play(); }
     // Songs cannot be sought in: both do nothing, as CanSeek says.
     void Seek(qlonglong) {}
     void SetPosition(const QDBusObjectPath&, qlonglong) {}

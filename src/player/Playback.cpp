@@ -79,6 +79,7 @@ void CPlayback::ReadDuration() {
 }
 
 void CPlayback::StartSong(const std::string& path, HandOver how) {
+    currentPath_ = path;
     ShowNowPlaying(path);
     switch (how) {
         case HandOver::Forced:

@@ -100,6 +100,9 @@ public:
     const std::string& TitleText() const { return titleText_; }
     const std::string& WindowTitle() const { return windowTitle_; }
     const std::string& LastOpenedPath() const { return lastOpenedPath_; }
+    // The song last made current (by a hand-over or without a gap); it
+    // stays while the jukebox is idle, when SongActive is false.
+    const std::string& CurrentPath() const { return currentPath_; }
 
 private:
     // How a song reaches the player when it becomes the current one.
@@ -137,6 +140,7 @@ private:
     std::string titleText_;
     std::string windowTitle_;
     std::string lastOpenedPath_;
+    std::string currentPath_;
     // Unplayable songs reported one after another since the last song that
     // played, or since the user last started one.
     int consecutiveFailures_ = 0;

@@ -16,13 +16,6 @@ bool InsideTimeBox(const skin::SkinLayout& l, int px, int py) {
     return InsideElement(l.timeBoxX, l.timeBoxY, l.timeBoxW, l.timeBoxH, px, py);
 }
 
-signed char ToLowerSigned(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z')
-        u = static_cast<unsigned char>(u - 'A' + 'a');
-    return static_cast<signed char>(u);
-}
-
 }  // namespace
 
 bool InsideElement(int x, int y, int width, int height, int px, int py) {
@@ -67,43 +60,12 @@ Hit HitTest(const skin::SkinLayout& l, int px, int py) {
     return {};
 }
 
-int PageBack(int pageOffset, bool ctrl, int pageSize) {
-    int step = ctrl ? 1 : pageSize;
-    int offset = pageOffset - step;
-    return offset < 0 ? 0 : offset;
-}
-
-int PageForward(int pageOffset, bool ctrl, int pageSize, int entryCount) {
-    int step = ctrl ? 1 : pageSize;
-    int offset = pageOffset + step;
-    if (offset + pageSize > entryCount)
-        offset = entryCount - pageSize;
-    return offset < 0 ? 0 : offset;
-}
-
 std::optional<char> LetterForKey(int qtKey, bool keypad) {
     if (keypad)
         return std::nullopt;
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<char>('a' + (qtKey - Qt::Key_A));
     return std::nullopt;
-}
-
-int LetterJumpOffset(const std::vector<std::string>& list, int entryCount, char c, int pageSize) {
-    signed char target = ToLowerSigned(c);
-    int i = 0;
-    for (; i < entryCount && i < static_cast<int>(list.size()); ++i) {
-        const std::string& name = list[i];
-        signed char first = name.empty() ? 0 : ToLowerSigned(name[0]);
-        if (first >= target)
-            break;
-    }
-    if (i >= static_cast<int>(list.size()))
-        i = entryCount;
-    int offset = i;
-    if (offset + pageSize > entryCount)
-        offset = entryCount - pageSize;
-    return offset < 0 ? 0 : offset;
 }
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/Commands.h"
 #include "platform/DriveMap.h"
 #include "platform/PixelScale.h"
 #include "platform/WindowPlacement.h"
@@ -24,6 +25,7 @@
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
+#include "ui/DropPaths.h"
 #include "ui/JukeboxHost.h"
 #include "ui/TransportKeys.h"
 
@@ -85,6 +87,9 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
         setMask(MiniBarShape());
     ApplyStoredPosition();
     PaintFace();
+    // The bar shows the jukebox's counter and time as they change.
+    seen_ = host_.Core().Now();
+    connect(&host_.Core(), &core::Commands::Changed, this, &CMiniBarDlg::ShowChanges);
     host_.SetOpenMiniBar(this);
     setAcceptDrops(true);
 }
@@ -172,8 +177,17 @@ void CMiniBarDlg::SavePosition() {
 
 void CMiniBarDlg::PaintFace() {
     skin::DrawBitmapAt(screen_, &bitmaps_[SlotOf(kFaceBitmap)], 0, 0);
-    ShowMiniTrackNumber(host_.SongsLeft());
-    ShowMiniTime(host_.ShowElapsed() ? host_.ElapsedText() : host_.RemainingText());
+    const core::Commands& jukebox = host_.Core();
+    ShowMiniTrackNumber(jukebox.SongsLeft());
+    ShowMiniTime(jukebox.ShowElapsed() ? jukebox.ElapsedText() : jukebox.RemainingText());
+}
+
+void CMiniBarDlg::ShowChanges(const core::NowPlaying& now) {
+    if (now.counter != seen_.counter)
+        ShowMiniTrackNumber(now.counter);
+    if (now.timeText != seen_.timeText)
+        ShowMiniTime(now.timeText);
+    seen_ = now;
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -204,19 +218,19 @@ std::optional<CMiniBarDlg::Element> CMiniBarDlg::HitTest(QPoint p) const {
 void CMiniBarDlg::RunElement(Element e) {
     switch (e) {
         case Element::Previous:
-            host_.PreviousAction(false);
+            host_.Core().Previous(false);
             break;
         case Element::Play:
-            host_.PlayAction(false);
+            host_.Core().Play(false);
             break;
         case Element::Pause:
-            host_.PauseAction();
+            host_.Core().Pause();
             break;
         case Element::Stop:
-            host_.StopAction();
+            host_.Core().Stop();
             break;
         case Element::Next:
-            host_.NextAction(false);
+            host_.Core().Next(false);
             break;
         case Element::Restore:
             EndLikeRestoreButton();
@@ -263,8 +277,7 @@ void CMiniBarDlg::mousePressEvent(QMouseEvent* event) {
     }
     if (InsideTimeBox(p)) {
         pressed_.reset();
-        host_.SetShowElapsed(!host_.ShowElapsed());
-        host_.ShowTime();
+        host_.Core().ToggleTimeDisplay();
         return;
     }
     // Any other spot drags the whole bar.
@@ -315,7 +328,7 @@ bool CMiniBarDlg::RunKey(int qtKey) {
     const ui::TransportKey key = ui::TransportKeyFor(qtKey);
     if (key == ui::TransportKey::None)
         return false;
-    ui::RunTransportKey(host_, key, false);
+    ui::RunTransportKey(host_.Core(), key, false);
     return true;
 }
 
@@ -342,14 +355,8 @@ void CMiniBarDlg::dropEvent(QDropEvent* event) {
     if (!event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
-    // In the order the file manager gives them; files outside every drive
-    // have no name the program could use and are left out.
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        if (auto path = drives::ToProgramPath(url.toLocalFile().toStdString()))
-            host_.OpenEntry(*path);
-    }
+    // In the order the file manager gives them, as dropped on the jukebox.
+    host_.Core().OpenPaths(ui::LocalPathsOf(*event->mimeData()));
 }
 
 namespace ui {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "core/NowPlaying.h"
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
@@ -53,6 +54,8 @@ public:
     // Stores the bar's place and clears its host's OpenMiniBar().
     ~CMiniBarDlg() override;
 
+    // Draws what changed of the counter and the time.
+    void ShowChanges(const core::NowPlaying& now);
     // Draw into the boxes at once: the text given, and "%d" of n or three
     // spaces when n is 0; "Arial Bold" 11 points in RGB(180, 255, 240) on black.
     void ShowMiniTime(const std::string& text);
@@ -124,6 +127,7 @@ private:
     // The place taken as the modal run ends, while the bar still has its
     // native window to ask.
     std::optional<QPoint> placeAtEnd_;
+    core::NowPlaying seen_;  // what the counter and the time box show
     // Where the window system last said the bar stood, as it moved.
     std::optional<QPoint> knownPlace_;
     // The outline in device pixels, when the window system takes it so;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/Commands.h"
 #include "platform/Program.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
@@ -183,8 +184,7 @@ void COptionsDlg::OnOK() {
     settings::Write(settings::kSkin, skinName_);
     options::SaveSwitches(values);
 
-    host_.SetAutoStart(options::Autoplay());
-    host_.SwitchesChanged();
+    host_.Core().SwitchesChanged();
     EndDialog(platform::IDOK);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/Commands.h"
 #include "platform/DialogColours.h"
 #include "platform/DriveMap.h"
 #include "platform/MessageBox.h"
@@ -158,7 +159,7 @@ CPlaylistDlg::CPlaylistDlg(JukeboxHost& host)
     setWindowTitle(QStringLiteral("Edit Playlist"));
     MoveByDialogOffset(*this, host_);
 
-    const CPlayList& playList = host_.PlayList();
+    const CPlayList& playList = host_.Core().PlayList();
     working_.reserve(static_cast<size_t>(playList.Count()));
     for (int i = 0; i < playList.Count(); ++i) working_.push_back(playList.PathAt(i));
     FillList();
@@ -265,7 +266,7 @@ CPlaylistDlg::SaveTarget CPlaylistDlg::ChooseSaveTarget(const std::string& typed
 }
 
 void CPlaylistDlg::Save() {
-    const std::string defaultName = DefaultSaveName(host_.LastOpenedPath());
+    const std::string defaultName = DefaultSaveName(host_.Core().LastOpenedPath());
 
     SavePlaylistDialog dialog(this);
     platform::ApplyDialogColours(dialog);
@@ -275,7 +276,7 @@ void CPlaylistDlg::Save() {
     // folder being browsed.
     std::string folder = FolderOf(defaultName);
     if (folder.empty())
-        folder = host_.BrowseFolder();
+        folder = host_.Core().BrowseFolder();
     if (const auto hostFolder = drives::ToHostPath(folder); hostFolder && !folder.empty())
         dialog.setDirectory(QString::fromStdString(*hostFolder));
     if (!defaultName.empty())
@@ -322,7 +323,7 @@ bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
 void CPlaylistDlg::ApplyAndClose() {
     // The sequencing owns the counter and the cursor, and keeps them true
     // to the edited list.
-    host_.ReplaceQueue(working_);
+    host_.Core().ReplaceQueue(working_);
     EndDialog(platform::IDOK);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "ui/JukeboxHost.h"
+#include "core/Commands.h"
 
 namespace ui {
 
@@ -38,22 +38,22 @@ TransportKey TransportKeyFor(int qtKey) {
     }
 }
 
-void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger) {
+void RunTransportKey(core::Commands& jukebox, TransportKey key, bool withRecordChanger) {
     switch (key) {
         case TransportKey::PlayPause:
-            host.PlayPauseAction(withRecordChanger);
+            jukebox.PlayPause(withRecordChanger);
             break;
         case TransportKey::Pause:
-            host.PauseAction();
+            jukebox.Pause();
             break;
         case TransportKey::Stop:
-            host.StopAction();
+            jukebox.Stop();
             break;
         case TransportKey::Next:
-            host.NextAction(withRecordChanger);
+            jukebox.Next(withRecordChanger);
             break;
         case TransportKey::Previous:
-            host.PreviousAction(withRecordChanger);
+            jukebox.Previous(withRecordChanger);
             break;
         case TransportKey::None:
             break;

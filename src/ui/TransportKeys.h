@@ -10,9 +10,11 @@
 
 class QKeyEvent;
 
-namespace ui {
+namespace core {
+class Commands;
+}
 
-class JukeboxHost;
+namespace ui {
 
 enum class TransportKey { None, PlayPause, Pause, Stop, Next, Previous };
 
@@ -20,7 +22,7 @@ TransportKey TransportKeyFor(int qtKey);
 
 // Runs the button's action. withRecordChanger as for the window's buttons:
 // true in the jukebox, false in the MiniBar.
-void RunTransportKey(JukeboxHost& host, TransportKey key, bool withRecordChanger);
+void RunTransportKey(core::Commands& jukebox, TransportKey key, bool withRecordChanger);
 
 // Tells a held key's repeats from new presses. The toolkit marks most
 // repeats, but may miss one when the server's release of the repeat pair

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/JukeboxDlg.h"
+#include "core/Jukebox.h"
 #include "desktop/MprisService.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
@@ -27,14 +28,35 @@ protected:
         drives::ReloadDriveMap();
         settings::Write(settings::kInform, "3");
         settings::Write(settings::kAnimationState, "false");
-        dlg = std::make_unique<CJukeboxDlg>();
+        jukebox = core::MakeJukebox(std::chrono::seconds(10), [] {});
+        dlg = std::make_unique<CJukeboxDlg>(*jukebox);
         dlg->Initialise();
-        dlg->SetChangeListener([this] { ++changes; });
+        // What the desktop sees: the song, its state and the volume.
+        seen = Desktop(jukebox->Now());
+        QObject::connect(jukebox.get(), &core::Jukebox::Changed, [this](const core::NowPlaying& n) {
+            const core::NowPlaying view = Desktop(n);
+            if (!(view == seen))
+                ++changes;
+            seen = view;
+        });
     }
     void TearDown() override {
-        dlg->SetChangeListener(nullptr);
         dlg->done(0);
         dlg.reset();
+        jukebox.reset();
+    }
+    // The desktop's part of what the jukebox says.
+    static core::NowPlaying Desktop(const core::NowPlaying& n) {
+        core::NowPlaying view;
+        view.active = n.active;
+        view.paused = n.paused;
+        view.trackId = n.trackId;
+        view.hostPath = n.hostPath;
+        view.displayName = n.displayName;
+        view.title = n.title;
+        view.lengthUs = n.lengthUs;
+        view.volumeShare = n.volumeShare;
+        return view;
     }
     std::string Song(const std::string& name, int seconds = 20) {
         EXPECT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(name) + "' synth " +
@@ -44,13 +66,16 @@ protected:
     }
     std::vector<std::string> Queue() {
         std::vector<std::string> out;
-        for (int i = 0; i < dlg->PlayList().Count(); ++i) out.push_back(dlg->PlayList().PathAt(i));
+        for (int i = 0; i < jukebox->PlayList().Count(); ++i)
+            out.push_back(jukebox->PlayList().PathAt(i));
         return out;
     }
 
     testsupport::ScopedConfigHome home;
     testsupport::TempDir music;
+    std::unique_ptr<core::Jukebox> jukebox;
     std::unique_ptr<CJukeboxDlg> dlg;
+    core::NowPlaying seen;
     int changes = 0;
 };
 
@@ -64,10 +89,10 @@ TEST_F(JukeboxDesktopTest, TheVolumeIsTheKnobsShareOfItsRangeAndEachChangeIsTold
         {7.0, 390, 0, 1.0},     {-3.0, 320, -4000, 0.0}, {0.1, 327, -2250, 0.1},
     };
     for (const Case& c : cases) {
-        dlg->SetVolume(c.set);
+        jukebox->SetVolumeShare(c.set);
         EXPECT_EQ(dlg->Layout().volumeKnob.x, c.knobX) << c.set;
-        EXPECT_EQ(dlg->VolumeHundredths(), c.hundredths) << c.set;
-        EXPECT_DOUBLE_EQ(dlg->Volume(), c.reads) << c.set;
+        EXPECT_EQ(jukebox->Now().volume, c.hundredths) << c.set;
+        EXPECT_DOUBLE_EQ(jukebox->Now().volumeShare, c.reads) << c.set;
     }
     // 0.5, 0, 1 and 0 again, then 0.1: the same value twice is no news.
     EXPECT_EQ(changes, 5);
@@ -76,11 +101,11 @@ TEST_F(JukeboxDesktopTest, TheVolumeIsTheKnobsShareOfItsRangeAndEachChangeIsTold
 }
 
 TEST_F(JukeboxDesktopTest, TheSongThatPlaysItsStateAndATrackIdPerEntry) {
-    EXPECT_FALSE(dlg->Current().active);
-    EXPECT_EQ(dlg->PositionUs(), 0);
+    EXPECT_FALSE(jukebox->Now().active);
+    EXPECT_EQ(jukebox->PositionUs(), 0);
     const std::string a = Song("a.wav", 3), b = Song("b.wav");
-    dlg->QueuePaths({a, b});
-    desktop::NowPlaying now = dlg->Current();
+    jukebox->OpenPaths({a, b});
+    core::NowPlaying now = jukebox->Now();
     ASSERT_TRUE(now.active);
     EXPECT_FALSE(now.paused);
     EXPECT_EQ(now.hostPath, a);
@@ -88,21 +113,21 @@ TEST_F(JukeboxDesktopTest, TheSongThatPlaysItsStateAndATrackIdPerEntry) {
     EXPECT_TRUE(now.title.empty());
     // The length follows the hand-over from the player's bus.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return std::abs(dlg->Current().lengthUs - 3'000'000) < 20'000; }));
-    EXPECT_EQ(dlg->Current().trackId, now.trackId) << "the same entry keeps its id";
+        [&] { return std::abs(jukebox->Now().lengthUs - 3'000'000) < 20'000; }));
+    EXPECT_EQ(jukebox->Now().trackId, now.trackId) << "the same entry keeps its id";
 
-    dlg->PlayPause();
-    EXPECT_TRUE(dlg->Current().paused);
-    dlg->PlayPause();
-    EXPECT_FALSE(dlg->Current().paused);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return dlg->PositionUs() > 100'000; }, 5s));
+    jukebox->PlayPause();
+    EXPECT_TRUE(jukebox->Now().paused);
+    jukebox->PlayPause();
+    EXPECT_FALSE(jukebox->Now().paused);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox->PositionUs() > 100'000; }, 5s));
 
-    dlg->Next();
-    const desktop::NowPlaying second = dlg->Current();
+    jukebox->Next();
+    const core::NowPlaying second = jukebox->Now();
     EXPECT_EQ(second.hostPath, b);
     EXPECT_NE(second.trackId, now.trackId);
-    dlg->Stop();
-    EXPECT_FALSE(dlg->Current().active);
+    jukebox->Stop();
+    EXPECT_FALSE(jukebox->Now().active);
     EXPECT_GE(changes, 4);
 }
 
@@ -111,16 +136,16 @@ TEST_F(JukeboxDesktopTest, AFolderQueuesItsSongsInListingOrderWithoutSubfoldersO
     for (const char* n : {"album/B.wav", "album/a.wav", "album/c.au", "album/Sub/deep.wav"})
         Song(n, 1);
     testsupport::WriteFile(music.File("album/mix.m3u"), "a.wav\r\n");
-    dlg->QueuePaths({music.File("album")});
+    jukebox->OpenPaths({music.File("album")});
     const std::string folder = *drives::ToProgramPath(music.File("album")) + "\\";
     EXPECT_EQ(Queue(),
               (std::vector<std::string>{folder + "a.wav", folder + "B.wav", folder + "c.au"}));
-    EXPECT_EQ(dlg->Playback().SongsLeft(), 3);
-    EXPECT_TRUE(dlg->Playback().SongActive());
+    EXPECT_EQ(jukebox->Sequencing().SongsLeft(), 3);
+    EXPECT_TRUE(jukebox->Sequencing().SongActive());
 }
 
 TEST_F(JukeboxDesktopTest, QuitWhileTheMiniBarIsShownEndsTheProgramAsItsCloseButton) {
-    dlg->QueuePaths({Song("a.wav")});
+    jukebox->OpenPaths({Song("a.wav")});
     bool barWasOpen = false;
     QTimer::singleShot(300, [&] {
         barWasOpen = dlg->OpenMiniBar() != nullptr;
@@ -145,9 +170,9 @@ TEST_F(JukeboxDesktopTest, WithoutASessionBusTheServiceStaysAwayWithoutAWord) {
     dup2(file, 2);
     bool started = true;
     {
-        desktop::MprisService service(*dlg);
+        desktop::MprisService service(*jukebox);
         started = service.Start();
-        dlg->QueuePaths({Song("a.wav")});
+        jukebox->OpenPaths({Song("a.wav")});
     }
     fflush(stderr);
     dup2(saved, 2);
@@ -155,7 +180,7 @@ TEST_F(JukeboxDesktopTest, WithoutASessionBusTheServiceStaysAwayWithoutAWord) {
     close(file);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_FALSE(started);
-    EXPECT_TRUE(dlg->Playback().SongActive());
+    EXPECT_TRUE(jukebox->Sequencing().SongActive());
     EXPECT_EQ(testsupport::ReadFile(errFile), "");
 }
 

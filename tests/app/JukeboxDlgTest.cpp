@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/JukeboxDlg.h"
+#include "core/Jukebox.h"
 #include "library/Browse.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
@@ -29,13 +30,15 @@ protected:
     }
     void Start(const std::string& songPath) {
         settings::Write(settings::kSongPath, songPath);
-        dlg = std::make_unique<CJukeboxDlg>();
+        jukebox = core::MakeJukebox(std::chrono::seconds(10), [] {});
+        dlg = std::make_unique<CJukeboxDlg>(*jukebox);
         dlg->Initialise();
     }
     void TearDown() override {
         if (dlg)
             dlg->done(0);
         dlg.reset();
+        jukebox.reset();
     }
     void Drop(const QList<QUrl>& urls) {
         QMimeData data;
@@ -54,12 +57,14 @@ protected:
     }
     std::vector<std::string> Queue() {
         std::vector<std::string> out;
-        for (int i = 0; i < dlg->PlayList().Count(); ++i) out.push_back(dlg->PlayList().PathAt(i));
+        for (int i = 0; i < jukebox->PlayList().Count(); ++i)
+            out.push_back(jukebox->PlayList().PathAt(i));
         return out;
     }
 
     testsupport::ScopedConfigHome home;
     testsupport::TempDir music;
+    std::unique_ptr<core::Jukebox> jukebox;
     std::unique_ptr<CJukeboxDlg> dlg;
 };
 
@@ -75,8 +80,8 @@ TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAscii
     std::vector<std::string> expected;
     for (const auto& n : names) expected.push_back(ProgramPath(music.File(n)));
     EXPECT_EQ(Queue(), expected);
-    EXPECT_EQ(dlg->Playback().SongsLeft(), 3);
-    EXPECT_TRUE(dlg->Playback().SongActive());
+    EXPECT_EQ(jukebox->Sequencing().SongsLeft(), 3);
+    EXPECT_TRUE(jukebox->Sequencing().SongActive());
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Quaverly! - b side.wav");
 }
 
@@ -94,7 +99,7 @@ TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
     Drop({QUrl::fromLocalFile(QString::fromStdString(music.File("mix.m3u")))});
     EXPECT_EQ(Queue(), (std::vector<std::string>{ProgramPath(music.File("one.wav")),
                                                  ProgramPath(music.File("two.wav"))}));
-    EXPECT_EQ(dlg->Playback().SongsLeft(), 2);
+    EXPECT_EQ(jukebox->Sequencing().SongsLeft(), 2);
 }
 
 TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
@@ -103,25 +108,25 @@ TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
                                "' synth 3 sine 300"),
               0);
     Start(ProgramPath(music.Path()) + "\\");
-    ASSERT_EQ(dlg->Browse().entryCount, 1);
+    ASSERT_EQ(jukebox->Browse()->entryCount, 1);
     ClickAt(55 + 85, 243 + 24);  // card 0: "Vol. 2", a folder despite its dot
-    EXPECT_EQ(dlg->Browse().browseFolder, ProgramPath(music.File("Vol. 2")) + "\\");
-    EXPECT_EQ(dlg->PlayList().Count(), 0);
+    EXPECT_EQ(jukebox->Browse()->browseFolder, ProgramPath(music.File("Vol. 2")) + "\\");
+    EXPECT_EQ(jukebox->PlayList().Count(), 0);
 }
 
 TEST_F(JukeboxDlgTest, TheVolumeSliderSendsItsValuesAndTheShutdownSavesThem) {
     Start("");
     ClickAt(320, 226);  // the knob's left end
-    EXPECT_EQ(dlg->VolumeHundredths(), -4000);
+    EXPECT_EQ(jukebox->Now().volume, -4000);
     ClickAt(321, 226);
-    EXPECT_EQ(dlg->VolumeHundredths(), -2465);
+    EXPECT_EQ(jukebox->Now().volume, -2465);
     ClickAt(390, 226);
-    EXPECT_EQ(dlg->VolumeHundredths(), 0);
+    EXPECT_EQ(jukebox->Now().volume, 0);
     ClickAt(355, 226);
-    EXPECT_EQ(dlg->VolumeHundredths(), -1250);
+    EXPECT_EQ(jukebox->Now().volume, -1250);
     // The time box toggles between elapsed and remaining time.
     ClickAt(328 + 20, 157 + 10);
-    EXPECT_TRUE(dlg->Playback().ShowElapsed());
+    EXPECT_TRUE(jukebox->Sequencing().ShowElapsed());
     dlg->done(0);
     EXPECT_EQ(settings::Read(settings::kVolume), "-0001250");
     EXPECT_EQ(settings::Read(settings::kElapsedState), "true");
@@ -173,10 +178,10 @@ TEST_F(JukeboxDlgTest, AListOfOnlyUnplayableSongsWithRepeatStopsAfterOnePass) {
     Start("");
     Drop({QUrl::fromLocalFile(QString::fromStdString(music.File("a.mp3"))),
           QUrl::fromLocalFile(QString::fromStdString(music.File("b.mp3")))});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !dlg->Playback().SongActive(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !jukebox->Sequencing().SongActive(); }, 10s));
     EXPECT_EQ(dlg->windowTitle().toStdString(), "Quaverly! (idle)");
     // It stays stopped rather than going round again.
-    EXPECT_FALSE(testsupport::WaitFor([&] { return dlg->Playback().SongActive(); }, 1500ms));
+    EXPECT_FALSE(testsupport::WaitFor([&] { return jukebox->Sequencing().SongActive(); }, 1500ms));
 }
 
 }  // namespace

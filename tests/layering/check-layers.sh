@@ -24,9 +24,10 @@ declare -A uses=(
     [playlist]="settings platform"
     [player]="playlist settings platform"
     [skin]="res library settings platform"
-    [ui]="skin playlist services res settings platform"
-    [desktop]="library playlist platform"
-    [app]="desktop ui skin player playlist library services res settings platform"
+    [core]="player playlist library settings platform"
+    [ui]="core skin playlist services res settings platform"
+    [desktop]="core library playlist platform"
+    [app]="core desktop ui skin player library services res settings platform"
 )
 
 failures=0

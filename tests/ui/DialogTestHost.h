@@ -1,7 +1,8 @@
 #pragma once
-// A stand-in for the main window as the secondary dialogs see it: a real
-// play list, a songs-left counter and a record of what the dialogs asked
-// for (the lists the editor's OK handed over among them). Also a helper that answers modal windows
+// A stand-in for the main window and its jukebox core as the secondary
+// dialogs see them: a real play list, a songs-left counter and a record of
+// what the dialogs asked for (the lists the editor's OK handed over among
+// them, the Options' changes of the switches). Also a helper that answers modal windows
 // opened by the code under test (file dialogs, message boxes) while it runs.
 
 #include <QApplication>
@@ -15,20 +16,23 @@
 
 #include "platform/Program.h"
 #include "playlist/PlayList.h"
+#include "settings/OptionFlags.h"
+#include "support/CommandsStub.h"
 #include "ui/JukeboxHost.h"
 
 namespace dialogtest {
 
-class DialogTestHost : public ui::JukeboxHost {
+class DialogTestHost : public ui::JukeboxHost, public testsupport::CommandsStub {
 public:
     DialogTestHost() { main.setGeometry(120, 80, 300, 400); }
 
-    void Fill(const std::vector<std::string>& paths, int cursor, int songsLeft) {
+    void Fill(const std::vector<std::string>& paths, int cursor, int songsLeftNow) {
         playList.Clear();
         for (const auto& p : paths) playList.Add(p);
         // Taking songs moves the cursor; SetCursor could not reach Count().
         for (int k = 0; k < cursor; ++k) playList.NextPath();
-        songs = songsLeft;
+        songs = songsLeftNow;
+        songsLeft = songsLeftNow;
     }
     std::vector<std::string> Paths() const {
         std::vector<std::string> out;
@@ -36,29 +40,20 @@ public:
         return out;
     }
 
-    void PreviousAction(bool) override {}
-    void PlayAction(bool) override {}
-    void PauseAction() override {}
-    void StopAction() override {}
-    void NextAction(bool) override {}
-    void PlayPauseAction(bool) override {}
-    int SongsLeft() const override { return songs; }
-    bool ShowElapsed() const override { return false; }
-    void SetShowElapsed(bool) override {}
-    std::string ElapsedText() const override { return "     "; }
-    std::string RemainingText() const override { return "     "; }
-    void ShowTime() override {}
-    void ShowTrackNumber(int n) override { shownTrackNumbers.push_back(n); }
-    void OpenEntry(const std::string&) override {}
-    const CPlayList& PlayList() const override { return playList; }
+    // The command entry, recording what the dialogs ask of it.
     void ReplaceQueue(const std::vector<std::string>& songList) override {
         replacedWith.push_back(songList);
     }
-    std::string LastOpenedPath() const override { return lastOpened; }
-    std::string BrowseFolder() const override { return browseFolder; }
+    // The core reads the Autoplay switch anew for the player's AutoStart
+    // here; the value it would read is kept.
+    void SwitchesChanged() override {
+        ++switchChanges;
+        autoStarts.push_back(options::Autoplay());
+    }
+
+    // JukeboxHost
+    core::Commands& Core() override { return *this; }
     QPoint DialogOffset() const override { return QPoint(53, 242); }
-    void SetAutoStart(bool on) override { autoStarts.push_back(on); }
-    void SwitchesChanged() override { ++switchChanges; }
     void PauseForMiniBar() override {}
     void ResumeAfterMiniBar() override {}
     void ApplyAnimationSwitch() override {}
@@ -69,14 +64,10 @@ public:
     void SetOpenMiniBar(CMiniBarDlg* bar) override { miniBar = bar; }
     CMiniBarDlg* miniBar = nullptr;
 
-    CPlayList playList;
     int songs = 0;
-    std::string lastOpened;
-    std::string browseFolder;
-    std::vector<int> shownTrackNumbers;
     std::vector<std::vector<std::string>> replacedWith;
-    std::vector<bool> autoStarts;
     int switchChanges = 0;
+    std::vector<bool> autoStarts;
     QWidget main;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 
+#include "library/Paging.h"
 #include "skin/SkinLayout.h"
 #include "ui/JukeboxInput.h"
 
@@ -68,15 +69,15 @@ TEST_F(HitTestFixture, TimeBoxIsTestedByItsRectangle) {
 
 TEST(Paging, ArrowsClampToTheLastFullPageAndToZero) {
     // 23 entries, page size 10, offset 13: Ctrl and plain clicks both stay at 13.
-    EXPECT_EQ(ui::PageForward(13, true, 10, 23), 13);
-    EXPECT_EQ(ui::PageForward(13, false, 10, 23), 13);
-    EXPECT_EQ(ui::PageForward(0, false, 10, 23), 10);
-    EXPECT_EQ(ui::PageForward(0, true, 10, 23), 1);
+    EXPECT_EQ(library::PageForward(13, true, 10, 23), 13);
+    EXPECT_EQ(library::PageForward(13, false, 10, 23), 13);
+    EXPECT_EQ(library::PageForward(0, false, 10, 23), 10);
+    EXPECT_EQ(library::PageForward(0, true, 10, 23), 1);
     // Fewer entries than cards: always the first page.
-    EXPECT_EQ(ui::PageForward(0, false, 10, 7), 0);
-    EXPECT_EQ(ui::PageBack(13, false, 10), 3);
-    EXPECT_EQ(ui::PageBack(3, false, 10), 0);
-    EXPECT_EQ(ui::PageBack(3, true, 10), 2);
+    EXPECT_EQ(library::PageForward(0, false, 10, 7), 0);
+    EXPECT_EQ(library::PageBack(13, false, 10), 3);
+    EXPECT_EQ(library::PageBack(3, false, 10), 0);
+    EXPECT_EQ(library::PageBack(3, true, 10), 2);
 }
 
 TEST(LetterJump, FindsTheFirstEntryAtOrAfterTheLetter) {
@@ -87,11 +88,11 @@ TEST(LetterJump, FindsTheFirstEntryAtOrAfterTheLetter) {
     list.push_back("Queen");
     for (int i = 16; i < 40; ++i) list.push_back("r" + std::to_string(i));
     list.resize(100, "zzz left from an older listing");
-    EXPECT_EQ(ui::LetterJumpOffset(list, 40, 'm', 10), 15);
-    EXPECT_EQ(ui::LetterJumpOffset(list, 40, 'q', 10), 15);
-    EXPECT_EQ(ui::LetterJumpOffset(list, 40, 'z', 10), 30);  // no such entry: last full page
-    EXPECT_EQ(ui::LetterJumpOffset(list, 40, 'a', 10), 0);
-    EXPECT_EQ(ui::LetterJumpOffset(list, 3, 'z', 10), 0);
+    EXPECT_EQ(library::LetterJumpOffset(list, 40, 'm', 10), 15);
+    EXPECT_EQ(library::LetterJumpOffset(list, 40, 'q', 10), 15);
+    EXPECT_EQ(library::LetterJumpOffset(list, 40, 'z', 10), 30);  // no such entry: last full page
+    EXPECT_EQ(library::LetterJumpOffset(list, 40, 'a', 10), 0);
+    EXPECT_EQ(library::LetterJumpOffset(list, 3, 'z', 10), 0);
 }
 
 TEST(LetterJump, OnlyLetterKeysCount) {

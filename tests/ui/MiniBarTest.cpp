@@ -23,6 +23,7 @@
 #include "settings/Settings.h"
 #include "skin/Fonts.h"
 #include "skin/TextBoxes.h"
+#include "support/CommandsStub.h"
 #include "support/TestSupport.h"
 #include "ui/JukeboxHost.h"
 #include "ui/MiniBarDlg.h"
@@ -32,29 +33,30 @@ namespace {
 using Element = CMiniBarDlg::Element;
 
 // The main window as the MiniBar sees it; every call is logged.
-class MiniBarHost : public ui::JukeboxHost {
+class MiniBarHost : public ui::JukeboxHost, public testsupport::CommandsStub {
 public:
-    void PreviousAction(bool rc) override { Log("Previous", rc); }
-    void PlayAction(bool rc) override { Log("Play", rc); }
-    void PauseAction() override { calls.push_back("Pause"); }
-    void StopAction() override { calls.push_back("Stop"); }
-    void NextAction(bool rc) override { Log("Next", rc); }
-    void PlayPauseAction(bool rc) override { Log("PlayPause", rc); }
-    int SongsLeft() const override { return songsLeft; }
-    bool ShowElapsed() const override { return showElapsed; }
-    void SetShowElapsed(bool on) override { showElapsed = on; }
-    std::string ElapsedText() const override { return "01:02"; }
-    std::string RemainingText() const override { return "02:23"; }
-    void ShowTime() override { calls.push_back("ShowTime"); }
-    void ShowTrackNumber(int) override {}
-    void OpenEntry(const std::string& path) override { opened.push_back(path); }
-    const CPlayList& PlayList() const override { return playList; }
+    MiniBarHost() {
+        showElapsed = true;
+        elapsedText = "01:02";
+        remainingText = "02:23";
+    }
+    void Previous(bool rc) override { Log("Previous", rc); }
+    void Play(bool rc) override { Log("Play", rc); }
+    void Pause() override { calls.push_back("Pause"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void Next(bool rc) override { Log("Next", rc); }
+    void PlayPause(bool rc) override { Log("PlayPause", rc); }
+    void SetShowElapsed(bool on) override {
+        showElapsed = on;
+        calls.push_back("SetShowElapsed");
+    }
+    void OpenPaths(const std::vector<std::string>& paths) override {
+        opened.insert(opened.end(), paths.begin(), paths.end());
+    }
     void ReplaceQueue(const std::vector<std::string>&) override { calls.push_back("ReplaceQueue"); }
-    std::string LastOpenedPath() const override { return {}; }
-    std::string BrowseFolder() const override { return {}; }
+
+    core::Commands& Core() override { return *this; }
     QPoint DialogOffset() const override { return {53, 242}; }
-    void SetAutoStart(bool) override {}
-    void SwitchesChanged() override {}
     void PauseForMiniBar() override { calls.push_back("PauseForMiniBar"); }
     void ResumeAfterMiniBar() override { calls.push_back("ResumeAfterMiniBar"); }
     void ApplyAnimationSwitch() override {}
@@ -75,9 +77,6 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> opened;
-    int songsLeft = 0;
-    bool showElapsed = true;
-    CPlayList playList;
     QWidget main;
 };
 
@@ -229,8 +228,8 @@ TEST_F(MiniBarFixture, TheTimeBoxSwitchesBetweenElapsedAndRemaining) {
         Click(bar, c.p);
         SCOPED_TRACE(std::to_string(c.p.x()) + "," + std::to_string(c.p.y()));
         EXPECT_EQ(host_.showElapsed, c.toggles ? !before : before);
-        EXPECT_EQ(host_.calls,
-                  c.toggles ? std::vector<std::string>{"ShowTime"} : std::vector<std::string>{});
+        EXPECT_EQ(host_.calls, c.toggles ? std::vector<std::string>{"SetShowElapsed"}
+                                         : std::vector<std::string>{});
         EXPECT_EQ(bar.PressedElement(), std::nullopt);
     }
 }
@@ -292,7 +291,7 @@ TEST_F(MiniBarFixture, CloseButtonEndsTheBarWithItsOwnResultAndThePlaceIsStored)
     EXPECT_EQ(settings::ReadSetting("Minibar Ypos", "none"), "45");
 }
 
-TEST_F(MiniBarFixture, DroppedFilesReachOpenEntryInOrder) {
+TEST_F(MiniBarFixture, DroppedFilesReachTheJukeboxInOrder) {
     testsupport::TempDir music;
     config_.WriteDriveMap("C: fixed auto /\nM: fixed auto " + music.Path() + "\n");
     drives::ReloadDriveMap();
@@ -311,7 +310,8 @@ TEST_F(MiniBarFixture, DroppedFilesReachOpenEntryInOrder) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(100, 15), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&bar, &drop);
-    EXPECT_EQ(host_.opened, (std::vector<std::string>{"M:\\b.wav", "M:\\a.mp3", "M:\\sub\\c.m3u"}));
+    EXPECT_EQ(host_.opened, (std::vector<std::string>{music.File("b.wav"), music.File("a.mp3"),
+                                                      music.File("sub/c.m3u")}));
     drives::ReloadDriveMap();
 }
 

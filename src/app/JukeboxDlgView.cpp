@@ -1,0 +1,43 @@
+// The jukebox window as a view of the core: what changed of the counter,
+// the time, the lamp and the title strip, the window title, the knob and the
+// page is drawn; a title handed over, a run of the record changer and a page
+// redraw asked for are passed to the drawing workers once each.
+#include "app/JukeboxDlg.h"
+#include "skin/Drawing.h"
+#include "skin/TextBoxes.h"
+#include "skin/Workers.h"
+
+void CJukeboxDlg::ShowChanges(const core::NowPlaying& now) {
+    const core::NowPlaying before = seen_;
+    seen_ = now;
+    if (shutDown_ || !workers_)
+        return;
+    skin::SkinLayout& l = *layout_;
+    if (now.lampShows != before.lampShows) {
+        skin::DrawElementFrame(*screen_, l.formatLamp, now.formatCode);
+        skin::DrawElementFrame(*backBuffer_, l.formatLamp, now.formatCode);
+        skin::DrawStaticTitle(*backBuffer_, l, now.stillTitle);
+    }
+    if (now.windowTitle != before.windowTitle)
+        setWindowTitle(QString::fromUtf8(now.windowTitle.data(),
+                                         static_cast<qsizetype>(now.windowTitle.size())));
+    if (now.titleHandOvers != before.titleHandOvers) {
+        workers_->SetTitleText(now.scrollTitle);
+        workers_->WakeTitleScroller();
+    }
+    if (now.counter != before.counter) {
+        skin::DrawTrackNumber(*screen_, l, now.counter);
+        skin::DrawTrackNumber(*backBuffer_, l, now.counter);
+    }
+    if (now.timeShows != before.timeShows)
+        skin::DrawTimeText(*screen_, l, now.timeText);
+    if (now.recordChangerRuns != before.recordChangerRuns)
+        workers_->StartRecordChanger();
+    if (now.volumeDial != before.volumeDial) {
+        l.volumeKnob.x = now.volumeDial;
+        skin::DrawVolumeSlider(*screen_, l);
+        skin::DrawVolumeSlider(*backBuffer_, l);
+    }
+    if (now.pageDraws != before.pageDraws)
+        workers_->RedrawPage();
+}

@@ -1,0 +1,158 @@
+#pragma once
+// core::Jukebox: the jukebox itself, apart from any window. It owns the
+// player, the play list, the sequencing, the browse state, the volume and
+// the time display's clock, and it is the only thing that changes them.
+//
+// Every way of working the jukebox (the face's buttons and keys, the wheel,
+// the MiniBar, the playlist editor, the Options, a second start's hand-over,
+// the desktop's media player service) calls one of its commands. After each
+// change it makes a new NowPlaying and emits Changed with it; the window,
+// the MiniBar and the media player service are views that compare it with
+// what they last showed. A message the sequencing has for the user (a
+// playlist that cannot be opened) comes as Warning, while the command runs;
+// the window shows it. Raise and Quit are asked of whoever shows the
+// jukebox, through RaiseAsked and QuitAsked.
+//
+// Threads: everything here runs on the user-interface thread. The browse
+// state is shared with the page drawer, which reads it under its lock; the
+// core changes it only under that lock.
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Commands.h"
+#include "core/NowPlaying.h"
+#include "library/BrowseState.h"
+#include "player/MediaPlayerApi.h"
+#include "player/Playback.h"
+#include "player/SongTags.h"
+#include "playlist/PlayList.h"
+
+namespace core {
+
+// How the volume knob's place on its dial gives the volume: the face's
+// slider knows its own range. Each place maps to one volume and one share
+// of the dial; a share maps to the nearest place.
+struct VolumeDial {
+    std::function<int(int place)> clamp;
+    std::function<int(int place)> volumeAt;     // hundredths of a decibel
+    std::function<double(int place)> shareAt;   // 0.0 .. 1.0
+    std::function<int(double share)> placeFor;  // nearest place
+    std::function<int(int volume)> placeOf;     // where a stored volume puts the knob
+};
+
+class Jukebox : public Commands, private player::PlaybackDisplay {
+    Q_OBJECT
+public:
+    // The timer that drives the time display.
+    static constexpr int kTimerPeriodMs = 990;
+
+    // player plays the songs; tags, when given, reads the current song's
+    // tags from it.
+    explicit Jukebox(std::unique_ptr<player::MediaPlayerApi> player,
+                     std::function<player::SongTags()> tags = {}, QObject* parent = nullptr);
+    ~Jukebox() override;
+    Jukebox(const Jukebox&) = delete;
+    Jukebox& operator=(const Jukebox&) = delete;
+
+    // The start: the folder stored (or the nearest one still there) with
+    // cardsPerPage cards to a page, the stored volume on the dial, the time
+    // display's stored state, the option switches and the clock. Call once,
+    // before the first command.
+    void Start(int cardsPerPage, VolumeDial dial);
+    // The idle display of the start: no song, the lamp off, the title
+    // strip empty. Call once the views are listening.
+    void ShowIdle();
+    // What the shutdown saves: the folder shown and its page, the time
+    // display's state and the volume. Writes to the settings only.
+    void SaveState() const;
+    // The end: the clock stops, nothing plays, the play list is emptied.
+    void Shutdown();
+
+    // Commands (see core/Commands.h).
+    void Previous(bool withRecordChanger = true) override;
+    void Play(bool withRecordChanger = true) override;
+    void Pause() override;
+    void Stop() override;
+    void Next(bool withRecordChanger = true) override;
+    void PlayPause(bool withRecordChanger = true) override;
+    void OpenEntry(const std::string& programPath) override;
+    void OpenPaths(const std::vector<std::string>& hostPaths) override;
+    void QueueFolder(const std::string& folder, bool showIt) override;
+    void ReplaceQueue(const std::vector<std::string>& songs) override;
+    void SwitchesChanged() override;
+    void ClickCard(int index) override;
+    void GoUp() override;
+    void PageBy(bool forward, bool byOneCard) override;
+    void JumpToLetter(char c) override;
+    void RedrawPage() override;
+    void SetShowElapsed(bool on) override;
+    void SetVolumeDial(int place) override;
+    void SetVolumeShare(double share) override;
+    const NowPlaying& Now() const override { return now_; }
+    std::int64_t PositionUs() const override;
+    const CPlayList& PlayList() const override { return playList_; }
+    int SongsLeft() const override { return playback_.SongsLeft(); }
+    bool ShowElapsed() const override { return playback_.ShowElapsed(); }
+    std::string ElapsedText() const override { return playback_.ElapsedText(); }
+    std::string RemainingText() const override { return playback_.RemainingText(); }
+    std::string LastOpenedPath() const override { return playback_.LastOpenedPath(); }
+    std::string BrowseFolder() const override;
+
+    // The browse state, for the page drawer (read under its lock).
+    const std::shared_ptr<library::BrowseState>& Browse() const { return browse_; }
+    int CardsPerPage() const { return cardsPerPage_; }
+    player::MediaPlayerApi& Player() { return *player_; }
+    player::CPlayback& Sequencing() { return playback_; }
+
+    // The player's news, as it arrives on the user-interface thread.
+    void SongEnded(player::EndReason reason);
+    void NextSongStarted();
+    void DurationChanged();
+    void TagsChanged();
+
+private:
+    // PlaybackDisplay: what the sequencing shows becomes part of NowPlaying.
+    void ShowTrackNumber(int n) override;
+    void ShowLampAndStaticTitle(int formatCode, const std::string& titleText) override;
+    void SetWindowTitle(const std::string& title) override;
+    void HandTitleToScroller(const std::string& titleText) override;
+    void StartRecordChanger() override;
+    void ShowTime() override;
+    void ShowWarning(const std::string& text) override;
+
+    void OnTick();
+    // Makes NowPlaying anew and tells the views when it differs.
+    void Publish();
+    void FillSong(NowPlaying& now);
+    void AskForPageDraw();
+
+    std::unique_ptr<player::MediaPlayerApi> player_;
+    std::function<player::SongTags()> tags_;
+    CPlayList playList_;
+    player::CPlayback playback_;
+    std::shared_ptr<library::BrowseState> browse_;
+    VolumeDial dial_;
+    int cardsPerPage_ = 1;
+    QTimer clock_;
+    NowPlaying face_;  // the face's part, as the sequencing last showed it
+    NowPlaying now_;   // what the views were last told
+    int volume_ = 0;
+    int volumePlace_ = 0;
+    // The serial that gives each song made current a track id of its own.
+    int trackSerial_ = 0;
+    std::string trackKey_;
+};
+
+// The jukebox playing through GStreamer, as the program runs it. Should
+// GStreamer not stop within teardownBound at the end, onTeardownHang runs.
+std::unique_ptr<Jukebox> MakeJukebox(std::chrono::milliseconds teardownBound,
+                                     std::function<void()> onTeardownHang);
+
+}  // namespace core

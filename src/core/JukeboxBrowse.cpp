@@ -1,0 +1,140 @@
+// The jukebox's commands over the cards and over what is opened: a card's
+// click, going up, paging, the letter jump, songs and playlists opened, and
+// a whole folder queued by one rule wherever it comes from (a middle click
+// or Shift-click on its card, a drop, a second start, the desktop's media
+// player service).
+#include <cctype>
+
+#include "core/Jukebox.h"
+#include "library/Browse.h"
+#include "library/EntryAction.h"
+#include "library/Paging.h"
+#include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
+
+namespace core {
+namespace {
+
+// A file of the folder that its queue takes: a regular file of a song's
+// ending. The folder's playlists stay on their cards: their songs are
+// usually the folder's own and would be queued twice.
+bool IsFolderSong(const std::string& programPath, const std::string& name) {
+    std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == ".m3u" || !library::IsMediaName(name))
+        return false;
+    const std::optional<std::string> host = drives::ToHostPath(programPath);
+    return host && platform::KindOf(*host) == platform::FileKind::Regular;
+}
+
+}  // namespace
+
+void Jukebox::ClickCard(int index) {
+    std::string entry, folder;
+    {
+        std::lock_guard lock(browse_->lock);
+        const int i = browse_->pageOffset + index;
+        if (index < 0 || i >= browse_->entryCount)
+            return;  // a blank card
+        entry = browse_->browseList[static_cast<size_t>(i)];
+        folder = browse_->browseFolder;
+    }
+    if (library::DecideEntry(folder, entry) == library::EntryAction::Enter) {
+        {
+            std::lock_guard lock(browse_->lock);
+            library::EnterEntry(*browse_, entry);
+        }
+        AskForPageDraw();
+        return;
+    }
+    playback_.OpenEntry(entry, folder);
+    Publish();
+}
+
+void Jukebox::GoUp() {
+    {
+        std::lock_guard lock(browse_->lock);
+        library::GoUp(*browse_);
+    }
+    AskForPageDraw();
+}
+
+void Jukebox::PageBy(bool forward, bool byOneCard) {
+    {
+        std::lock_guard lock(browse_->lock);
+        browse_->pageOffset =
+            forward ? library::PageForward(browse_->pageOffset, byOneCard, cardsPerPage_,
+                                           browse_->entryCount)
+                    : library::PageBack(browse_->pageOffset, byOneCard, cardsPerPage_);
+    }
+    AskForPageDraw();
+}
+
+void Jukebox::JumpToLetter(char c) {
+    {
+        std::lock_guard lock(browse_->lock);
+        browse_->pageOffset =
+            library::LetterJumpOffset(browse_->browseList, browse_->entryCount, c, cardsPerPage_);
+    }
+    AskForPageDraw();
+}
+
+void Jukebox::RedrawPage() {
+    AskForPageDraw();
+}
+
+void Jukebox::OpenEntry(const std::string& programPath) {
+    playback_.OpenEntry(programPath, BrowseFolder());
+    Publish();
+}
+
+void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
+    for (const std::string& host : hostPaths) {
+        const std::optional<std::string> path = drives::ToProgramPath(host);
+        if (!path)
+            continue;
+        if (platform::KindOf(host) == platform::FileKind::Folder) {
+            std::string folder = *path;
+            if (folder.empty() || folder.back() != '\\')
+                folder += '\\';
+            QueueFolder(folder, true);
+            continue;
+        }
+        playback_.OpenEntry(*path, BrowseFolder());
+        Publish();
+    }
+}
+
+void Jukebox::QueueFolder(const std::string& folder, bool showIt) {
+    // The songs in the order the folder's cards list them.
+    std::vector<std::string> songs;
+    {
+        library::BrowseState listing;
+        std::lock_guard lock(browse_->lock);
+        library::BrowseState& shown = showIt ? *browse_ : listing;
+        std::unique_lock listingLock(listing.lock, std::defer_lock);
+        if (!showIt)
+            listingLock.lock();
+        int count = 0;
+        if (showIt) {
+            library::BrowseTo(shown, folder);
+            count = shown.entryCount;
+        } else {
+            count = library::ListFolder(shown, folder);
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::string& name = shown.browseList[static_cast<size_t>(i)];
+            if (IsFolderSong(folder + name, name))
+                songs.push_back(folder + name);
+        }
+    }
+    if (showIt)
+        AskForPageDraw();
+    const std::string browseFolder = BrowseFolder();
+    for (const std::string& song : songs) {
+        playback_.OpenEntry(song, browseFolder);
+        Publish();
+    }
+}
+
+}  // namespace core
