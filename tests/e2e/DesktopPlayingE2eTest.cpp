@@ -12,6 +12,7 @@
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
 #include "skin/TextBoxes.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -21,9 +22,8 @@ constexpr const char* kDest =
     "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
     "/org/mpris/MediaPlayer2 ";
 
-std::string Tone(const std::string& path, int seconds, int hz) {
-    return "sox -n -r 8000 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine " +
-           std::to_string(hz) + " 2>/dev/null";
+bool Tone(const std::string& path, int seconds, int hz) {
+    return testsupport::MakeTone(path, {.seconds = double(seconds), .hz = hz});
 }
 
 // Pixels of two pictures of the same size that differ clearly in brightness.
@@ -44,8 +44,7 @@ protected:
 
     // Three songs and twenty subfolders: 23 entries, a page of 10 cards.
     void MakeSongsAndFolders() {
-        for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run(Tone(music.File(n), 30, 300)), 0);
+        for (const char* n : {"a.wav", "b.wav", "c.wav"}) ASSERT_TRUE(Tone(music.File(n), 30, 300));
         for (int i = 1; i <= 20; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "/m%02d", i);
@@ -133,9 +132,9 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
                                "lamemp3enc ! id3v2mux ! filesink location='" +
                                music.File("a.mp3") + "'"),
               0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("d.wav"), 30, 500)), 0);
+    ASSERT_TRUE(Tone(music.File("b.wav"), 30, 300));
+    ASSERT_TRUE(Tone(music.File("c.wav"), 30, 400));
+    ASSERT_TRUE(Tone(music.File("d.wav"), 30, 500));
     Start(e2e::ProgramFolder(music.Path()), true);
     ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
@@ -367,7 +366,7 @@ TEST_F(DesktopPlayingE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
     // 200 songs (one file under 200 names), a subfolder with a song, and a
     // playlist: only the 200 are queued.
     testsupport::MakeDirs(music.File("big/sub"));
-    ASSERT_EQ(testsupport::Run(Tone(music.File("tone.wav"), 60, 300)), 0);
+    ASSERT_TRUE(Tone(music.File("tone.wav"), 60, 300));
     for (int i = 1; i <= 200; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "big/s%03d.wav", i);

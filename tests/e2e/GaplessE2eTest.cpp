@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -33,10 +34,8 @@ protected:
         jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
     }
     void Tone(const std::string& name, double seconds, int hz) {
-        ASSERT_EQ(testsupport::Run("sox -n -r 44100 -c 1 -b 16 '" + music.File(name) + "' synth " +
-                                   std::to_string(seconds) + " sine " + std::to_string(hz) +
-                                   " 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(
+            music.File(name), {.seconds = seconds, .hz = hz, .rate = 44100, .bits = 16}));
     }
     void Start() {
         ASSERT_TRUE(jukebox.Start());
