@@ -18,10 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kDest =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-    "/org/mpris/MediaPlayer2 ";
-
 bool Tone(const std::string& path, int seconds, int hz) {
     return testsupport::MakeTone(path, {.seconds = double(seconds), .hz = hz});
 }
@@ -79,8 +75,7 @@ protected:
     }
 
     std::string Get(const std::string& interface, const std::string& property) {
-        return jukebox.OnBus(std::string(kDest) + "--method org.freedesktop.DBus.Properties.Get " +
-                             interface + " " + property + " 2>&1");
+        return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get", interface + " " + property);
     }
     std::string Status() { return Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"); }
     bool WaitForStatus(const std::string& status) {
@@ -88,7 +83,7 @@ protected:
             [&] { return Status().find("'" + status + "'") != std::string::npos; }, 10s);
     }
     std::string Call(const std::string& method, const std::string& args = "") {
-        return jukebox.OnBus(std::string(kDest) + "--method " + method + " " + args + " 2>&1");
+        return jukebox.CallMpris(method, args);
     }
     // Whether the counter box shows n, drawn as the jukebox draws it. The X
     // server's font rendering may differ from ours by a shade at the glyphs'
@@ -142,21 +137,8 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
               std::string::npos);
 
     // Every change the desktop is told of, from here on.
-    testsupport::TempDir logDir;
-    const std::string log = logDir.File("monitor.log");
-    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
-                  "' 2>&1 </dev/null &");
-    // The monitor listens once it hears a change of volume from the bus.
-    const std::string setVolume =
-        std::string(kDest) +
-        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            jukebox.OnBus(setVolume + "'<0.9>'");
-            jukebox.OnBus(setVolume + "'<0.8>'");
-            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
-        },
-        10s));
+    e2e::PropertiesMonitor monitor(jukebox);
+    ASSERT_TRUE(monitor.Listen());
 
     ClickCard(0);
     ClickCard(1);
@@ -200,7 +182,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     const QRect slider(319, 216, 80, 21);
     QRect g = jukebox.WindowGeometry(win);
     const QImage before = x.Screenshot().copy(slider.translated(g.topLeft()));
-    jukebox.OnBus(setVolume + "'<0.5>'");
+    Call("org.freedesktop.DBus.Properties.Set", "org.mpris.MediaPlayer2.Player Volume '<0.5>'");
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos;
@@ -238,7 +220,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_EQ(jukebox.Setting("Volume"), "-0001250");
     EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
 
-    const std::string heard = testsupport::ReadFile(log);
+    const std::string heard = monitor.Heard();
     for (const char* news :
          {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
         EXPECT_NE(heard.find(news), std::string::npos) << news << "\n" << heard;
@@ -286,30 +268,11 @@ TEST_F(DesktopPlayingE2e, KeysRunTheTransportAndPageTheCards) {
 TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
     MakeSongsAndFolders();
     Start(e2e::ProgramFolder(music.Path()), true);
-    testsupport::TempDir logDir;
-    const std::string log = logDir.File("monitor.log");
-    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
-                  "' 2>&1 </dev/null &");
-    const std::string setVolume =
-        std::string(kDest) +
-        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            jukebox.OnBus(setVolume + "'<0.9>'");
-            jukebox.OnBus(setVolume + "'<0.8>'");
-            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
-        },
-        10s));
+    e2e::PropertiesMonitor monitor(jukebox);
+    ASSERT_TRUE(monitor.Listen());
     ClickCard(0);
     ASSERT_TRUE(WaitForStatus("Playing"));
-    auto changes = [&] {
-        const std::string heard = testsupport::ReadFile(log);
-        int n = 0;
-        for (size_t at = heard.find("\"PlaybackStatus\""); at != std::string::npos;
-             at = heard.find("\"PlaybackStatus\"", at + 1))
-            ++n;
-        return n;
-    };
+    auto changes = [&] { return monitor.Count("\"PlaybackStatus\""); };
     const int before = changes();
 
     // Held long enough for the server to repeat it many times.
@@ -319,7 +282,7 @@ TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
     EXPECT_TRUE(WaitForStatus("Paused")) << Status();
     // Any further change would have been told by now, as the one was.
     x.Run("sleep 1");
-    EXPECT_EQ(changes(), before + 1) << testsupport::ReadFile(log);
+    EXPECT_EQ(changes(), before + 1) << monitor.Heard();
 
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());

@@ -17,9 +17,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kRate = 8000;
-constexpr const char* kGdbusCall =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-    "/org/mpris/MediaPlayer2 ";
 
 class GaplessE2e : public ::testing::Test {
 protected:
@@ -52,10 +49,8 @@ protected:
                                     e2e::Scaled(15s));
     }
     std::string Get(const std::string& property) {
-        return jukebox.OnBus(std::string(kGdbusCall) +
-                             "--method org.freedesktop.DBus.Properties.Get "
-                             "org.mpris.MediaPlayer2.Player " +
-                             property + " 2>&1");
+        return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get",
+                                 "org.mpris.MediaPlayer2.Player " + property);
     }
     // The position the desktop is told of, in seconds; -1 when it cannot say.
     double Position() {
@@ -67,8 +62,7 @@ protected:
         return testsupport::WaitFor([&] { return Position() >= seconds; }, e2e::Scaled(20s));
     }
     void CallPlayer(const std::string& method) {
-        jukebox.OnBus(std::string(kGdbusCall) + "--method org.mpris.MediaPlayer2.Player." + method +
-                      " >/dev/null 2>&1");
+        jukebox.CallMpris("org.mpris.MediaPlayer2.Player." + method);
     }
     // Ticks or clears the Autoplay box in the Options and closes them with OK.
     void ToggleAutoplayInTheOptions() {

@@ -130,9 +130,8 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
     testsupport::TempDir shortSongs;
     for (const char* n : {"a.wav", "b.wav", "c.wav"})
         ASSERT_TRUE(testsupport::MakeTone(shortSongs.File(n), {.seconds = 0.3, .hz = 300}));
-    const std::string next =
-        "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-        "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Player.Next >/dev/null 2>&1";
+    const std::string next = std::string(e2e::kMprisCall) +
+                             "--method org.mpris.MediaPlayer2.Player.Next >/dev/null 2>&1";
     const int rounds = Rounds(4);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -151,9 +150,7 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
             std::string calls;
             for (int i = 0; i < burst; ++i) calls += next + " & ";
             jukebox.OnBus(calls + "wait");
-            jukebox.OnBus(
-                "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-                "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Quit >/dev/null 2>&1");
+            jukebox.CallMpris("org.mpris.MediaPlayer2.Quit");
         } else {
             const QRect g = jukebox.WindowGeometry(win);
             x.Run("xdotool mousemove " + std::to_string(g.x() + kNextX) + " " +
