@@ -15,6 +15,7 @@
 #include "desktop/MprisService.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 #include "ui/MiniBarDlg.h"
 
@@ -59,9 +60,8 @@ protected:
         return view;
     }
     std::string Song(const std::string& name, int seconds = 20) {
-        EXPECT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(name) + "' synth " +
-                                   std::to_string(seconds) + " sine 300 2>/dev/null"),
-                  0);
+        EXPECT_TRUE(
+            testsupport::MakeTone(music.File(name), {.seconds = double(seconds), .hz = 300}));
         return music.File(name);
     }
     std::vector<std::string> Queue() {

@@ -11,6 +11,7 @@
 #include "library/Browse.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 using namespace std::chrono_literals;
@@ -71,8 +72,7 @@ protected:
 TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAsciiNames) {
     const std::string names[] = {"b side.wav", "Ärger – live.wav", "a.wav"};
     for (const auto& n : names)
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) + "' synth 3 sine 300"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 3, .hz = 300}));
     Start("");
     QList<QUrl> urls;
     for (const auto& n : names) urls << QUrl::fromLocalFile(QString::fromStdString(music.File(n)));
@@ -86,12 +86,8 @@ TEST_F(JukeboxDlgTest, DroppedFilesAreQueuedInTheOrderGivenWithSpacesAndNonAscii
 }
 
 TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
-    ASSERT_EQ(
-        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("one.wav") + "' synth 3 sine 300"),
-        0);
-    ASSERT_EQ(
-        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("two.wav") + "' synth 3 sine 300"),
-        0);
+    ASSERT_TRUE(testsupport::MakeTone(music.File("one.wav"), {.seconds = 3, .hz = 300}));
+    ASSERT_TRUE(testsupport::MakeTone(music.File("two.wav"), {.seconds = 3, .hz = 300}));
     // A playlist written on Linux: line feeds only, one absolute host path.
     testsupport::WriteFile(music.File("mix.m3u"), "one.wav\n" + music.File("two.wav") + "\n");
     // Relative entries are completed with the folder being browsed.
@@ -104,9 +100,7 @@ TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
 
 TEST_F(JukeboxDlgTest, CardClicksAskTheFileSystemWhetherAnEntryIsAFolder) {
     testsupport::MakeDirs(music.File("Vol. 2"));
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("Vol. 2/in.wav") +
-                               "' synth 3 sine 300"),
-              0);
+    ASSERT_TRUE(testsupport::MakeTone(music.File("Vol. 2/in.wav"), {.seconds = 3, .hz = 300}));
     Start(ProgramPath(music.Path()) + "\\");
     ASSERT_EQ(jukebox->Browse()->entryCount, 1);
     ClickAt(55 + 85, 243 + 24);  // card 0: "Vol. 2", a folder despite its dot
@@ -144,12 +138,8 @@ TEST_F(JukeboxDlgTest, UnplayableSongsAreSkippedWithoutAWord) {
     const std::string log = logDir.File("messages.log");
     setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
     setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("first.wav") +
-                               "' synth 0.4 sine 300"),
-              0);
-    ASSERT_EQ(
-        testsupport::Run("sox -n -r 8000 -c 1 '" + music.File("last.wav") + "' synth 0.4 sine 300"),
-        0);
+    ASSERT_TRUE(testsupport::MakeTone(music.File("first.wav"), {.seconds = 0.4, .hz = 300}));
+    ASSERT_TRUE(testsupport::MakeTone(music.File("last.wav"), {.seconds = 0.4, .hz = 300}));
     testsupport::WriteFile(music.File("empty.mp3"), "");
     testsupport::WriteFile(music.File("notes.mp3"), "These are my notes, not a song.\n");
     Start("");

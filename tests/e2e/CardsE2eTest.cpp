@@ -7,14 +7,11 @@
 
 #include "e2e/E2eHarness.h"
 #include "res/Bitmaps.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
 
 class CardsE2e : public ::testing::Test {
 protected:
@@ -28,9 +25,7 @@ protected:
         jukebox.Preset("AnimationState", "false");  // a still picture
     }
     void Song(const std::string& hostPath, double seconds = 0.6) {
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + Quote(hostPath) + " synth " +
-                                   std::to_string(seconds) + " sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(hostPath, {.seconds = seconds, .hz = 300}));
     }
     void StartIdle() {
         ASSERT_TRUE(jukebox.Start());

@@ -13,16 +13,14 @@
 
 #include "e2e/E2eHarness.h"
 #include "platform/DialogTemplate.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 void Song(const std::string& path) {
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(path) +
-                               " synth 0.6 sine 300 2>/dev/null"),
-              0)
-        << path;
+    ASSERT_TRUE(testsupport::MakeTone(path, {.seconds = 0.6, .hz = 300})) << path;
 }
 
 std::string ProgramPath() {
@@ -217,9 +215,7 @@ TEST(DesktopE2e, SongsHandedOverWhileThePlaylistEditorIsOpenWaitForIt) {
     testsupport::TempDir music;
     // a.wav lasts long enough to outlive the editor; b.wav must follow it.
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File(n)) +
-                                   " synth 10 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 10, .hz = 300}));
     e2e::Jukebox jukebox(x);
     jukebox.Preset("Quaverly Xpos", "0");
     jukebox.Preset("Quaverly Ypos", "0");
@@ -273,9 +269,7 @@ TEST(DesktopE2e, ASecondStartWithThousandsOfSongsQueuesThemAllInOrder) {
         Song(music.File(n));
     }
     // One long song under 5,000 names, given in the reverse of their order.
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File("long.wav")) +
-                               " synth 60 sine 300 2>/dev/null"),
-              0);
+    ASSERT_TRUE(testsupport::MakeTone(music.File("long.wav"), {.seconds = 60, .hz = 300}));
     const std::string folder = e2e::ProgramFolder(music.Path());
     std::vector<std::string> operands;
     std::string expected;

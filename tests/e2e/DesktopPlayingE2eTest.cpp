@@ -12,18 +12,14 @@
 #include "platform/Surface.h"
 #include "skin/SkinLayout.h"
 #include "skin/TextBoxes.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kDest =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-    "/org/mpris/MediaPlayer2 ";
-
-std::string Tone(const std::string& path, int seconds, int hz) {
-    return "sox -n -r 8000 -c 1 '" + path + "' synth " + std::to_string(seconds) + " sine " +
-           std::to_string(hz) + " 2>/dev/null";
+bool Tone(const std::string& path, int seconds, int hz) {
+    return testsupport::MakeTone(path, {.seconds = double(seconds), .hz = hz});
 }
 
 // Pixels of two pictures of the same size that differ clearly in brightness.
@@ -44,8 +40,7 @@ protected:
 
     // Three songs and twenty subfolders: 23 entries, a page of 10 cards.
     void MakeSongsAndFolders() {
-        for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run(Tone(music.File(n), 30, 300)), 0);
+        for (const char* n : {"a.wav", "b.wav", "c.wav"}) ASSERT_TRUE(Tone(music.File(n), 30, 300));
         for (int i = 1; i <= 20; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "/m%02d", i);
@@ -80,8 +75,7 @@ protected:
     }
 
     std::string Get(const std::string& interface, const std::string& property) {
-        return jukebox.OnBus(std::string(kDest) + "--method org.freedesktop.DBus.Properties.Get " +
-                             interface + " " + property + " 2>&1");
+        return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get", interface + " " + property);
     }
     std::string Status() { return Get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"); }
     bool WaitForStatus(const std::string& status) {
@@ -89,7 +83,7 @@ protected:
             [&] { return Status().find("'" + status + "'") != std::string::npos; }, 10s);
     }
     std::string Call(const std::string& method, const std::string& args = "") {
-        return jukebox.OnBus(std::string(kDest) + "--method " + method + " " + args + " 2>&1");
+        return jukebox.CallMpris(method, args);
     }
     // Whether the counter box shows n, drawn as the jukebox draws it. The X
     // server's font rendering may differ from ours by a shade at the glyphs'
@@ -133,9 +127,9 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
                                "lamemp3enc ! id3v2mux ! filesink location='" +
                                music.File("a.mp3") + "'"),
               0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("b.wav"), 30, 300)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("c.wav"), 30, 400)), 0);
-    ASSERT_EQ(testsupport::Run(Tone(music.File("d.wav"), 30, 500)), 0);
+    ASSERT_TRUE(Tone(music.File("b.wav"), 30, 300));
+    ASSERT_TRUE(Tone(music.File("c.wav"), 30, 400));
+    ASSERT_TRUE(Tone(music.File("d.wav"), 30, 500));
     Start(e2e::ProgramFolder(music.Path()), true);
     ASSERT_TRUE(WaitForStatus("Stopped")) << Status();
     EXPECT_NE(Get("org.mpris.MediaPlayer2", "Identity").find("'Quaverly!'"), std::string::npos);
@@ -143,21 +137,8 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
               std::string::npos);
 
     // Every change the desktop is told of, from here on.
-    testsupport::TempDir logDir;
-    const std::string log = logDir.File("monitor.log");
-    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
-                  "' 2>&1 </dev/null &");
-    // The monitor listens once it hears a change of volume from the bus.
-    const std::string setVolume =
-        std::string(kDest) +
-        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            jukebox.OnBus(setVolume + "'<0.9>'");
-            jukebox.OnBus(setVolume + "'<0.8>'");
-            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
-        },
-        10s));
+    e2e::PropertiesMonitor monitor(jukebox);
+    ASSERT_TRUE(monitor.Listen());
 
     ClickCard(0);
     ClickCard(1);
@@ -201,7 +182,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     const QRect slider(319, 216, 80, 21);
     QRect g = jukebox.WindowGeometry(win);
     const QImage before = x.Screenshot().copy(slider.translated(g.topLeft()));
-    jukebox.OnBus(setVolume + "'<0.5>'");
+    Call("org.freedesktop.DBus.Properties.Set", "org.mpris.MediaPlayer2.Player Volume '<0.5>'");
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             return Get("org.mpris.MediaPlayer2.Player", "Volume").find("0.5") != std::string::npos;
@@ -239,7 +220,7 @@ TEST_F(DesktopPlayingE2e, TheMediaPlayerServiceFollowsAndDrivesTheJukebox) {
     EXPECT_EQ(jukebox.Setting("Volume"), "-0001250");
     EXPECT_EQ(jukebox.Setting("SongPath"), songPath);
 
-    const std::string heard = testsupport::ReadFile(log);
+    const std::string heard = monitor.Heard();
     for (const char* news :
          {"PlaybackStatus", "\"Playing\"", "\"Paused\"", "Metadata", "\"Aurora\""})
         EXPECT_NE(heard.find(news), std::string::npos) << news << "\n" << heard;
@@ -287,30 +268,11 @@ TEST_F(DesktopPlayingE2e, KeysRunTheTransportAndPageTheCards) {
 TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
     MakeSongsAndFolders();
     Start(e2e::ProgramFolder(music.Path()), true);
-    testsupport::TempDir logDir;
-    const std::string log = logDir.File("monitor.log");
-    jukebox.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > '" + log +
-                  "' 2>&1 </dev/null &");
-    const std::string setVolume =
-        std::string(kDest) +
-        "--method org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume ";
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            jukebox.OnBus(setVolume + "'<0.9>'");
-            jukebox.OnBus(setVolume + "'<0.8>'");
-            return testsupport::ReadFile(log).find("\"Volume\"") != std::string::npos;
-        },
-        10s));
+    e2e::PropertiesMonitor monitor(jukebox);
+    ASSERT_TRUE(monitor.Listen());
     ClickCard(0);
     ASSERT_TRUE(WaitForStatus("Playing"));
-    auto changes = [&] {
-        const std::string heard = testsupport::ReadFile(log);
-        int n = 0;
-        for (size_t at = heard.find("\"PlaybackStatus\""); at != std::string::npos;
-             at = heard.find("\"PlaybackStatus\"", at + 1))
-            ++n;
-        return n;
-    };
+    auto changes = [&] { return monitor.Count("\"PlaybackStatus\""); };
     const int before = changes();
 
     // Held long enough for the server to repeat it many times.
@@ -320,7 +282,7 @@ TEST_F(DesktopPlayingE2e, AHeldSpaceTogglesOnceWhileAHeldArrowPagesOn) {
     EXPECT_TRUE(WaitForStatus("Paused")) << Status();
     // Any further change would have been told by now, as the one was.
     x.Run("sleep 1");
-    EXPECT_EQ(changes(), before + 1) << testsupport::ReadFile(log);
+    EXPECT_EQ(changes(), before + 1) << monitor.Heard();
 
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
@@ -367,7 +329,7 @@ TEST_F(DesktopPlayingE2e, AMiddleClickQueuesTheSongsOfAFolderCard) {
     // 200 songs (one file under 200 names), a subfolder with a song, and a
     // playlist: only the 200 are queued.
     testsupport::MakeDirs(music.File("big/sub"));
-    ASSERT_EQ(testsupport::Run(Tone(music.File("tone.wav"), 60, 300)), 0);
+    ASSERT_TRUE(Tone(music.File("tone.wav"), 60, 300));
     for (int i = 1; i <= 200; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "big/s%03d.wav", i);

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -36,12 +37,8 @@ TEST(DropE2e, FilesDraggedFromAnotherProgramAreQueuedInOrder) {
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"b side.wav", "Ärger.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File(n)) +
-                                   " synth 0.6 sine 300 2>/dev/null"),
-                  0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(music.File("listed.wav")) +
-                               " synth 0.6 sine 300 2>/dev/null"),
-              0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 0.6, .hz = 300}));
+    ASSERT_TRUE(testsupport::MakeTone(music.File("listed.wav"), {.seconds = 0.6, .hz = 300}));
     testsupport::WriteFile(music.File("mix.m3u"), music.File("listed.wav") + "\n");
 
     e2e::Jukebox jukebox(x);
@@ -73,9 +70,7 @@ TEST(DropE2e, ADroppedPlaylistOfRelativeNamesPlaysTheSongsBesideIt) {
     testsupport::TempDir lists, browsed;
     testsupport::MakeDirs(lists.File("Sub"));
     for (const char* n : {"one.wav", "Sub/two.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(lists.File(n)) +
-                                   " synth 0.6 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(lists.File(n), {.seconds = 0.6, .hz = 300}));
     testsupport::WriteFile(lists.File("rel.m3u"), "one.wav\r\nSub\\two.wav\r\nmissing.wav\r\n");
     testsupport::WriteFile(browsed.File("a.txt"), "");
 

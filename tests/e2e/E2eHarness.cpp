@@ -453,6 +453,35 @@ std::string Jukebox::OnBus(const std::string& command) const {
     return x_.Capture("export DBUS_SESSION_BUS_ADDRESS=" + ShellQuote(*address) + "; " + command);
 }
 
+std::string Jukebox::CallMpris(const std::string& method, const std::string& args) const {
+    return OnBus(std::string(kMprisCall) + "--method " + method + " " + args + " 2>&1");
+}
+
+bool PropertiesMonitor::Listen(std::chrono::milliseconds timeout) {
+    jukebox_.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > " +
+                   ShellQuote(dir_.File("monitor.log")) + " 2>&1 </dev/null &");
+    // A change the program reports is heard only once the monitor listens.
+    const std::string volume = "org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player";
+    return testsupport::WaitFor(
+        [&] {
+            jukebox_.CallMpris(volume, "Volume '<0.9>'");
+            jukebox_.CallMpris(volume, "Volume '<0.8>'");
+            return Heard().find("\"Volume\"") != std::string::npos;
+        },
+        timeout);
+}
+
+std::string PropertiesMonitor::Heard() const {
+    return testsupport::ReadFile(dir_.File("monitor.log"));
+}
+
+int PropertiesMonitor::Count(const std::string& text) const {
+    const std::string heard = Heard();
+    int n = 0;
+    for (size_t at = heard.find(text); at != std::string::npos; at = heard.find(text, at + 1)) ++n;
+    return n;
+}
+
 bool Jukebox::Running() const {
     return pid_ > 0 && kill(pid_, 0) == 0;
 }

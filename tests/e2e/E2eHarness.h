@@ -118,6 +118,10 @@ public:
         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // Runs a shell command (gdbus, dbus-send) against that bus; its output.
     std::string OnBus(const std::string& command) const;
+    // Calls a method of the program's media player service on that bus
+    // ("org.mpris.MediaPlayer2.Player.Next", arguments as gdbus takes them);
+    // the answer, or the error gdbus printed.
+    std::string CallMpris(const std::string& method, const std::string& args = "") const;
 
     bool Start(const std::vector<std::string>& args = {});
     int Pid() const { return pid_; }
@@ -163,6 +167,34 @@ private:
     int exitCode_ = -1;
     bool sessionBus_ = false;
     bool withoutRootOverride_ = false;
+};
+
+// The start of a gdbus call to the program's media player service; the
+// method and its arguments follow.
+inline constexpr const char* kMprisCall =
+    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
+    "/org/mpris/MediaPlayer2 ";
+
+// dbus-monitor on a jukebox's session bus, keeping the PropertiesChanged
+// signals it hears, the news the program gives the desktop, in a file of
+// its own. The monitor ends with the bus.
+//
+//     e2e::PropertiesMonitor monitor(jukebox);   // after jukebox.Start()
+//     ASSERT_TRUE(monitor.Listen());
+//     ... EXPECT_EQ(monitor.Count("\"PlaybackStatus\""), 1);
+class PropertiesMonitor {
+public:
+    explicit PropertiesMonitor(const Jukebox& jukebox) : jukebox_(jukebox) {}
+    // Starts the monitor and returns once it listens: it sets the volume
+    // from the bus (0.9, then 0.8) until the change is heard, so the volume
+    // is 0.8 afterwards. False when nothing was heard in time.
+    bool Listen(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::string Heard() const;                 // what it wrote so far
+    int Count(const std::string& text) const;  // how often text occurs in it
+
+private:
+    const Jukebox& jukebox_;
+    testsupport::TempDir dir_;
 };
 
 // Points on the jukebox face (client coordinates of the built-in skin).

@@ -7,6 +7,7 @@
 
 #include "e2e/E2eHarness.h"
 #include "platform/DialogTemplate.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -17,9 +18,7 @@ TEST(EditorE2e, DeleteMoveAndSaveThePlayList) {
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b.wav", "c.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
-                                   "' synth 20 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 20, .hz = 300}));
     std::string folder = e2e::ProgramFolder(music.Path());
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);
@@ -76,9 +75,7 @@ TEST(EditorE2e, TheTypedEndingDecidesWhatIsWritten) {
     ASSERT_TRUE(x.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
-                                   "' synth 20 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 20, .hz = 300}));
     const std::string folder = e2e::ProgramFolder(music.Path());
     e2e::Jukebox jukebox(x);
     jukebox.Preset("SongPath", folder);

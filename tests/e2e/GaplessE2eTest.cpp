@@ -10,15 +10,13 @@
 #include <cstring>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr int kRate = 8000;
-constexpr const char* kGdbusCall =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-    "/org/mpris/MediaPlayer2 ";
 
 class GaplessE2e : public ::testing::Test {
 protected:
@@ -33,10 +31,8 @@ protected:
         jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
     }
     void Tone(const std::string& name, double seconds, int hz) {
-        ASSERT_EQ(testsupport::Run("sox -n -r 44100 -c 1 -b 16 '" + music.File(name) + "' synth " +
-                                   std::to_string(seconds) + " sine " + std::to_string(hz) +
-                                   " 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(
+            music.File(name), {.seconds = seconds, .hz = hz, .rate = 44100, .bits = 16}));
     }
     void Start() {
         ASSERT_TRUE(jukebox.Start());
@@ -53,10 +49,8 @@ protected:
                                     e2e::Scaled(15s));
     }
     std::string Get(const std::string& property) {
-        return jukebox.OnBus(std::string(kGdbusCall) +
-                             "--method org.freedesktop.DBus.Properties.Get "
-                             "org.mpris.MediaPlayer2.Player " +
-                             property + " 2>&1");
+        return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get",
+                                 "org.mpris.MediaPlayer2.Player " + property);
     }
     // The position the desktop is told of, in seconds; -1 when it cannot say.
     double Position() {
@@ -68,8 +62,7 @@ protected:
         return testsupport::WaitFor([&] { return Position() >= seconds; }, e2e::Scaled(20s));
     }
     void CallPlayer(const std::string& method) {
-        jukebox.OnBus(std::string(kGdbusCall) + "--method org.mpris.MediaPlayer2.Player." + method +
-                      " >/dev/null 2>&1");
+        jukebox.CallMpris("org.mpris.MediaPlayer2.Player." + method);
     }
     // Ticks or clears the Autoplay box in the Options and closes them with OK.
     void ToggleAutoplayInTheOptions() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -14,9 +15,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
-                                       "' synth 20 sine 300 2>/dev/null"),
-                      0);
+            ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 20, .hz = 300}));
         std::string folder = e2e::ProgramFolder(music.Path());
         jukebox.Preset("SongPath", folder);
         jukebox.Preset("Minibar Xpos", "300");

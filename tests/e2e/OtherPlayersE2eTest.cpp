@@ -9,14 +9,14 @@
 
 #include "e2e/E2eHarness.h"
 #include "platform/DialogTemplate.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 bool MakeWav(const std::string& file, double seconds) {
-    return testsupport::Run("sox -n -r 8000 -c 1 " + e2e::ShellQuote(file) + " synth " +
-                            std::to_string(seconds) + " sine 300 2>/dev/null") == 0;
+    return testsupport::MakeTone(file, {.seconds = seconds, .hz = 300});
 }
 
 TEST(OtherPlayersE2e, DroppedM3u8AndPlsPlayTheirSongsInOrder) {

@@ -7,6 +7,7 @@
 
 #include "e2e/E2eHarness.h"
 #include "platform/DriveMap.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -17,12 +18,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         const std::string d = music.Path();
-        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d +
-                                   "/a.wav' synth 1.2 sine 440 2>/dev/null"),
-                  0);
-        ASSERT_EQ(testsupport::Run("sox -n -r 22050 -c 1 '" + d +
-                                   "/b.au' synth 1.2 sine 550 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(
+            testsupport::MakeTone(d + "/a.wav", {.seconds = 1.2, .hz = 440, .rate = 22050}));
+        ASSERT_TRUE(testsupport::MakeTone(d + "/b.au", {.seconds = 1.2, .hz = 550, .rate = 22050}));
         ASSERT_EQ(testsupport::Run("gst-launch-1.0 -q audiotestsrc num-buffers=50 ! audioconvert ! "
                                    "lamemp3enc ! filesink location='" +
                                    d + "/c.mp3'"),

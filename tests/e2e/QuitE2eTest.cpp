@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -30,9 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         for (const char* n : {"a.wav", "b.wav", "c.wav"})
-            ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
-                                       "' synth 4 sine 300 2>/dev/null"),
-                      0);
+            ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 4, .hz = 300}));
         // Enough folders for a second page, so that the arrows redraw cards.
         for (int i = 0; i < 12; ++i) testsupport::MakeDirs(music.File("f" + std::to_string(i)));
         folder = e2e::ProgramFolder(music.Path());
@@ -130,12 +129,9 @@ TEST_F(QuitE2e, QuittingWhileTheRecordChangerRunsEndsWithStatusZero) {
 TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
     testsupport::TempDir shortSongs;
     for (const char* n : {"a.wav", "b.wav", "c.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + shortSongs.File(n) +
-                                   "' synth 0.3 sine 300 2>/dev/null"),
-                  0);
-    const std::string next =
-        "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-        "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Player.Next >/dev/null 2>&1";
+        ASSERT_TRUE(testsupport::MakeTone(shortSongs.File(n), {.seconds = 0.3, .hz = 300}));
+    const std::string next = std::string(e2e::kMprisCall) +
+                             "--method org.mpris.MediaPlayer2.Player.Next >/dev/null 2>&1";
     const int rounds = Rounds(4);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -154,9 +150,7 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
             std::string calls;
             for (int i = 0; i < burst; ++i) calls += next + " & ";
             jukebox.OnBus(calls + "wait");
-            jukebox.OnBus(
-                "gdbus call --session --dest org.mpris.MediaPlayer2.quaverly --object-path "
-                "/org/mpris/MediaPlayer2 --method org.mpris.MediaPlayer2.Quit >/dev/null 2>&1");
+            jukebox.CallMpris("org.mpris.MediaPlayer2.Quit");
         } else {
             const QRect g = jukebox.WindowGeometry(win);
             x.Run("xdotool mousemove " + std::to_string(g.x() + kNextX) + " " +
@@ -200,9 +194,7 @@ TEST(QuitAfterDropE2e, QuittingRightAfterADropEndsWithStatusZero) {
     ASSERT_TRUE(bare.Ok());
     testsupport::TempDir music;
     for (const char* n : {"a.wav", "b.wav"})
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(n) +
-                                   "' synth 4 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(n), {.seconds = 4, .hz = 300}));
     const std::string source =
         std::string(std::getenv("QV_PROGRAM_DIR")) + "/tests/qv_test_dragsource";
     const int rounds = std::max(1, Rounds(12) / 4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -20,9 +21,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         // Its name, less the ending, is the title: far wider than the strip.
-        ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + music.File(kSong) +
-                                   "' synth 120 sine 300 2>/dev/null"),
-                  0);
+        ASSERT_TRUE(testsupport::MakeTone(music.File(kSong), {.seconds = 120, .hz = 300}));
         std::string folder = e2e::ProgramFolder(music.Path());
         jukebox.Preset("Skin", "Neon");
         jukebox.Preset("SongPath", folder);

@@ -1,5 +1,6 @@
 #include "MediaPlayer2Files.h"
 
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include <gst/gst.h>
@@ -34,7 +35,6 @@ std::string Le32(uint32_t v) {
 }  // namespace
 
 bool MakeTone(const std::string& path, double seconds) {
-    const std::string length = std::to_string(seconds);
     // Buffers of 1024 samples: the WMA encoder crashes on some larger ones.
     // A crashed gst-launch waits for a debugger, hence the timeout.
     const std::string source =
@@ -47,12 +47,8 @@ bool MakeTone(const std::string& path, double seconds) {
     else if (EndsWith(path, ".wma"))
         command =
             source + "audioconvert ! avenc_wmav2 ! asfmux ! filesink location=" + Quoted(path);
-    else if (EndsWith(path, ".snd") || EndsWith(path, ".au"))
-        command = "sox -n -r 22050 -c 1 -t au " + Quoted(path) + " synth " + length + " sine 440";
-    else if (EndsWith(path, ".aifc"))
-        command = "sox -n -r 22050 -c 1 -t aifc " + Quoted(path) + " synth " + length + " sine 440";
     else
-        command = "sox -n -r 22050 -c 1 " + Quoted(path) + " synth " + length + " sine 440";
+        return testsupport::MakeTone(path, {.seconds = seconds, .hz = 440, .rate = 22050});
     return testsupport::Run(command + " >/dev/null 2>&1") == 0;
 }
 
@@ -103,9 +99,7 @@ std::string WavFileSink(const std::string& path) {
 }
 
 bool MakeToneAt(const std::string& path, double seconds, int hz) {
-    return testsupport::Run("sox -n -r 44100 -c 1 -b 16 " + Quoted(path) + " synth " +
-                            std::to_string(seconds) + " sine " + std::to_string(hz) +
-                            " >/dev/null 2>&1") == 0;
+    return testsupport::MakeTone(path, {.seconds = seconds, .hz = hz, .rate = 44100, .bits = 16});
 }
 
 std::string UnknownCodecWav() {

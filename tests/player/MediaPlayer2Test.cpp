@@ -5,6 +5,7 @@
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include <gst/gst.h>
@@ -751,15 +752,18 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
 // the number QV_DAMAGED_RUN (scripts/player-fuzz.sh runs many).
 std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
     std::vector<std::pair<std::string, std::string>> sources;  // ending, bytes
-    // command names the file last; sox takes what to make after it.
-    const auto make = [&](const std::string& ending, const std::string& command) {
-        const std::string path = dir.File("source" + ending);
-        const std::string after = command.rfind("sox", 0) == 0 ? " synth 1 sine 440" : "";
-        if (testsupport::Run(command + "'" + path + "'" + after + " >/dev/null 2>&1") == 0)
-            sources.push_back({ending, testsupport::ReadFile(path)});
+    const auto keep = [&](const std::string& ending, bool made) {
+        if (made)
+            sources.push_back({ending, testsupport::ReadFile(dir.File("source" + ending))});
     };
     for (const char* ending : {".wav", ".aiff", ".au", ".flac"})
-        make(ending, "sox -n -r 22050 -c 1 ");
+        keep(ending, testsupport::MakeTone(dir.File(std::string("source") + ending),
+                                           {.seconds = 1, .hz = 440, .rate = 22050}));
+    // command names the file last.
+    const auto make = [&](const std::string& ending, const std::string& command) {
+        const std::string path = dir.File("source" + ending);
+        keep(ending, testsupport::Run(command + "'" + path + "' >/dev/null 2>&1") == 0);
+    };
     const std::string tone =
         "gst-launch-1.0 -q audiotestsrc num-buffers=22 samplesperbuffer=1024 ! "
         "audio/x-raw,rate=22050,channels=1 ! audioconvert ! ";

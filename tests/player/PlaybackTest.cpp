@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PlaybackFakes.h"
+#include "PlaybackFixture.h"
 #include "platform/DriveMap.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
@@ -10,67 +10,23 @@
 #include "support/TestSupport.h"
 
 using namespace testsupport;
-using playbacktest::FakeDisplay;
-using playbacktest::FakePlayer;
-using playbacktest::Switches;
+using playbacktest::RecordingDisplay;
 using player::CPlayback;
+using testsupport::FakePlayer;
+using testsupport::Switches;
 using enum player::PlayState;
 
 namespace {
 
 // C:\ is a temporary folder holding C:\Music\1.mp3 to 3.mp3 and
 // C:\Music\three.m3u naming them.
-class Playback : public ::testing::Test {
+class Playback : public playbacktest::PlaybackFixture {
 protected:
     void SetUp() override {
-        config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
-        MakeDirs(root_.File("Music"));
         for (const char* n : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
-            WriteFile(root_.File("Music/") + n, "SONG");
-        WriteFile(root_.File("Music/three.m3u"), "1.mp3\r\n2.mp3\r\nC:\\Music\\3.mp3\r\n");
+            drive_.AddSong(std::string("Music/") + n);
+        WriteFile(drive_.File("Music/three.m3u"), "1.mp3\r\n2.mp3\r\nC:\\Music\\3.mp3\r\n");
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
-
-    // Delivers the player's queued notifications one at a time, as the
-    // event loop does; returns how many there were.
-    int Pump() {
-        int delivered = 0;
-        while (!player_.pendingEnds.empty() && delivered < 1000) {
-            const player::EndReason reason = player_.pendingEnds.front();
-            player_.pendingEnds.pop_front();
-            playback_.SongEnded(reason);
-            ++delivered;
-        }
-        return delivered;
-    }
-    // The current song plays to its end.
-    void Finish() {
-        player_.pendingEnds.push_back(player::EndReason::ReachedEnd);
-        Pump();
-    }
-    // The current song plays to its end as the real player plays it: the
-    // prepared next song starts straight after it, or, when it cannot be
-    // played, the current song ends as always.
-    void FinishWithoutAGap() {
-        const std::string next = player_.next;
-        player_.next.clear();
-        if (next.empty() || !FakePlayer::Playable(next)) {
-            Finish();
-            return;
-        }
-        player_.file = next;
-        player_.position = 0;
-        playback_.NextSongStarted();
-        Pump();
-    }
-
-    ScopedConfigHome config_;
-    TempDir root_;
-    FakePlayer player_;
-    FakeDisplay display_;
-    CPlayList list_;
-    CPlayback playback_{player_, list_, display_};
 };
 
 const std::string kSong1 = "C:\\Music\\1.mp3", kSong2 = "C:\\Music\\2.mp3",
@@ -86,13 +42,13 @@ TEST_F(Playback, ThreeSongsInARowThenIdle) {
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 1.mp3");
     EXPECT_EQ(display_.recordChangers, 1);
 
-    Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(display_.trackNumbers.back(), 2);
-    Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong3);
     EXPECT_EQ(display_.trackNumbers.back(), 1);
-    Finish();
+    player_.Finish();
     EXPECT_FALSE(playback_.SongActive());
     EXPECT_EQ(display_.windowTitle, "Quaverly! (idle)");
     EXPECT_EQ(display_.lamps.back(), 0);
@@ -109,9 +65,9 @@ TEST_F(Playback, ThreeSongsInARowThenIdle) {
 TEST_F(Playback, RepeatGoesRound) {
     Switches sw(true, true);
     playback_.OpenEntry("three.m3u", "C:\\Music\\");
-    Finish();
-    Finish();
-    Finish();
+    player_.Finish();
+    player_.Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_TRUE(playback_.SongActive());
     EXPECT_EQ(display_.trackNumbers.back(), 3);
@@ -159,7 +115,7 @@ TEST_F(Playback, AutoplayOffWaitsForPlay) {
     EXPECT_EQ(player_.state, Stopped) << "nothing sounds before Play";
     playback_.PlayAction();
     EXPECT_EQ(player_.state, Playing);
-    Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.state, Stopped) << "the next song waits again";
     playback_.PlayAction();
@@ -237,9 +193,7 @@ TEST_F(Playback, TimeDisplay) {
         EXPECT_EQ(playback_.RemainingText(), "00:00");
     }
     // Until the player learns it later, as it does for mp3 files.
-    player_.durationValid = true;
-    player_.duration = 90;
-    playback_.DurationChanged();
+    player_.LearnDuration(90);
     playback_.OnTimer();
     EXPECT_EQ(playback_.RemainingText(), "01:00");
 }
@@ -301,14 +255,14 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
 // queue and the counter as they were, idle or playing.
 TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
-    ASSERT_EQ(::symlink(root_.File("Music/nowhere.m3u").c_str(),
-                        root_.File("Music/dangling.m3u").c_str()),
+    ASSERT_EQ(::symlink(drive_.File("Music/nowhere.m3u").c_str(),
+                        drive_.File("Music/dangling.m3u").c_str()),
               0);
-    MakeDirs(root_.File("Music/folder.m3u"));
+    MakeDirs(drive_.File("Music/folder.m3u"));
     // Far larger than memory, and no bytes on the disk: sparse files.
     for (const char* name : {"Music/big.m3u", "Music/big.pls"}) {
-        WriteFile(root_.File(name), "1.mp3\r\n");
-        ASSERT_EQ(::truncate(root_.File(name).c_str(), off_t{100} << 30), 0) << name;
+        WriteFile(drive_.File(name), "1.mp3\r\n");
+        ASSERT_EQ(::truncate(drive_.File(name).c_str(), off_t{100} << 30), 0) << name;
     }
     const std::pair<const char*, const char*> cases[] = {
         {"gone.M3U", "Cannot open m3u file"},   {"dangling.m3u", "Cannot open m3u file"},
@@ -317,7 +271,7 @@ TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     };
     for (const auto& [name, message] : cases) {
         CPlayList list;
-        FakeDisplay display;
+        RecordingDisplay display;
         FakePlayer player;
         CPlayback playback{player, list, display};
         list.Add(kSong1);
@@ -345,10 +299,11 @@ TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
 // folder the jukebox browses is only the fall-back.
 TEST_F(Playback, DroppedM3uFindsItsSongsBesideIt) {
     Switches sw(false, true);
-    MakeDirs(root_.File("Lists/Sub"));
+    MakeDirs(drive_.File("Lists/Sub"));
     for (const char* n : {"Lists/x.mp3", "Lists/Sub/y.mp3", "Lists/1.mp3"})
-        WriteFile(root_.File(n), "SONG");
-    WriteFile(root_.File("Lists/mix.m3u"), "x.mp3\r\nSub\\y.mp3\r\n1.mp3\r\n4.mp3\r\nnone.mp3\r\n");
+        WriteFile(drive_.File(n), "SONG");
+    WriteFile(drive_.File("Lists/mix.m3u"),
+              "x.mp3\r\nSub\\y.mp3\r\n1.mp3\r\n4.mp3\r\nnone.mp3\r\n");
     playback_.OpenEntry("C:\\Lists\\mix.m3u", "C:\\Music\\");
     EXPECT_EQ(list_.Count(), 4);
     EXPECT_EQ(list_.PathAt(0), "C:\\Lists\\x.mp3");
@@ -362,26 +317,26 @@ TEST_F(Playback, DroppedM3uFindsItsSongsBesideIt) {
 
 TEST_F(Playback, UnplayableSongsAreSkipped) {
     Switches sw(false, true);
-    WriteFile(root_.File("Music/empty.mp3"), "");
-    WriteFile(root_.File("Music/notes.mp3"), "just some text that is not a song");
+    WriteFile(drive_.File("Music/empty.mp3"), "");
+    WriteFile(drive_.File("Music/notes.mp3"), "just some text that is not a song");
     for (const char* n : {"1.mp3", "empty.mp3", "missing.mp3", "notes.mp3", "2.mp3"})
         playback_.OpenEntry(n, "C:\\Music\\");
-    Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.state, Playing);
     EXPECT_TRUE(playback_.SongActive());
     EXPECT_EQ(display_.trackNumbers.back(), 1);
-    Finish();
+    player_.Finish();
     EXPECT_FALSE(playback_.SongActive());
     EXPECT_EQ(player_.handedOver.size(), 5u);
 }
 
 TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
     Switches sw(true, true);
-    WriteFile(root_.File("Music/empty.mp3"), "");
+    WriteFile(drive_.File("Music/empty.mp3"), "");
     for (const char* n : {"empty.mp3", "missing.mp3", "three.m3u.txt"})
         playback_.OpenEntry(n, "C:\\Music\\");
-    const int delivered = Pump();
+    const int delivered = player_.Pump();
     EXPECT_EQ(delivered, 3);
     EXPECT_EQ(player_.handedOver.size(), 3u);
     EXPECT_FALSE(playback_.SongActive());
@@ -396,10 +351,10 @@ TEST_F(Playback, NothingPlayableWithRepeatStopsAfterOnePass) {
     songs.push_back(kSong1);
     playback_.ReplaceQueue(songs);
     playback_.PlayAction();
-    Pump();
+    player_.Pump();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_EQ(player_.state, Playing);
-    Finish();
+    player_.Finish();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_TRUE(playback_.SongActive());
 }
@@ -408,16 +363,16 @@ TEST_F(Playback, TheNextSongIsTakenUpWithoutAGap) {
     Switches sw(false, true);
     playback_.OpenEntry("three.m3u", "C:\\Music\\");
     EXPECT_EQ(player_.next, kSong2);
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.handedOver.size(), 1u) << "the next song was not handed over";
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 2.mp3");
     EXPECT_EQ(display_.recordChangers, 2);
     EXPECT_EQ(player_.next, kSong3);
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong3);
     EXPECT_EQ(player_.next, "") << "nothing follows the last song without repeat";
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     // Every song's end ran once: 3, 2, 1, then the list again.
     EXPECT_EQ(display_.trackNumbers, (std::vector<int>{3, 2, 1, 3}));
     EXPECT_FALSE(playback_.SongActive());
@@ -430,10 +385,10 @@ TEST_F(Playback, TheNextSongIsTakenUpWithoutAGap) {
 TEST_F(Playback, RepeatWrapsWithoutAGap) {
     Switches sw(true, true);
     playback_.OpenEntry("three.m3u", "C:\\Music\\");
-    FinishWithoutAGap();
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.next, kSong1);
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong1);
     EXPECT_EQ(display_.trackNumbers.back(), 3);
     EXPECT_TRUE(playback_.SongActive());
@@ -467,7 +422,7 @@ TEST_F(Playback, TheTransportInTheLastSecond) {
     playback_.PauseAction();
     EXPECT_EQ(player_.next, kSong2);
     playback_.PlayAction();
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_FALSE(playback_.Paused());
 }
@@ -478,7 +433,7 @@ TEST_F(Playback, WithoutAutoplayNothingIsTakenUp) {
     playback_.OpenEntry("three.m3u", "C:\\Music\\");
     playback_.PlayAction();
     EXPECT_EQ(player_.next, "");
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.handedOver.size(), 2u);
     EXPECT_EQ(player_.state, Stopped) << "the next song waits for Play as before";
@@ -486,10 +441,10 @@ TEST_F(Playback, WithoutAutoplayNothingIsTakenUp) {
 
 TEST_F(Playback, AnUnplayableNextSongIsSkipped) {
     Switches sw(false, true);
-    WriteFile(root_.File("Music/empty.mp3"), "");
+    WriteFile(drive_.File("Music/empty.mp3"), "");
     for (const char* n : {"1.mp3", "empty.mp3", "2.mp3"}) playback_.OpenEntry(n, "C:\\Music\\");
     EXPECT_EQ(player_.next, "C:\\Music\\empty.mp3");
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong2);
     EXPECT_EQ(player_.state, Playing);
     EXPECT_EQ(display_.trackNumbers.back(), 1);
@@ -504,7 +459,7 @@ TEST_F(Playback, AListChangedInTheLastMomentIsFollowed) {
     // The cursor moves on without the player being told (as the playlist
     // editor may leave it); the song the list gives is handed over.
     list_.SetCursor(2);
-    FinishWithoutAGap();
+    player_.FinishWithoutAGap();
     EXPECT_EQ(player_.file, kSong3);
     EXPECT_EQ(player_.handedOver, (std::vector<std::string>{kSong1, kSong3}));
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 3.mp3");
@@ -514,10 +469,10 @@ TEST_F(Playback, AListChangedInTheLastMomentIsFollowed) {
 // folder: their relative entries are songs beside the playlist.
 TEST_F(Playback, M3u8AndPlsFilesQueueTheirSongsInOrder) {
     Switches sw(false, true);
-    MakeDirs(root_.File("Browsed"));
-    WriteFile(root_.File("Music/other.M3U8"),
+    MakeDirs(drive_.File("Browsed"));
+    WriteFile(drive_.File("Music/other.M3U8"),
               "#EXTM3U\n#EXTINF:-1,2\n2.mp3\n#EXTINF:-1,1\n1.mp3\n");
-    WriteFile(root_.File("Music/other.pls"),
+    WriteFile(drive_.File("Music/other.pls"),
               "[playlist]\r\nNumberOfEntries=2\r\nFile2=1.mp3\r\nFile1=C:\\Music\\3.mp3\r\n");
     playback_.OpenEntry("C:\\Music\\other.M3U8", "C:\\Browsed\\");
     EXPECT_EQ(display_.windowTitle, "Quaverly! - 2.mp3");
@@ -534,7 +489,7 @@ TEST_F(Playback, M3u8AndPlsFilesQueueTheirSongsInOrder) {
 
 TEST_F(Playback, PlsThatCannotBeOpenedWarnsLikeAnM3u) {
     Switches sw(false, true);
-    MakeDirs(root_.File("Music/folder.pls"));
+    MakeDirs(drive_.File("Music/folder.pls"));
     for (const char* n : {"gone.pls", "folder.pls", "gone.m3u8"})
         playback_.OpenEntry(n, "C:\\Music\\");
     EXPECT_EQ(display_.warnings,

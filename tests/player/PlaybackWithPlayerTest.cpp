@@ -5,6 +5,7 @@
 // song before ends, however late they changed.
 
 #include "MediaPlayer2Files.h"
+#include "PlaybackFixture.h"
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
 #include "player/Playback.h"
@@ -25,30 +26,9 @@ using testsupport::WaitFor;
 
 namespace {
 
-// Keeps the window titles in the order they were shown.
-class TitleLog : public player::PlaybackDisplay {
-public:
-    void ShowTrackNumber(int n) override { trackNumbers.push_back(n); }
-    void ShowLampAndStaticTitle(int, const std::string&) override {}
-    void SetWindowTitle(const std::string& t) override { titles.push_back(t); }
-    void HandTitleToScroller(const std::string&) override {}
-    void StartRecordChanger() override {}
-    void ShowTime() override {}
-    void ShowWarning(const std::string&) override {}
-
-    std::vector<std::string> titles;
-    std::vector<int> trackNumbers;
-};
-
 class PlaybackWithPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
-        repeat_ = options::RepeatPlay();
-        autoplay_ = options::Autoplay();
-        options::SetRepeatPlay(false);
-        options::SetAutoplay(true);
         QObject::connect(&player_, &CMediaPlayer2::EndOfStream,
                          [this](player::EndReason reason) { playback_.SongEnded(reason); });
         QObject::connect(&player_, &CMediaPlayer2::DurationChanged,
@@ -57,19 +37,14 @@ protected:
                          [this] { playback_.NextSongStarted(); });
         tap_.Attach(player_.Pipeline());
     }
-    void TearDown() override {
-        options::SetRepeatPlay(repeat_);
-        options::SetAutoplay(autoplay_);
-        drives::ReloadDriveMap();
-    }
     std::string Tone(const std::string& name, double seconds) {
-        EXPECT_TRUE(playertest::MakeTone(root_.File(name), seconds)) << name;
+        EXPECT_TRUE(playertest::MakeTone(drive_.File(name), seconds)) << name;
         return "C:\\" + name;
     }
 
     // A tone of its own pitch for each song, to tell by ear what played.
     std::string Pitch(const std::string& name, double seconds, int hz) {
-        EXPECT_TRUE(playertest::MakeToneAt(root_.File(name), seconds, hz)) << name;
+        EXPECT_TRUE(playertest::MakeToneAt(drive_.File(name), seconds, hz)) << name;
         return "C:\\" + name;
     }
     // Waits until the current song is in its last moments, after playbin's
@@ -81,12 +56,11 @@ protected:
         });
     }
 
-    testsupport::ScopedConfigHome config_;
-    testsupport::TempDir root_;
-    bool repeat_ = false, autoplay_ = true;
+    testsupport::SongDrive drive_;
+    testsupport::Switches switches_{false, true};
     playertest::ToneTap tap_;  // outlives the player, whose sink calls it
     CMediaPlayer2 player_{playertest::ToneTap::Sink()};
-    TitleLog display_;
+    playbacktest::RecordingDisplay display_;
     CPlayList list_;
     player::CPlayback playback_{player_, list_, display_};
 };
@@ -95,7 +69,7 @@ TEST_F(PlaybackWithPlayer, ASongThatNeverLoadsIsPassedOver) {
     Tone("first.wav", 0.3);
     Tone("last.wav", 0.3);
     // The header of a WAV file with an empty data chunk.
-    testsupport::WriteFile(root_.File("header.wav"),
+    testsupport::WriteFile(drive_.File("header.wav"),
                            std::string("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00"
                                        "\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
                                        "\x02\x00\x10\x00"
@@ -209,7 +183,7 @@ TEST_F(PlaybackWithPlayer, TheAutoplaySwitchHoldsForTheNextSong) {
 
 TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
     Pitch("a.wav", 4.0, 440);
-    testsupport::WriteFile(root_.File("codec.wav"), playertest::UnknownCodecWav());
+    testsupport::WriteFile(drive_.File("codec.wav"), playertest::UnknownCodecWav());
     playback_.OpenEntry("a.wav", "C:\\");
     playback_.OpenEntry("codec.wav", "C:\\");
     ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));

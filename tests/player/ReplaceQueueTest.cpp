@@ -5,17 +5,15 @@
 
 #include <algorithm>
 
-#include "PlaybackFakes.h"
+#include "PlaybackFixture.h"
 #include "platform/DriveMap.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
-using playbacktest::FakeDisplay;
-using playbacktest::FakePlayer;
-using playbacktest::Switches;
 using player::CPlayback;
+using testsupport::Switches;
 using enum player::PlayState;
 using Songs = std::vector<std::string>;
 
@@ -25,16 +23,12 @@ const Songs kFive = {"C:\\Music\\1.mp3", "C:\\Music\\2.mp3", "C:\\Music\\3.mp3",
                      "C:\\Music\\5.mp3"};
 
 // C:\ is a temporary folder holding the five songs of kFive.
-class ReplaceQueue : public ::testing::Test {
+class ReplaceQueue : public playbacktest::PlaybackFixture {
 protected:
     void SetUp() override {
-        config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
-        MakeDirs(root_.File("Music"));
         for (const char* n : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"})
-            WriteFile(root_.File("Music/") + n, "SONG");
+            drive_.AddSong(std::string("Music/") + n);
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
 
     // The five songs queued and song `current` (1 to 5) playing, reached
     // with the next button as a person would; 0 for the jukebox stopped
@@ -60,13 +54,6 @@ protected:
                 out.push_back(kFive[static_cast<size_t>(i)]);
         return out;
     }
-
-    ScopedConfigHome config_;
-    TempDir root_;
-    FakePlayer player_;
-    FakeDisplay display_;
-    CPlayList list_;
-    CPlayback playback_{player_, list_, display_};
 };
 
 TEST_F(ReplaceQueue, ReorderingKeepsTheCounterAndTheCursorUnlessItStoodAfterTheLast) {

@@ -3,6 +3,7 @@
 
 #include "platform/DriveMap.h"
 #include "player/MediaPlayer2.h"
+#include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,7 @@ TEST_F(SongTagsTest, TitleArtistAndAlbumComeFromTheTagsOfTheCurrentSongOnly) {
                                "lamemp3enc ! id3v2mux ! filesink location='" +
                                dir_.File("tagged.mp3") + "'"),
               0);
-    ASSERT_EQ(testsupport::Run("sox -n -r 8000 -c 1 '" + dir_.File("plain.wav") +
-                               "' synth 0.5 sine 300 2>/dev/null"),
-              0);
+    ASSERT_TRUE(testsupport::MakeTone(dir_.File("plain.wav"), {.seconds = 0.5, .hz = 300}));
     CMediaPlayer2 player;
     int changes = 0;
     QObject::connect(&player, &CMediaPlayer2::TagsChanged, [&] { ++changes; });
