@@ -6,15 +6,13 @@
 
 #include <memory>
 
-#include "../player/PlaybackFakes.h"
 #include "core/Jukebox.h"
 #include "platform/DriveMap.h"
 #include "settings/SettingsTable.h"
+#include "support/FakePlayer.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
-using playbacktest::FakePlayer;
-using playbacktest::Switches;
 using Songs = std::vector<std::string>;
 
 namespace {
@@ -39,6 +37,10 @@ protected:
         auto fake = std::make_unique<FakePlayer>();
         player_ = fake.get();
         jukebox_ = std::make_unique<core::Jukebox>(std::move(fake));
+        // The player's news reaches the core as the program wires it.
+        player_->onEndOfStream = [this](player::EndReason r) { jukebox_->SongEnded(r); };
+        player_->onNextSongStarted = [this] { jukebox_->NextSongStarted(); };
+        player_->onDurationChanged = [this] { jukebox_->DurationChanged(); };
         QObject::connect(jukebox_.get(), &core::Jukebox::Changed,
                          [this](const core::NowPlaying& now) { told_.push_back(now); });
         jukebox_->Start(10, core::VolumeDial{
@@ -97,7 +99,7 @@ TEST_F(JukeboxCore, EachChangeTellsTheViewsWhatPlaysWithATrackIdPerEntry) {
 
     // The end of a song comes from the player's news.
     const uint64_t runs = jukebox_->Now().recordChangerRuns;
-    jukebox_->SongEnded(player::EndReason::ReachedEnd);
+    player_->Finish();
     now = jukebox_->Now();
     EXPECT_EQ(now.hostPath, root_.File("Music/b.wav"));
     EXPECT_NE(now.trackId, first);
@@ -106,7 +108,7 @@ TEST_F(JukeboxCore, EachChangeTellsTheViewsWhatPlaysWithATrackIdPerEntry) {
 
     // The same song again at another place of the list is another entry.
     jukebox_->OpenEntry("M:\\Music\\a.wav");
-    jukebox_->SongEnded(player::EndReason::ReachedEnd);
+    player_->Finish();
     EXPECT_EQ(jukebox_->Now().hostPath, root_.File("Music/a.wav"));
     EXPECT_NE(jukebox_->Now().trackId, first);
 
