@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/ArtKit.h"
-#include "art/Pictures.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Pictures.h"
 
 namespace art {
 namespace {

@@ -19,10 +19,10 @@
 #include <QRegularExpression>
 #include <cstdio>
 
-#include "art/ArtKit.h"
-#include "art/Catalogue.h"
-#include "art/Pictures.h"
-#include "art/SkinWriter.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Catalogue.h"
+#include "artgen/Pictures.h"
+#include "artgen/SkinWriter.h"
 
 namespace {
 

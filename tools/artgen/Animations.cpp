@@ -13,8 +13,8 @@
 #include <QtMath>
 #include <cmath>
 
-#include "art/ArtKit.h"
-#include "art/Pictures.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Pictures.h"
 
 namespace art {
 

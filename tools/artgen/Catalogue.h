@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "art/SkinDesign.h"
+#include "artgen/SkinDesign.h"
 
 namespace art {
 

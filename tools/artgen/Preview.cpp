@@ -4,8 +4,8 @@
 
 #include <QRegion>
 
-#include "art/ArtKit.h"
-#include "art/Catalogue.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Catalogue.h"
 
 namespace art {
 

@@ -1,4 +1,4 @@
-#include "art/ArtKit.h"
+#include "artgen/ArtKit.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

@@ -7,8 +7,8 @@
 #include <QRadialGradient>
 #include <cmath>
 
-#include "art/ArtKit.h"
-#include "art/Pictures.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Pictures.h"
 
 namespace art {
 

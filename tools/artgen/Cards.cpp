@@ -5,8 +5,8 @@
 
 #include <QLinearGradient>
 
-#include "art/ArtKit.h"
-#include "art/Pictures.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Pictures.h"
 
 namespace art {
 

@@ -2,7 +2,7 @@
 // built-in one and must stay identical to it: the face is drawn around these
 // places, and the Classic skin file repeats them.
 
-#include "art/SkinDesign.h"
+#include "artgen/SkinDesign.h"
 
 namespace art {
 

@@ -3,9 +3,9 @@
 // first animation frames and the controls' normal look copied in, so the face
 // alone already shows the whole jukebox at rest.
 
-#include "art/ArtKit.h"
-#include "art/Pictures.h"
-#include "art/SkinDesign.h"
+#include "artgen/ArtKit.h"
+#include "artgen/Pictures.h"
+#include "artgen/SkinDesign.h"
 
 namespace art {
 

@@ -1,6 +1,6 @@
-#include "art/Catalogue.h"
+#include "artgen/Catalogue.h"
 
-#include "art/Pictures.h"
+#include "artgen/Pictures.h"
 
 namespace art {
 

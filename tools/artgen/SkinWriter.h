@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "art/SkinDesign.h"
+#include "artgen/SkinDesign.h"
 
 namespace art {
 

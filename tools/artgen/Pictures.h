@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "art/SkinDesign.h"
+#include "artgen/SkinDesign.h"
 
 namespace art {
 

@@ -1,4 +1,4 @@
-#include "art/SkinWriter.h"
+#include "artgen/SkinWriter.h"
 
 #include <QDir>
 #include <QFile>
