@@ -15,7 +15,7 @@
 #include "app/EventHook.h"
 #include "app/JukeboxDlg.h"
 #include "platform/DriveMap.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 #include "ui/MiniBarDlg.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "skin/WorkerThread.h"
+#include "skin/workers/WorkerThread.h"
 
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 

@@ -1,14 +1,14 @@
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 #include <limits>
 
 #include "platform/PixelScale.h"
 #include "settings/OptionFlags.h"
-#include "skin/BubbleAnimator.h"
 #include "skin/Drawing.h"
-#include "skin/PageDrawer.h"
-#include "skin/RecordChangerAnimator.h"
-#include "skin/TitleScroller.h"
+#include "skin/workers/BubbleAnimator.h"
+#include "skin/workers/PageDrawer.h"
+#include "skin/workers/RecordChangerAnimator.h"
+#include "skin/workers/TitleScroller.h"
 
 namespace skin {
 

@@ -1,4 +1,4 @@
-#include "skin/PageDrawer.h"
+#include "skin/workers/PageDrawer.h"
 
 namespace skin {
 

@@ -19,9 +19,9 @@
 #include <memory>
 #include <thread>
 
-#include "skin/WorkerGate.h"
-#include "skin/WorkerThread.h"
-#include "skin/Workers.h"
+#include "skin/workers/WorkerGate.h"
+#include "skin/workers/WorkerThread.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 

@@ -24,9 +24,9 @@
 #include "platform/Surface.h"
 #include "platform/WindowFrames.h"
 #include "skin/SkinLayout.h"
-#include "skin/WorkerGate.h"
-#include "skin/WorkerThread.h"
-#include "skin/Workers.h"
+#include "skin/workers/WorkerGate.h"
+#include "skin/workers/WorkerThread.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 

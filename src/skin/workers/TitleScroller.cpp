@@ -1,4 +1,4 @@
-#include "skin/TitleScroller.h"
+#include "skin/workers/TitleScroller.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 
 namespace skin {
 

@@ -1,4 +1,4 @@
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 
 namespace skin {
 

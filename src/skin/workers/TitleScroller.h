@@ -22,9 +22,9 @@
 #include <thread>
 
 #include "platform/Surface.h"
-#include "skin/WorkerGate.h"
-#include "skin/WorkerThread.h"
-#include "skin/Workers.h"
+#include "skin/workers/WorkerGate.h"
+#include "skin/workers/WorkerThread.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 

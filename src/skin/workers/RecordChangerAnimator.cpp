@@ -1,9 +1,9 @@
-#include "skin/RecordChangerAnimator.h"
+#include "skin/workers/RecordChangerAnimator.h"
 
 #include <algorithm>
 
 #include "settings/OptionFlags.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 

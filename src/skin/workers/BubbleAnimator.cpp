@@ -1,10 +1,10 @@
-#include "skin/BubbleAnimator.h"
+#include "skin/workers/BubbleAnimator.h"
 
 #include <algorithm>
 
 #include "platform/PixelScale.h"
 #include "skin/Drawing.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 namespace skin {
 
