@@ -10,24 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "playlist/FileReplace.h"
 
 namespace playlist {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -44,7 +32,7 @@ int HexValue(char c) {
 // it is. nullopt for a line that is relative to some folder.
 std::optional<std::string> AbsoluteEntry(const std::string& line) {
     std::optional<std::string> host;
-    if (StartsWithNoCase(line, "file://"))
+    if (platform::StartsWithNoCase(line, "file://"))
         host = HostPathFromFileUrl(line);
     else if (line[0] == '/')
         host = line;
@@ -232,10 +220,10 @@ ExistsFn CachedProgramPathExists() {
 }
 
 std::optional<std::string> HostPathFromFileUrl(std::string_view url) {
-    if (!StartsWithNoCase(url, "file://"))
+    if (!platform::StartsWithNoCase(url, "file://"))
         return std::nullopt;
     url.remove_prefix(7);
-    if (StartsWithNoCase(url, "localhost/"))
+    if (platform::StartsWithNoCase(url, "localhost/"))
         url.remove_prefix(9);
     if (url.empty() || url[0] != '/')
         return std::nullopt;  // a file on another host
