@@ -12,6 +12,7 @@
 #include "library/FolderMemory.h"
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
 #include "settings/SettingsTable.h"
 
 namespace library {
@@ -148,8 +149,7 @@ bool PlaceExists(const std::string& place) {
     if (place.size() < 3)
         return true;
     const auto host = drives::ToHostPath(place);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host && platform::KindOf(*host) == platform::FileKind::Folder;
 }
 
 bool LeaveVanishedFolder(BrowseState& state) {

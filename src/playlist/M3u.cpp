@@ -12,6 +12,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
 #include "playlist/FileReplace.h"
 
 namespace playlist {
@@ -178,10 +179,7 @@ bool ProgramPathExists(const std::string& programPath) {
     if (programPath.find('\0') != std::string::npos)
         return false;
     const auto host = drives::ToHostPath(programPath);
-    if (!host)
-        return false;
-    struct stat st {};
-    return ::stat(host->c_str(), &st) == 0;
+    return host && platform::KindOf(*host) != platform::FileKind::Missing;
 }
 
 ExistsFn CachedProgramPathExists() {
@@ -214,8 +212,7 @@ ExistsFn CachedProgramPathExists() {
         if (cache->host.empty() || cache->host.back() != '/')
             cache->host += '/';
         cache->host += name;
-        struct stat st {};
-        return ::stat(cache->host.c_str(), &st) == 0;
+        return platform::KindOf(cache->host) != platform::FileKind::Missing;
     };
 }
 
