@@ -1,12 +1,5 @@
 #include "playlist/M3u.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -143,34 +136,9 @@ bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entri
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
-    // O_NONBLOCK keeps a FIFO named like a playlist from blocking the open;
-    // anything but a regular file is then refused.
-    const int fd = ::open(hostFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > kMaxPlaylistBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxPlaylistBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    // A playlist that cannot be read is told to the user by the caller's
+    // "Cannot open ..." message; nothing goes to standard error.
+    return platform::ReadRegularFile(hostFile, nullptr, kMaxPlaylistBytes);
 }
 
 bool ProgramPathExists(const std::string& programPath) {

@@ -266,13 +266,17 @@ TEST_F(M3uFiles, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(others, 0) << "the partial temporary file was left behind";
 }
 
+// A refused playlist is told to the user by the caller's "Cannot open"
+// warning alone: nothing goes to standard error.
 TEST_F(M3uFiles, ReadFileBytesRefusesWhatIsNotAFile) {
     WriteFile(root_.File("Music/x.m3u"), "a\r\nb");
+    ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(playlist::ReadFileBytes(root_.File("Music/x.m3u")), "a\r\nb");
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music")).has_value());
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/none.m3u")).has_value());
-    ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/pipe.m3u")).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Files that claim more than a playlist can hold: sparse ones, at the bound
@@ -291,7 +295,9 @@ TEST_F(M3uFiles, ReadFileBytesRefusesFilesPastTheBound) {
         const std::string file = root_.File(c.name);
         WriteFile(file, "a\r\n");
         ASSERT_EQ(::truncate(file.c_str(), c.size), 0) << c.name;
+        testing::internal::CaptureStderr();
         const auto bytes = playlist::ReadFileBytes(file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         ASSERT_EQ(bytes.has_value(), c.read) << c.name;
         if (bytes) {
             EXPECT_EQ(bytes->size(), playlist::kMaxPlaylistBytes);
