@@ -75,8 +75,4 @@ bool ProgramPathExists(const std::string& programPath);
 // songs in one folder maps that folder once instead of once per song.
 ExistsFn CachedProgramPathExists();
 
-// "file:///home/me/My%20Song.mp3" -> "/home/me/My Song.mp3"; nullopt when
-// the text is not a local file URL.
-std::optional<std::string> HostPathFromFileUrl(std::string_view url);
-
 }  // namespace playlist

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/FileUrl.h"
 #include "playlist/Pls.h"
 
 namespace playlist {
@@ -77,7 +78,7 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
     std::string name;
     std::optional<std::string> host;
     if (fileUrl) {
-        host = HostPathFromFileUrl(entry);
+        host = platform::HostPathFromFileUrl(entry);
         if (!host)
             return std::nullopt;
     } else if (entry[0] == '/') {

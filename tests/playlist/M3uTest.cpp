@@ -99,22 +99,6 @@ TEST(M3uResolve, RelativeNamesLookBesideThePlaylistFirst) {
     EXPECT_EQ(playlist::ResolveM3uEntry("a.mp3", "", "C:\\Music\\", exists), "C:\\Music\\a.mp3");
 }
 
-TEST(M3uResolve, FileUrlDecoding) {
-    struct Case {
-        std::string url;
-        std::optional<std::string> host;
-    };
-    const Case cases[] = {
-        {"file:///home/me/My%20Song.mp3", "/home/me/My Song.mp3"},
-        {"FILE://localhost/a%2fb%zz.mp3", "/a/b%zz.mp3"},
-        {"file:///x.mp3%", "/x.mp3%"},
-        {"file://server/share/a.mp3", std::nullopt},
-        {"file:///a%00b.mp3", std::nullopt},
-        {"http://example.com/a.mp3", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(playlist::HostPathFromFileUrl(c.url), c.host) << c.url;
-}
-
 TEST(M3uFormat, EntriesWithAndWithoutPaths) {
     const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"};
     const std::string shortForm = playlist::FormatM3u(entries, false);
