@@ -8,7 +8,7 @@
 // need of it (JukeboxHost).
 //
 // Threads: everything here runs on the user-interface thread except the
-// drawing workers, which draw into the surfaces (see skin/Workers.h). The
+// drawing workers, which draw into the surfaces (see skin/workers/Workers.h). The
 // browse state is the core's, changed only under its lock, which the page
 // drawer holds for a whole page.
 

@@ -22,7 +22,7 @@
 #include "skin/CardRenderer.h"
 #include "skin/Drawing.h"
 #include "skin/TextBoxes.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 #include "ui/AboutDlg.h"
 #include "ui/DropPaths.h"
 #include "ui/MiniBarDlg.h"

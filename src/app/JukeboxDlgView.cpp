@@ -5,7 +5,7 @@
 #include "app/JukeboxDlg.h"
 #include "skin/Drawing.h"
 #include "skin/TextBoxes.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 void CJukeboxDlg::ShowChanges(const core::NowPlaying& now) {
     const core::NowPlaying before = seen_;

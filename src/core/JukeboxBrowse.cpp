@@ -3,12 +3,11 @@
 // a whole folder queued by one rule wherever it comes from (a middle click
 // or Shift-click on its card, a drop, a second start, the desktop's media
 // player service).
-#include <cctype>
-
 #include "core/Jukebox.h"
 #include "library/Browse.h"
 #include "library/EntryAction.h"
 #include "library/Paging.h"
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "platform/RegularFile.h"
 
@@ -19,9 +18,7 @@ namespace {
 // ending. The folder's playlists stay on their cards: their songs are
 // usually the folder's own and would be queued twice.
 bool IsFolderSong(const std::string& programPath, const std::string& name) {
-    std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == ".m3u" || !library::IsMediaName(name))
+    if (platform::EndsWithNoCase(name, ".m3u") || !library::IsMediaName(name))
         return false;
     const std::optional<std::string> host = drives::ToHostPath(programPath);
     return host && platform::KindOf(*host) == platform::FileKind::Regular;

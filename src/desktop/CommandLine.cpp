@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QUrl>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "library/Browse.h"
+#include "platform/AsciiText.h"
+#include "platform/FileUrl.h"
 #include "platform/Program.h"
 #include "playlist/PlaylistFormat.h"
 
@@ -33,8 +33,7 @@ bool HasScheme(const std::string& arg, std::string* scheme) {
         ++i;
     if (i >= arg.size() || arg[i] != ':')
         return false;
-    *scheme = arg.substr(0, i);
-    for (char& c : *scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    *scheme = platform::LowerAscii(arg.substr(0, i));
     return *scheme == "file" || arg.compare(i, 3, "://") == 0;
 }
 
@@ -117,15 +116,19 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
         std::string path = operand;
         std::string scheme;
         if (HasScheme(operand, &scheme)) {
-            const QUrl url =
-                QUrl::fromEncoded(QByteArray::fromStdString(operand), QUrl::StrictMode);
-            const bool local = scheme == "file" && url.isValid() &&
-                               (url.host().isEmpty() || url.host() == "localhost");
+            std::optional<std::string> local;
+            if (scheme == "file") {
+                // "file:/x", the short form without a host, is "file:///x".
+                const bool shortForm = operand.size() > 5 && operand[5] == '/' &&
+                                       (operand.size() == 6 || operand[6] != '/');
+                local = platform::HostPathFromFileUrl(shortForm ? "file://" + operand.substr(5)
+                                                                : operand);
+            }
             if (!local) {
                 result.problems.push_back("quaverly: " + Quoted(operand) + " is not a local file");
                 continue;
             }
-            path = QFile::encodeName(url.toLocalFile()).toStdString();
+            path = std::move(*local);
         }
         if (path.empty() || path.find('\0') != std::string::npos) {
             result.problems.push_back("quaverly: " + Quoted(operand) + " is not a file name");

@@ -10,23 +10,15 @@
 #include <vector>
 
 #include "library/FolderMemory.h"
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
 #include "settings/SettingsTable.h"
 
 namespace library {
 namespace {
 
 constexpr size_t kListStep = 100;
-
-// Only A-Z fold; every other byte, including those above 127, stays itself.
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[static_cast<size_t>(i)] =
-            static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 
 constexpr uint32_t Pack(const char* s) {
     return static_cast<uint32_t>(static_cast<unsigned char>(s[0])) << 24 |
@@ -157,8 +149,7 @@ bool PlaceExists(const std::string& place) {
     if (place.size() < 3)
         return true;
     const auto host = drives::ToHostPath(place);
-    struct stat st {};
-    return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host && platform::KindOf(*host) == platform::FileKind::Folder;
 }
 
 bool LeaveVanishedFolder(BrowseState& state) {
@@ -182,9 +173,7 @@ bool IsMediaName(std::string_view name) {
     const size_t n = name.size();
     if (n < 3)
         return false;
-    auto fold = [&](size_t i) {
-        return static_cast<char>(kFold[static_cast<unsigned char>(name[i])]);
-    };
+    auto fold = [&](size_t i) { return platform::LowerAscii(name[i]); };
     if (fold(n - 3) == '.' && fold(n - 2) == 'a' && fold(n - 1) == 'u')
         return true;
     if (n < 4)
@@ -197,8 +186,10 @@ bool IsMediaName(std::string_view name) {
 bool BrowseLess(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = kFold[static_cast<unsigned char>(a[i])];
-        const unsigned char cb = kFold[static_cast<unsigned char>(b[i])];
+        // Only A-Z fold; every other byte, those above 127 included, sorts
+        // by its own value.
+        const auto ca = static_cast<unsigned char>(platform::LowerAscii(a[i]));
+        const auto cb = static_cast<unsigned char>(platform::LowerAscii(b[i]));
         if (ca != cb)
             return ca < cb;
     }

@@ -1,8 +1,7 @@
 #include "library/EntryAction.h"
 
-#include <sys/stat.h>
-
 #include "platform/DriveMap.h"
+#include "platform/RegularFile.h"
 
 namespace library {
 namespace {
@@ -12,10 +11,10 @@ enum class Found { Folder, File, Nothing };
 
 Found Look(const std::string& programPath) {
     const auto host = drives::ToHostPath(programPath);
-    struct stat st {};
-    if (!host || ::stat(host->c_str(), &st) != 0)
+    const platform::FileKind kind = host ? platform::KindOf(*host) : platform::FileKind::Missing;
+    if (kind == platform::FileKind::Missing)
         return Found::Nothing;
-    return S_ISDIR(st.st_mode) ? Found::Folder : Found::File;
+    return kind == platform::FileKind::Folder ? Found::Folder : Found::File;
 }
 
 }  // namespace

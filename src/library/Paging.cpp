@@ -1,13 +1,11 @@
 #include "library/Paging.h"
+#include "platform/AsciiText.h"
 
 namespace library {
 namespace {
 
 signed char ToLowerSigned(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 'A' && u <= 'Z')
-        u = static_cast<unsigned char>(u - 'A' + 'a');
-    return static_cast<signed char>(u);
+    return static_cast<signed char>(platform::LowerAscii(c));
 }
 
 }  // namespace

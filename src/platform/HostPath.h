@@ -4,16 +4,17 @@
 // system. They are inline because converting the paths of a long playlist
 // runs them for every part of every path.
 
-#include <cctype>
 #include <string>
 #include <string_view>
+
+#include "platform/AsciiText.h"
 
 namespace drives::detail {
 
 // 0 for 'A' or 'a' up to 25 for 'Z' or 'z'; -1 for anything else.
 inline int LetterIndex(char c) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+    c = platform::LowerAscii(c);
+    return c >= 'a' && c <= 'z' ? c - 'a' : -1;
 }
 
 // Appends one part of a path to out ("/" + part), or takes the last part

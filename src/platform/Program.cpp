@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/RegularFile.h"
+
 namespace program {
 namespace {
 
@@ -59,8 +61,7 @@ std::string XdgFolder(const char* variable, const char* underHome) {
 }
 
 bool IsFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return platform::KindOf(path) == platform::FileKind::Folder;
 }
 
 }  // namespace
@@ -107,9 +108,9 @@ std::string SkinFolder(const std::string& name) {
         const std::string own = UserSkinsFolder() + "/" + name;
         // A folder of the user's that holds no definition (a skin half
         // copied, say) does not hide the shipped skin of that name.
-        std::error_code ec;
-        if (IsFolder(own) && (std::filesystem::exists(own + "/" + name + ".qsk", ec) ||
-                              !IsFolder(ProgramFolder() + "/Skins/" + name)))
+        if (IsFolder(own) &&
+            (platform::KindOf(own + "/" + name + ".qsk") != platform::FileKind::Missing ||
+             !IsFolder(ProgramFolder() + "/Skins/" + name)))
             return own;
     }
     return ProgramFolder() + "/Skins/" + name;

@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -231,8 +230,7 @@ private:
     // Returns false when there was nothing to move or the move failed; then
     // the database stays unusable and every call fails.
     static bool MoveAside(const std::string& path) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0)
+        if (platform::KindOf(path) == platform::FileKind::Missing)
             return false;
         char stamp[32];
         std::time_t now = std::time(nullptr);

@@ -1,9 +1,9 @@
 #include "platform/RegistrySchema.h"
 
-#include <strings.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/AsciiText.h"
 
 namespace registry {
 namespace {
@@ -19,7 +19,7 @@ constexpr Column kValueColumns[] = {
     {"key", "TEXT", 1}, {"name", "TEXT", 2}, {"type", "INTEGER", 0}, {"data", "BLOB", 0}};
 
 bool Same(const unsigned char* text, const char* expected) {
-    return text && ::strcasecmp(reinterpret_cast<const char*>(text), expected) == 0;
+    return text && platform::EqualsNoCase(reinterpret_cast<const char*>(text), expected);
 }
 
 // Runs sql with table bound to ?1 and hands each row to onRow; false when

@@ -42,6 +42,8 @@ const char* Describe(FileKind kind) {
 // Says once per path that it is not used; the reads that follow (the drive
 // map is built again on every mount change) stay quiet.
 void Tell(const std::string& path, const std::string& why, const char* instead) {
+    if (!instead)
+        return;  // the caller tells the user itself
     static std::mutex lock;
     static std::set<std::string> told;
     {

@@ -21,14 +21,15 @@ FileKind KindOf(const std::string& path);
 
 // True for a regular file. For anything else that exists, the one line on
 // standard error, ending with `instead` (what the program does without it,
-// for example "the default drive map is used"). False and silent when
-// nothing is there.
+// for example "the default drive map is used"); none when `instead` is
+// null. False and silent when nothing is there.
 bool RegularOrRefused(const std::string& path, const char* instead);
 
 // The whole content of a regular file, read without ever blocking on the
 // open (O_NONBLOCK, then fstat); nullopt when it is missing, cannot be read
 // or is refused as above. maxBytes bounds what is read: a longer file gives
-// nullopt, with the same one line on standard error.
+// nullopt, with the same one line on standard error. With `instead` null
+// nothing is written: for a caller that tells the user in its own way.
 std::optional<std::string> ReadRegularFile(const std::string& path, const char* instead,
                                            size_t maxBytes = size_t{64} << 20);
 

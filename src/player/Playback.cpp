@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "playlist/M3u.h"
 #include "playlist/PlayList.h"
@@ -14,15 +15,8 @@
 namespace player {
 namespace {
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string LastFourLower(const std::string& text) {
-    return LowerAscii(text.size() > 4 ? text.substr(text.size() - 4) : text);
+    return platform::LowerAscii(text.size() > 4 ? text.substr(text.size() - 4) : text);
 }
 
 // Seconds as the player reports them, truncated to whole seconds. A value

@@ -1,51 +1,24 @@
 #include "playlist/M3u.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/FileUrl.h"
+#include "platform/RegularFile.h"
 #include "playlist/FileReplace.h"
 
 namespace playlist {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The program path a line names by itself: URLs and absolute host paths
 // through the drive map, a line that starts with a drive letter and colon as
 // it is. nullopt for a line that is relative to some folder.
 std::optional<std::string> AbsoluteEntry(const std::string& line) {
     std::optional<std::string> host;
-    if (StartsWithNoCase(line, "file://"))
-        host = HostPathFromFileUrl(line);
+    if (platform::StartsWithNoCase(line, "file://"))
+        host = platform::HostPathFromFileUrl(line);
     else if (line[0] == '/')
         host = line;
     if (host) {
@@ -154,34 +127,9 @@ bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entri
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& hostFile) {
-    // O_NONBLOCK keeps a FIFO named like a playlist from blocking the open;
-    // anything but a regular file is then refused.
-    const int fd = ::open(hostFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > kMaxPlaylistBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxPlaylistBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    // A playlist that cannot be read is told to the user by the caller's
+    // "Cannot open ..." message; nothing goes to standard error.
+    return platform::ReadRegularFile(hostFile, nullptr, kMaxPlaylistBytes);
 }
 
 bool ProgramPathExists(const std::string& programPath) {
@@ -190,10 +138,7 @@ bool ProgramPathExists(const std::string& programPath) {
     if (programPath.find('\0') != std::string::npos)
         return false;
     const auto host = drives::ToHostPath(programPath);
-    if (!host)
-        return false;
-    struct stat st {};
-    return ::stat(host->c_str(), &st) == 0;
+    return host && platform::KindOf(*host) != platform::FileKind::Missing;
 }
 
 ExistsFn CachedProgramPathExists() {
@@ -226,39 +171,8 @@ ExistsFn CachedProgramPathExists() {
         if (cache->host.empty() || cache->host.back() != '/')
             cache->host += '/';
         cache->host += name;
-        struct stat st {};
-        return ::stat(cache->host.c_str(), &st) == 0;
+        return platform::KindOf(cache->host) != platform::FileKind::Missing;
     };
-}
-
-std::optional<std::string> HostPathFromFileUrl(std::string_view url) {
-    if (!StartsWithNoCase(url, "file://"))
-        return std::nullopt;
-    url.remove_prefix(7);
-    if (StartsWithNoCase(url, "localhost/"))
-        url.remove_prefix(9);
-    if (url.empty() || url[0] != '/')
-        return std::nullopt;  // a file on another host
-    std::string path;
-    for (size_t i = 0; i < url.size(); ++i) {
-        const char c = url[i];
-        if (c == '?' || c == '#')
-            break;
-        if (c == '%' && i + 2 < url.size()) {
-            const int hi = HexValue(url[i + 1]);
-            const int lo = HexValue(url[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                const char byte = static_cast<char>(hi * 16 + lo);
-                if (byte == '\0')
-                    return std::nullopt;
-                path += byte;
-                i += 2;
-                continue;
-            }
-        }
-        path += c;
-    }
-    return path;
 }
 
 }  // namespace playlist

@@ -61,8 +61,10 @@ bool WriteM3u(const std::string& hostFile, const std::vector<std::string>& entri
 inline constexpr size_t kMaxPlaylistBytes = size_t{64} << 20;
 
 // The whole content of a host file, or nullopt when it cannot be opened or
-// read (a folder, a missing file, no permission) or holds more than
-// kMaxPlaylistBytes (at the open, or while it is read: it may grow).
+// read (a folder, a FIFO, a missing file, no permission) or holds more than
+// kMaxPlaylistBytes (at the open, or while it is read: it may grow). The
+// reading is platform::ReadRegularFile's, which never blocks on the open and
+// here writes nothing to standard error.
 std::optional<std::string> ReadFileBytes(const std::string& hostFile);
 
 // A file or folder exists at a program path (drive map, then stat).
@@ -72,9 +74,5 @@ bool ProgramPathExists(const std::string& programPath);
 // host folder of the last folder asked about is kept, so that a playlist of
 // songs in one folder maps that folder once instead of once per song.
 ExistsFn CachedProgramPathExists();
-
-// "file:///home/me/My%20Song.mp3" -> "/home/me/My Song.mp3"; nullopt when
-// the text is not a local file URL.
-std::optional<std::string> HostPathFromFileUrl(std::string_view url);
 
 }  // namespace playlist

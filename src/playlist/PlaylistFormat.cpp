@@ -1,22 +1,12 @@
 #include "playlist/PlaylistFormat.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/FileUrl.h"
 #include "playlist/Pls.h"
 
 namespace playlist {
 namespace {
-
-std::string LowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-bool EndsWith(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
 
 bool HasDrive(std::string_view path) {
     return path.size() >= 2 && path[1] == ':';
@@ -59,12 +49,11 @@ std::vector<std::string> ListedEntries(PlaylistFormat format, std::string_view b
 }  // namespace
 
 PlaylistFormat PlaylistFormatOf(std::string_view path) {
-    const std::string tail = LowerAscii(path.substr(path.size() > 5 ? path.size() - 5 : 0));
-    if (EndsWith(tail, ".m3u"))
+    if (platform::EndsWithNoCase(path, ".m3u"))
         return PlaylistFormat::M3u;
-    if (EndsWith(tail, ".m3u8"))
+    if (platform::EndsWithNoCase(path, ".m3u8"))
         return PlaylistFormat::M3u8;
-    if (EndsWith(tail, ".pls"))
+    if (platform::EndsWithNoCase(path, ".pls"))
         return PlaylistFormat::Pls;
     return PlaylistFormat::None;
 }
@@ -79,7 +68,7 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
                                               const ExistsFn& exists) {
     if (entry.empty())
         return std::nullopt;
-    const bool fileUrl = LowerAscii(entry.substr(0, 7)) == "file://";
+    const bool fileUrl = platform::StartsWithNoCase(entry, "file://");
     if (IsUrl(entry) && !fileUrl)
         return std::nullopt;
 
@@ -89,7 +78,7 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
     std::string name;
     std::optional<std::string> host;
     if (fileUrl) {
-        host = HostPathFromFileUrl(entry);
+        host = platform::HostPathFromFileUrl(entry);
         if (!host)
             return std::nullopt;
     } else if (entry[0] == '/') {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/AsciiText.h"
 #include "playlist/M3u.h"
 
 namespace playlist {
@@ -21,14 +22,8 @@ std::string_view Trimmed(std::string_view text) {
 int64_t FileNumber(std::string_view key) {
     if (key.size() < 5 || key.size() > 4 + 12)
         return -1;
-    const std::string_view word = key.substr(0, 4);
-    for (size_t i = 0; i < 4; ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != "file"[i])
-            return -1;
-    }
+    if (!platform::StartsWithNoCase(key, "file"))
+        return -1;
     int64_t n = 0;
     for (const char c : key.substr(4)) {
         if (c < '0' || c > '9')

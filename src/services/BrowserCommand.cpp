@@ -1,6 +1,5 @@
 #include "services/BrowserCommand.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <cstdlib>
 #include <sstream>
@@ -38,8 +37,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool IsFile(const std::string& path) {
-    QFileInfo info(QString::fromStdString(path));
-    return info.isFile();
+    return platform::KindOf(path) == platform::FileKind::Regular;
 }
 
 // Folders that hold desktop entries, most personal first.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Program.h"
+#include "platform/RegularFile.h"
 #include "services/Hyperlink.h"
 
 namespace services {
@@ -34,7 +35,7 @@ CHelpViewer* OpenHelpViewer() {
 
 void ShowHelpTopic() {
     const std::string topic = HelpTopicPath();
-    if (!QFileInfo(QString::fromStdString(topic)).isFile())
+    if (platform::KindOf(topic) != platform::FileKind::Regular)
         return;
     if (!theViewer) {
         // While the jukebox runs modally, a window of its own would get no

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/Commands.h"
+#include "platform/AsciiText.h"
 #include "platform/Program.h"
 #include "res/Bitmaps.h"
 #include "res/Dialogs.h"
@@ -39,26 +40,17 @@ constexpr std::pair<int, options::Switch> kSwitchBoxes[] = {
     {kMinibarOnTop, options::Switch::MinibarOnTop},
 };
 
-std::string Lower(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 // The order of a sorted list box: case-insensitive, and a folder item
 // "[name]" before any "[name...]" that continues it, which a plain byte
 // comparison would get wrong for names continued by a digit or a space.
 bool SortsBefore(const std::string& a, const std::string& b) {
     auto key = [](const std::string& item) {
-        std::string k = Lower(item);
+        std::string k = platform::LowerAscii(item);
         if (!k.empty() && k.front() == '[' && k.back() == ']')
             k.back() = '\x01';
         return k;
     };
     return key(a) < key(b);
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == Lower(prefix);
 }
 
 }  // namespace
@@ -166,7 +158,7 @@ void COptionsDlg::FillSkinList() {
     skinName_ = settings::Read(settings::kSkin);
     int selected = -1;
     for (int i = 0; i < combo->count() && selected < 0; ++i)
-        if (StartsWithNoCase(combo->itemText(i).toStdString(), skinName_))
+        if (platform::StartsWithNoCase(combo->itemText(i).toStdString(), skinName_))
             selected = i;
     if (selected < 0) {
         selected = combo->findText(QString::fromLatin1(kNoSkin), Qt::MatchExactly);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/Commands.h"
+#include "platform/AsciiText.h"
 #include "platform/DialogColours.h"
 #include "platform/DriveMap.h"
 #include "platform/MessageBox.h"
@@ -182,11 +183,9 @@ std::string CPlaylistDlg::DisplayName(const std::string& entry) {
 }
 
 std::string CPlaylistDlg::DefaultSaveName(const std::string& lastOpenedPath) {
-    if (lastOpenedPath.size() < 4)
-        return {};
-    std::string ending = lastOpenedPath.substr(lastOpenedPath.size() - 4);
-    for (char& ch : ending) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return ending == ".m3u" ? lastOpenedPath.substr(0, lastOpenedPath.size() - 4) : std::string();
+    return platform::EndsWithNoCase(lastOpenedPath, ".m3u")
+               ? lastOpenedPath.substr(0, lastOpenedPath.size() - 4)
+               : std::string();
 }
 
 void CPlaylistDlg::FillList() {

@@ -95,6 +95,22 @@ TEST(CommandLine, OperandsBecomeAbsolutePathsInOrder) {
     EXPECT_EQ(r.problems, problems);
 }
 
+// The forms of a file URI that file managers hand over, and names that are
+// not UTF-8: the path is the bytes the URI spells, whatever the locale.
+TEST(CommandLine, FileUrisGiveTheBytesTheySpell) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("a.mp3"), "x");
+    testsupport::WriteFile(dir.File("\xE4.mp3"), "x");
+    const desktop::ResolvedOperands r = desktop::ResolveOperands(
+        {"file:" + dir.File("a.mp3"), "FILE://LocalHost" + dir.File("a.mp3"),
+         "file://" + dir.Path() + "/%E4.mp3", "file://" + dir.Path() + "/a.mp3?x#y"},
+        "/");
+    const std::vector<std::string> expected = {dir.File("a.mp3"), dir.File("a.mp3"),
+                                               dir.File("\xE4.mp3"), dir.File("a.mp3")};
+    EXPECT_EQ(r.paths, expected);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+}
+
 TEST(CommandLine, WorkingFolderIsTheProcesssOwn) {
     testsupport::TempDir dir;
     char before[4096];

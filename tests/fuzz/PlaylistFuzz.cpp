@@ -11,6 +11,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/DriveMap.h"
+#include "platform/FileUrl.h"
 #include "playlist/M3u.h"
 #include "playlist/PlaylistFormat.h"
 #include "playlist/Pls.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lines.empty() || lines[0].compare(0, 3, "\xEF\xBB\xBF") != 0)
         FUZZ_CHECK(playlist::ReadM3uLines(playlist::FormatM3u(lines, true)) == lines);
 
-    for (const std::string& line : lines) playlist::HostPathFromFileUrl(line);
+    for (const std::string& line : lines) platform::HostPathFromFileUrl(line);
 
     // Every song found exists, and the folder cache finds what a lookup of
     // each path on its own finds.

@@ -71,8 +71,8 @@ for folder in "${!uses[@]}"; do
 done
 
 # Every quoted include of "name/..." in a source under src/<folder>/: its own
-# folder or a subfolder of it (res/art's "art/...") is always fine, another
-# folder needs an arrow.
+# folder or a subfolder of it (a "name/..." that names a folder inside
+# src/<folder>/) is always fine, another folder needs an arrow.
 declare -A used=()
 while IFS=: read -r file line text; do
     rel=${file#"$src"/}

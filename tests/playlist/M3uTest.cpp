@@ -99,22 +99,6 @@ TEST(M3uResolve, RelativeNamesLookBesideThePlaylistFirst) {
     EXPECT_EQ(playlist::ResolveM3uEntry("a.mp3", "", "C:\\Music\\", exists), "C:\\Music\\a.mp3");
 }
 
-TEST(M3uResolve, FileUrlDecoding) {
-    struct Case {
-        std::string url;
-        std::optional<std::string> host;
-    };
-    const Case cases[] = {
-        {"file:///home/me/My%20Song.mp3", "/home/me/My Song.mp3"},
-        {"FILE://localhost/a%2fb%zz.mp3", "/a/b%zz.mp3"},
-        {"file:///x.mp3%", "/x.mp3%"},
-        {"file://server/share/a.mp3", std::nullopt},
-        {"file:///a%00b.mp3", std::nullopt},
-        {"http://example.com/a.mp3", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(playlist::HostPathFromFileUrl(c.url), c.host) << c.url;
-}
-
 TEST(M3uFormat, EntriesWithAndWithoutPaths) {
     const Lines entries = {"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"};
     const std::string shortForm = playlist::FormatM3u(entries, false);
@@ -266,13 +250,17 @@ TEST_F(M3uFiles, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(others, 0) << "the partial temporary file was left behind";
 }
 
+// A refused playlist is told to the user by the caller's "Cannot open"
+// warning alone: nothing goes to standard error.
 TEST_F(M3uFiles, ReadFileBytesRefusesWhatIsNotAFile) {
     WriteFile(root_.File("Music/x.m3u"), "a\r\nb");
+    ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(playlist::ReadFileBytes(root_.File("Music/x.m3u")), "a\r\nb");
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music")).has_value());
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/none.m3u")).has_value());
-    ASSERT_EQ(testsupport::Run("mkfifo '" + root_.File("Music/pipe.m3u") + "'"), 0);
     EXPECT_FALSE(playlist::ReadFileBytes(root_.File("Music/pipe.m3u")).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // Files that claim more than a playlist can hold: sparse ones, at the bound
@@ -291,7 +279,9 @@ TEST_F(M3uFiles, ReadFileBytesRefusesFilesPastTheBound) {
         const std::string file = root_.File(c.name);
         WriteFile(file, "a\r\n");
         ASSERT_EQ(::truncate(file.c_str(), c.size), 0) << c.name;
+        testing::internal::CaptureStderr();
         const auto bytes = playlist::ReadFileBytes(file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         ASSERT_EQ(bytes.has_value(), c.read) << c.name;
         if (bytes) {
             EXPECT_EQ(bytes->size(), playlist::kMaxPlaylistBytes);

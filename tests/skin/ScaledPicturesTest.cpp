@@ -13,7 +13,7 @@
 #include "skin/SkinFile.h"
 #include "skin/TextBoxes.h"
 #include "skin/WindowShape.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 
 namespace {
 

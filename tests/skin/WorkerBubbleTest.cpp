@@ -5,7 +5,7 @@
 
 #include "WorkerTestSupport.h"
 #include "platform/WindowFrames.h"
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 
 using namespace workertest;
 using skin::DrawingWorkers;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 #include "support/TestSupport.h"
 
 using skin::WorkerGate;

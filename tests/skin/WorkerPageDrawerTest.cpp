@@ -6,7 +6,7 @@
 #include <condition_variable>
 
 #include "WorkerTestSupport.h"
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 
 using namespace workertest;
 using skin::DrawingWorkers;

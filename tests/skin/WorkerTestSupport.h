@@ -13,7 +13,7 @@
 #include "platform/Surface.h"
 #include "settings/OptionFlags.h"
 #include "skin/SkinLayout.h"
-#include "skin/Workers.h"
+#include "skin/workers/Workers.h"
 #include "support/TestSupport.h"
 
 namespace workertest {

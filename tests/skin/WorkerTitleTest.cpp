@@ -9,7 +9,7 @@
 
 #include "WorkerTestSupport.h"
 #include "skin/Fonts.h"
-#include "skin/WorkerGate.h"
+#include "skin/workers/WorkerGate.h"
 
 using namespace workertest;
 using namespace std::chrono_literals;

@@ -1,0 +1,126 @@
+#include "skin/workers/BubbleAnimator.h"
+
+#include <algorithm>
+
+#include "platform/PixelScale.h"
+#include "skin/Drawing.h"
+#include "skin/workers/Workers.h"
+
+namespace skin {
+
+namespace {
+
+// Puts the frame into the screen surface and has the window show it: by the
+// window system's own copy of picture `picture` when `direct` takes it, else
+// through an update request of what changed.
+void DrawFrame(Surface& screen, const StripFrame& frame, const QRect& target,
+               platform::WindowFrames* direct, size_t picture) {
+    if (frame.image.isNull() || target.isEmpty())
+        return;
+    const QPoint at = target.topLeft() + frame.offset;
+    QRect changed;
+    {
+        auto guard = screen.Lock();
+        changed = CopyPixels(screen.Image(), frame.image, platform::LogicalRect(frame.image), at);
+    }
+    if (changed.isEmpty())
+        return;
+    if (direct && direct->Show(picture, at))
+        return;
+    screen.RequestUpdate(changed);
+}
+
+}  // namespace
+
+BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen,
+                               StopSignal stop)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->gate = std::make_shared<WorkerGate>(1);
+    shared_->screen = std::move(screen);
+    shared_->stop = std::move(stop);
+    shared_->params = params;
+    shared_->params.bitmap = nullptr;
+    // Cutting the frames here gives the thread deep copies of its own, so
+    // nothing it reads is shared with the skin's bitmaps.
+    const int count = std::min(params.frameCount, kMaxFrames);
+    shared_->frames = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, false);
+    shared_->mirrored =
+        CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
+    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
+}
+
+std::vector<QImage> BubbleAnimator::Pictures() const {
+    std::vector<QImage> pictures;
+    for (const auto* list : {&shared_->frames, &shared_->mirrored})
+        for (const StripFrame& frame : *list) pictures.push_back(frame.image);
+    return pictures;
+}
+
+void BubbleAnimator::ShowOn(std::shared_ptr<platform::WindowFrames> frames) {
+    std::lock_guard guard(shared_->directLock);
+    shared_->direct = std::move(frames);
+}
+
+bool BubbleAnimator::WaitForEnd(std::chrono::milliseconds timeout) {
+    return thread_.WaitForEnd(timeout);
+}
+
+void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
+    WorkerGate& gate = *shared->gate;
+    const std::atomic<bool>& stop = *shared->stop;
+    const BubbleParams& p = shared->params;
+    gate.Checkpoint();
+    if (WorkerEnding(stop, gate)) {
+        gate.MarkEnded();
+        return;
+    }
+    if (p.frameWidth <= 0 || p.frameCount <= 0) {
+        // Empty frames: nothing to draw, only the end to wait for.
+        while (gate.SuspendSelf() && !WorkerEnding(stop, gate)) {
+        }
+        gate.MarkEnded();
+        return;
+    }
+    // A frame time of 0 would redraw without pause and flood the window with
+    // updates; one millisecond keeps such a skin from taking a whole core.
+    const auto frameTime = std::chrono::milliseconds(std::max(p.frameTime, 1));
+    const QRect left = FrameTarget(p.x, p.y, p.frameWidth, p.frameHeight);
+    // The mirror image ends at x + mirror distance.
+    const QRect right = FrameTarget(int64_t{p.x} + p.mirrorDistance - p.frameWidth, p.y,
+                                    p.frameWidth, p.frameHeight);
+    const int cut = static_cast<int>(shared->frames.size());
+    // The stop is looked at between cycles, so a cycle must stay short
+    // whatever the skin asks for: a stop cuts every wait short, and a cycle
+    // of at most kMaxFrames frames then ends at once.
+    const int count = std::min(p.frameCount, kMaxFrames);
+    for (;;) {
+        for (int f = 0; f < count; ++f) {
+            // Frames past the end of the bitmap (or of an empty one) keep
+            // their time but draw nothing, as every empty bitmap does.
+            if (f < cut) {
+                std::shared_ptr<platform::WindowFrames> direct;
+                {
+                    std::lock_guard guard(shared->directLock);
+                    direct = shared->direct;
+                }
+                const auto k = static_cast<size_t>(f);
+                DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k);
+                if (p.mirrorDistance != 0) {
+                    DrawFrame(*shared->screen, shared->mirrored[k], right, direct.get(),
+                              shared->frames.size() + k);
+                }
+                // Both tubes go to the window system together.
+                if (direct)
+                    direct->Flush();
+            }
+            // A stop only cuts the wait short; the flag itself is looked at
+            // between cycles.
+            gate.SleepFor(frameTime);
+        }
+        if (WorkerEnding(stop, gate))
+            break;
+    }
+    gate.MarkEnded();
+}
+
+}  // namespace skin
