@@ -134,7 +134,7 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     bridge_ = std::make_unique<player::GstBusBridge>(
         this, [this](const player::BusNote& note) { OnBusNote(note); });
     bridge_->SetTagHandler([this](const player::SongTags& tags) {
-        if (tags_.Merge(tags))
+        if (song_.tags.Merge(tags))
             emit TagsChanged();
     });
     bridge_->SetStreamThreadHook(
@@ -176,7 +176,7 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
                 this,
                 [this] {
                     registryPending_ = false;
-                    if (loaded_ && !prerolled_)
+                    if (song_.loaded && !song_.load.prerolled)
                         StartPrerollWatch();
                 },
                 Qt::QueuedConnection);
@@ -187,14 +187,14 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
 void CMediaPlayer2::StartPrerollWatch() {
     if (registryPending_)
         return;
-    lastProgress_ = progress_.Take();
-    loadQuietSince_ = loadStarted_ = std::chrono::steady_clock::now();
-    loadRestarted_ = false;
+    const player::LoadProgress::Sample sample = progress_.Take();
+    const auto now = std::chrono::steady_clock::now();
+    loadWatch_ = LoadWatch{sample, now, now};
     prerollWatch_.start();
 }
 
 void CMediaPlayer2::CheckLoading() {
-    if (!loaded_ || prerolled_) {
+    if (!song_.loaded || song_.load.prerolled) {
         prerollWatch_.stop();
         return;
     }
@@ -203,14 +203,14 @@ void CMediaPlayer2::CheckLoading() {
     // file system) ends as unplayable, and so does one that never finishes.
     const auto now = std::chrono::steady_clock::now();
     const player::LoadProgress::Sample sample = progress_.Take();
-    if (sample.MovedOnFrom(lastProgress_)) {
-        lastProgress_ = sample;
-        loadQuietSince_ = now;
+    if (sample.MovedOnFrom(loadWatch_.lastProgress)) {
+        loadWatch_.lastProgress = sample;
+        loadWatch_.quietSince = now;
     }
-    if (now - loadQuietSince_ >= kPrerollBound || now - loadStarted_ >= kLoadBound) {
+    if (now - loadWatch_.quietSince >= kPrerollBound || now - loadWatch_.started >= kLoadBound) {
         Fail();
-    } else if (!loadRestarted_ && now - loadQuietSince_ >= kQuietBeforeReload) {
-        loadRestarted_ = true;
+    } else if (!loadWatch_.restarted && now - loadWatch_.quietSince >= kQuietBeforeReload) {
+        loadWatch_.restarted = true;
         RestartLoad();
     }
 }
@@ -483,13 +483,13 @@ int CMediaPlayer2::OnSinkData(void*, void* data, void* self) {
 }
 
 void CMediaPlayer2::OnStreamStarted(uint32_t group) {
-    if (!group_ || !NextTaken()) {
-        group_ = group;
+    if (!song_.load.group || !NextTaken()) {
+        song_.load.group = group;
         return;
     }
-    if (group == *group_)
+    if (group == *song_.load.group)
         return;
-    group_ = group;
+    song_.load.group = group;
     bool withdrawn = muting_.load();
     {
         std::lock_guard lock(nextMutex_);
@@ -499,30 +499,35 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
         EndWithdrawnNext();
         return;
     }
+    std::string programPath;
+    std::string hostPath;
     {
         std::lock_guard lock(nextMutex_);
-        fileName_ = next_.programPath;
-        hostPath_ = next_.hostPath;
+        programPath = std::move(next_.programPath);
+        hostPath = std::move(next_.hostPath);
         next_ = NextSong{};
         muteNext_.store(false);
     }
     // playbin starts the position again at the new song, but for a moment
     // after the stream start it still answers with the end of the song
     // before; until it moves below that, the new song is at its beginning.
-    staleEnd_ = RawPosition();
-    if (staleEnd_ && *staleEnd_ < duration_.value_or(0.0) / 2)
-        staleEnd_.reset();  // it has already started again
-    switched_ = true;
-    tags_ = {};
-    duration_.reset();
-    durationExact_ = false;
-    ended_ = false;
-    endReported_ = false;
-    lastPosition_ = 0.0;
-    // playbin may still answer with the length of the song before; the
-    // probe measures the new one.
-    probing_ = true;
-    PostForSong([this, path = hostPath_] { StartProbeOnWorker(path); });
+    std::optional<double> staleEnd = RawPosition();
+    if (staleEnd && *staleEnd < song_.duration.value_or(0.0) / 2)
+        staleEnd.reset();  // it has already started again
+    // The next song goes on in the state, and on the load, of the one
+    // before; its run and all that is known of it begin afresh. playbin may
+    // still answer with the length of the song before; the probe measures
+    // the new one.
+    song_ = SongState{.fileName = std::move(programPath),
+                      .hostPath = std::move(hostPath),
+                      .state = song_.state,
+                      .loaded = song_.loaded,
+                      .probing = true,
+                      .load = {.prerolled = song_.load.prerolled,
+                               .group = song_.load.group,
+                               .switched = true,
+                               .staleEnd = staleEnd}};
+    PostForSong([this, path = song_.hostPath] { StartProbeOnWorker(path); });
     emit NextSongStarted();
 }
 
@@ -537,10 +542,10 @@ void CMediaPlayer2::EndWithdrawnNext() {
         bridge_->StampFrom(generation);
     });
     stallWatch_.stop();
-    state_ = State::Stopped;
-    ended_ = true;
-    switched_ = true;
-    endReported_ = false;
+    song_.state = State::Stopped;
+    song_.load.switched = true;
+    // The new generation is a new run, which has ended.
+    song_.run = SongState::Run{.ended = true};
     ReportEnd(player::EndReason::ReachedEnd);
 }
 
@@ -556,22 +561,8 @@ std::optional<double> CMediaPlayer2::RawPosition() const {
 }
 
 void CMediaPlayer2::SetFileName(const std::string& programPath) {
-    fileName_ = programPath;
-    hostPath_.clear();
-    group_.reset();
-    staleEnd_.reset();
-    switched_ = false;
+    song_ = SongState{.fileName = programPath};
     ForgetNext();
-    durationExact_ = false;
-    state_ = State::Stopped;
-    loaded_ = false;
-    prerolled_ = false;
-    probing_ = false;
-    ended_ = false;
-    endReported_ = false;
-    duration_.reset();
-    lastPosition_ = 0.0;
-    tags_ = {};
     prerollWatch_.stop();
     stallWatch_.stop();
     if (!worker_) {
@@ -585,8 +576,8 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
         bridge_->PostFor(player::BusNote::Kind::Error, generation);
         return;
     }
-    hostPath_ = *host;
-    loaded_ = true;
+    song_.hostPath = *host;
+    song_.loaded = true;
     StartPrerollWatch();
     ++loads_;
     PostForSong([this, generation, path = *host] { LoadOnWorker(generation, path); });
@@ -690,34 +681,29 @@ void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
 }
 
 void CMediaPlayer2::Play() {
-    if (!worker_ || !loaded_ || state_ == State::Playing)
+    if (!worker_ || !song_.loaded || song_.state == State::Playing)
         return;
-    if (ended_) {
+    if (song_.run.ended) {
         // Playing again is a new run of the song, and its end is news again.
         const uint64_t generation = bridge_->Advance();
-        if (switched_) {
+        if (song_.load.switched) {
             ReloadCurrent(generation);
         } else {
             PostForSong([this, generation] { RewindOnWorker(generation, false); });
         }
-        endReported_ = false;
-        ended_ = false;
+        song_.run = {};
     }
     SetStateOnWorker(GST_STATE_PLAYING);
-    state_ = State::Playing;
-    stallPosition_ = -1;
-    stalledFor_ = std::chrono::milliseconds{0};
+    song_.state = State::Playing;
+    stall_ = {};
     stallWatch_.start();
 }
 
 void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
-    group_.reset();
-    staleEnd_.reset();
-    switched_ = false;
-    prerolled_ = false;
+    song_.load = {};
     StartPrerollWatch();
     ++loads_;
-    PostForSong([this, generation, startAt, path = hostPath_] {
+    PostForSong([this, generation, startAt, path = song_.hostPath] {
         if (startAt > 0)
             gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
         LoadOnWorker(generation, path, startAt);
@@ -729,11 +715,11 @@ void CMediaPlayer2::RestartLoad() {
     // fresh pipeline either still ends as unplayable at the bound.
     const uint64_t generation = bridge_->Advance();
     ++loads_;
-    PostForSong([this, generation, path = hostPath_] {
+    PostForSong([this, generation, path = song_.hostPath] {
         RenewPipeline();
         LoadOnWorker(generation, path);
     });
-    if (state_ == State::Playing)
+    if (song_.state == State::Playing)
         SetStateOnWorker(GST_STATE_PLAYING);
 }
 
@@ -742,86 +728,84 @@ void CMediaPlayer2::ResumeAfterBrokenNext() {
     // went all the way down, hence NULL before the reload.
     const double at = CurrentPosition();
     const uint64_t generation = bridge_->Advance();
-    endReported_ = false;
-    ended_ = false;
+    song_.run = {};
     ReloadCurrent(generation, std::max(at, 0.001));
-    if (state_ == State::Playing)
+    if (song_.state == State::Playing)
         SetStateOnWorker(GST_STATE_PLAYING);
 }
 
 void CMediaPlayer2::Pause() {
-    if (!worker_ || state_ != State::Playing)
+    if (!worker_ || song_.state != State::Playing)
         return;
     stallWatch_.stop();
     SetStateOnWorker(GST_STATE_PAUSED);
-    state_ = State::Paused;
+    song_.state = State::Paused;
 }
 
 void CMediaPlayer2::Stop() {
     stallWatch_.stop();
-    if (!worker_ || !loaded_) {
-        state_ = State::Stopped;
+    if (!worker_ || !song_.loaded) {
+        song_.state = State::Stopped;
         return;
     }
     const uint64_t generation = bridge_->Advance();
     // When about-to-finish has already set the next song's uri, or the song
     // was taken up without a gap, rewinding is not enough: the song is
     // loaded afresh.
-    const bool reload = NextTaken() || switched_;
+    const bool reload = NextTaken() || song_.load.switched;
     ForgetNext();
     if (reload) {
         ReloadCurrent(generation);
     } else {
         PostForSong([this, generation] { RewindOnWorker(generation, true); });
     }
-    endReported_ = false;
-    ended_ = false;
-    state_ = State::Stopped;
-    lastPosition_ = 0.0;
+    song_.run = {};
+    song_.state = State::Stopped;
+    song_.lastPosition = 0.0;
 }
 
 void CMediaPlayer2::Fail() {
     if (worker_)
         worker_->Post([this] { QuietAfterFailure(); });
-    state_ = State::Stopped;
-    loaded_ = false;
+    song_.state = State::Stopped;
+    song_.loaded = false;
     stallWatch_.stop();
     prerollWatch_.stop();
     ReportEnd(player::EndReason::CannotPlay);
 }
 
 void CMediaPlayer2::CheckForStall() {
-    if (state_ != State::Playing || !prerolled_) {
-        stalledFor_ = std::chrono::milliseconds{0};
+    if (song_.state != State::Playing || !song_.load.prerolled) {
+        stall_.stillFor = std::chrono::milliseconds{0};
         return;
     }
     const int64_t position = static_cast<int64_t>(RawPosition().value_or(-1.0) * GST_SECOND);
-    if (position != stallPosition_) {
-        stallPosition_ = position;
-        stalledFor_ = std::chrono::milliseconds{0};
+    if (position != stall_.position) {
+        stall_ = StallWatch{position};
         return;
     }
-    stalledFor_ += kStallCheck;
+    stall_.stillFor += kStallCheck;
     // Playing without moving on for this long, the song will not end by
     // itself; it ends as one that could not be played.
-    if (stalledFor_ >= kStallBound)
+    if (stall_.stillFor >= kStallBound)
         Fail();
 }
 
 double CMediaPlayer2::CurrentPosition() const {
     // A stopped song is at its beginning, even while the worker is still
     // rewinding it; one that ended stays at its end.
-    if (state_ == State::Stopped && !ended_)
+    if (song_.state == State::Stopped && !song_.run.ended)
         return 0.0;
-    if (!loaded_)
-        return lastPosition_;
+    if (!song_.loaded)
+        return song_.lastPosition;
     if (const std::optional<double> raw = RawPosition()) {
-        if (staleEnd_ && *raw >= *staleEnd_ - 0.001)
-            return lastPosition_ = 0.0;
-        staleEnd_.reset();
-        lastPosition_ = *raw;
+        std::optional<double>& staleEnd = song_.load.staleEnd;
+        if (staleEnd && *raw >= *staleEnd - 0.001)
+            return song_.lastPosition = 0.0;
+        staleEnd.reset();
+        song_.lastPosition = *raw;
     }
-    return lastPosition_;
+    return song_.lastPosition;
 }
 
 void CMediaPlayer2::SetVolume(long hundredthsOfDb) {
@@ -846,7 +830,7 @@ double CMediaPlayer2::StreamVolume() const {
 
 bool CMediaPlayer2::RefreshDuration() {
     // While the probe measures the song, playbin's estimates are not taken.
-    if (durationExact_ || probing_)
+    if (song_.durationExact || song_.probing)
         return false;
     GstElement* pipeline = HoldPipeline();
     gint64 length = 0;
@@ -856,16 +840,16 @@ bool CMediaPlayer2::RefreshDuration() {
     if (!known || length <= 0)
         return false;
     const double seconds = static_cast<double>(length) / GST_SECOND;
-    if (duration_ && std::abs(*duration_ - seconds) < 0.001)
+    if (song_.duration && std::abs(*song_.duration - seconds) < 0.001)
         return false;
-    duration_ = seconds;
+    song_.duration = seconds;
     return true;
 }
 
 void CMediaPlayer2::ReportEnd(player::EndReason reason) {
-    if (endReported_)
+    if (song_.run.endReported)
         return;
-    endReported_ = true;
+    song_.run.endReported = true;
     emit EndOfStream(reason);
 }
 
@@ -875,8 +859,8 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
         case Kind::EndOfStream:
             ForgetNext();
             stallWatch_.stop();
-            state_ = State::Stopped;
-            ended_ = true;
+            song_.state = State::Stopped;
+            song_.run.ended = true;
             ReportEnd(player::EndReason::ReachedEnd);
             break;
         case Kind::Error:
@@ -896,9 +880,9 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
             Fail();
             break;
         case Kind::AsyncDone:
-            if (loaded_ && !prerolled_) {
+            if (song_.loaded && !song_.load.prerolled) {
                 prerollWatch_.stop();
-                prerolled_ = true;
+                song_.load.prerolled = true;
                 // A file with no sound in it (a picture, a video without an
                 // audio track) prerolls without any audio reaching the sink,
                 // and would then "play" for ever without an end.
@@ -912,35 +896,35 @@ void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
                 // length at this point, when it knows anything (it may have
                 // parsed a few frames already on a busy machine), is an
                 // estimate from the bit rate.
-                if (IsMpegAudioName(hostPath_) || !RefreshDuration()) {
-                    probing_ = true;
-                    PostForSong([this, path = hostPath_] { StartProbeOnWorker(path); });
+                if (IsMpegAudioName(song_.hostPath) || !RefreshDuration()) {
+                    song_.probing = true;
+                    PostForSong([this, path = song_.hostPath] { StartProbeOnWorker(path); });
                     break;
                 }
                 emit DurationChanged();
                 break;
             }
-            if (loaded_ && RefreshDuration())
+            if (song_.loaded && RefreshDuration())
                 emit DurationChanged();
             break;
         case Kind::DurationChanged:
-            if (loaded_ && RefreshDuration())
+            if (song_.loaded && RefreshDuration())
                 emit DurationChanged();
             break;
         case Kind::DurationProbed:
-            if (!loaded_ || durationExact_ || !probing_)
+            if (!song_.loaded || song_.durationExact || !song_.probing)
                 break;
-            probing_ = false;
+            song_.probing = false;
             if (note.value > 0) {
-                duration_ = note.value;
-                durationExact_ = true;
+                song_.duration = note.value;
+                song_.durationExact = true;
                 emit DurationChanged();
             } else if (RefreshDuration()) {
                 emit DurationChanged();  // the probe failed; playbin's estimate will do
             }
             break;
         case Kind::StreamStarted:
-            if (loaded_)
+            if (song_.loaded)
                 OnStreamStarted(static_cast<uint32_t>(note.value));
             break;
     }
