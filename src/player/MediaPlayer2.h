@@ -7,7 +7,7 @@
 // (state changes, which open files and join streaming threads, and the
 // duration probe) runs as a task on the player's worker thread
 // (PlayerWorker), in the order the calls were made. The user-interface
-// thread keeps the song's state itself and answers PlayState from it; it
+// thread keeps the song's state itself (song_) and answers PlayState from it; it
 // only asks the pipeline for the position and the length, which never
 // wait. GStreamer's threads and the worker only post news, which
 // GstBusBridge carries to the user-interface thread tagged with the
@@ -59,7 +59,6 @@ struct BusNote;
 class DurationProbe;
 class GstBusBridge;
 class PlayerWorker;
-}  // namespace player
 
 class CMediaPlayer2 : public QObject, public player::MediaPlayerApi {
     Q_OBJECT
@@ -312,3 +311,7 @@ private:
     std::unique_ptr<player::PlayerWorker> worker_;
     std::unique_ptr<player::PlayerWorker> checker_;
 };
+
+}  // namespace player
+
+using CMediaPlayer2 = player::CMediaPlayer2;  // the name its callers know it by
