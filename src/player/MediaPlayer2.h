@@ -7,7 +7,7 @@
 // (state changes, which open files and join streaming threads, and the
 // duration probe) runs as a task on the player's worker thread
 // (PlayerWorker), in the order the calls were made. The user-interface
-// thread keeps the song's state itself and answers PlayState from it; it
+// thread keeps the song's state itself (song_) and answers PlayState from it; it
 // only asks the pipeline for the position and the length, which never
 // wait. GStreamer's threads and the worker only post news, which
 // GstBusBridge carries to the user-interface thread tagged with the
@@ -59,7 +59,6 @@ struct BusNote;
 class DurationProbe;
 class GstBusBridge;
 class PlayerWorker;
-}  // namespace player
 
 class CMediaPlayer2 : public QObject, public player::MediaPlayerApi {
     Q_OBJECT
@@ -77,7 +76,7 @@ public:
     // Its length follows with DurationChanged once it is known.
     void SetFileName(const std::string& programPath) override;
     // The program path last handed over.
-    const std::string& FileName() const { return fileName_; }
+    const std::string& FileName() const { return song_.fileName; }
     void SetAutoStart(bool on) override { autoStart_ = on; }
     bool AutoStart() const override { return autoStart_; }
     // Starts a loaded song, resumes a paused one, replays one that ended.
@@ -85,10 +84,10 @@ public:
     void Pause() override;
     // Silences the song and rewinds it; Play starts it from the beginning.
     void Stop() override;
-    player::PlayState PlayState() const override { return state_; }
+    player::PlayState PlayState() const override { return song_.state; }
     double CurrentPosition() const override;
-    bool IsDurationValid() const override { return duration_.has_value(); }
-    double Duration() const override { return duration_.value_or(0.0); }
+    bool IsDurationValid() const override { return song_.duration.has_value(); }
+    double Duration() const override { return song_.duration.value_or(0.0); }
     // Hundredths of a decibel, 0 for full volume; values above 0 are taken
     // as 0 and values below -10000 as -10000.
     void SetVolume(long hundredthsOfDb) override;
@@ -105,9 +104,9 @@ public:
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
     // What the current song's tags said so far; empty right after SetFileName.
-    const player::SongTags& Tags() const { return tags_; }
+    const player::SongTags& Tags() const { return song_.tags; }
     // Whether the current song has finished loading.
-    bool Loaded() const { return prerolled_; }
+    bool Loaded() const { return song_.load.prerolled; }
 
     // Runs with the host path of each song handed over (on the worker
     // thread) and of each next song (on the checker thread), just before its
@@ -229,37 +228,66 @@ private:
     std::unique_ptr<player::GstBusBridge> bridge_;
     std::unique_ptr<player::DurationProbe> probe_;      // the worker's; of the current song
     std::function<void(const std::string&)> openHook_;  // the worker's
-    std::string fileName_;
-    std::string hostPath_;
     bool autoStart_ = true;
-    State state_ = State::Stopped;
-    bool loaded_ = false;       // the current song is loading or loaded
-    bool prerolled_ = false;    // it finished loading
-    bool probing_ = false;      // its length is being measured
-    bool ended_ = false;        // it played to its end; Play starts it again
-    bool endReported_ = false;  // EndOfStream was sent in this generation
-    std::optional<double> duration_;
-    bool durationExact_ = false;  // measured by the probe; playbin's estimates are ignored
-    mutable double lastPosition_ = 0.0;
+    // What the user-interface thread knows of the current song. A hand-over
+    // (SetFileName) and the start of the next song without a gap each begin
+    // a new one; the parts below begin afresh on their own.
+    struct SongState {
+        std::string fileName{};  // the program path handed over
+        std::string hostPath{};
+        State state = State::Stopped;
+        bool loaded = false;   // it is loading or loaded
+        bool probing = false;  // its length is being measured
+        std::optional<double> duration{};
+        bool durationExact = false;  // measured by the probe; playbin's estimates are ignored
+        player::SongTags tags{};
+        mutable double lastPosition = 0.0;
+        // The pipeline's load of the song; loading it afresh begins a new
+        // one (ReloadCurrent).
+        struct Load {
+            bool prerolled = false;           // it finished loading
+            std::optional<uint32_t> group{};  // the group id of its stream
+            bool switched = false;            // it was taken up without a gap
+            // After a switch, the position playbin still gives for the song
+            // before.
+            mutable std::optional<double> staleEnd{};
+        } load{};
+        // One run of the song up to its end; playing it again, a stop, or
+        // going on after a broken next song begins a new one.
+        struct Run {
+            bool ended = false;        // it played to its end; Play starts it again
+            bool endReported = false;  // EndOfStream was sent in this generation
+        } run{};
+    };
+    SongState song_;
     std::atomic<long> volume_{0};
     // Hand-overs asked for so far; the worker's tasks for an earlier one are
     // skipped.
     std::atomic<uint64_t> loads_{0};
     std::chrono::milliseconds teardownBound_{0};
     std::function<void()> onTeardownHang_;  // set here, read by the worker for a fresh pipeline
-    player::SongTags tags_;
-    QTimer prerollWatch_;  // bounds the loading of a song
+    QTimer prerollWatch_;                   // bounds the loading of a song
     player::LoadProgress progress_;
-    player::LoadProgress::Sample lastProgress_;
-    std::chrono::steady_clock::time_point loadQuietSince_;
-    std::chrono::steady_clock::time_point loadStarted_;
-    bool loadRestarted_ = false;  // the song's load was started once more
+    // How the loading of the current song has got on, since the watch
+    // started (StartPrerollWatch).
+    struct LoadWatch {
+        player::LoadProgress::Sample lastProgress;
+        std::chrono::steady_clock::time_point quietSince;
+        std::chrono::steady_clock::time_point started;
+        bool restarted = false;  // the song's load was started once more
+    };
+    LoadWatch loadWatch_;
     // The worker completes the registry of a first start before it loads
     // any song (see player/PluginRegistry.h).
     bool registryPending_ = false;
     QTimer stallWatch_;  // looks for a playing song that stands still
-    int64_t stallPosition_ = -1;
-    std::chrono::milliseconds stalledFor_{0};
+    // Where the playing song was last seen, and for how long it has stood
+    // there.
+    struct StallWatch {
+        int64_t position = -1;
+        std::chrono::milliseconds stillFor{0};
+    };
+    StallWatch stall_;
     struct NextSong {
         std::string programPath;
         std::string hostPath;
@@ -276,10 +304,6 @@ private:
     std::atomic<bool> muteNext_{false};
     std::atomic<bool> muting_{false};
 
-    std::optional<uint32_t> group_;  // the group id of the current song's stream
-    bool switched_ = false;          // the current song was taken up without a gap
-    // After a switch, the position playbin still gives for the song before.
-    mutable std::optional<double> staleEnd_;
     // playbin's answer to a position query.
     std::optional<double> RawPosition() const;
     // Declared last: destroyed first, so that their threads have finished
@@ -287,3 +311,7 @@ private:
     std::unique_ptr<player::PlayerWorker> worker_;
     std::unique_ptr<player::PlayerWorker> checker_;
 };
+
+}  // namespace player
+
+using CMediaPlayer2 = player::CMediaPlayer2;  // the name its callers know it by

@@ -1,0 +1,32 @@
+#pragma once
+// What the source files of CMediaPlayer2 share besides its class: the
+// bounds of its two watches, and a look into playbin.
+
+#include <chrono>
+
+typedef struct _GstElement GstElement;
+
+namespace player::detail {
+
+// How long the loading of a song may get nowhere at all before the song
+// counts as unplayable: a local file loads in milliseconds, a drive that has
+// to spin up answers in a few seconds, and slow loading that still reads or
+// computes is waited for, up to the outer bound.
+constexpr std::chrono::milliseconds kPrerollBound{5000};
+constexpr std::chrono::milliseconds kLoadCheck{250};
+// A load that has got nowhere for this long is started once more, on a
+// fresh pipeline, within the same bound: playbin3 (1.22) now and then stops
+// a raw stream's first buffer on its way into decodebin3 on a busy machine,
+// and its streaming threads then all wait with the file already read.
+constexpr std::chrono::milliseconds kQuietBeforeReload{1500};
+constexpr std::chrono::milliseconds kLoadBound{60000};
+
+// How often, and for how long, a playing song may stand still at one
+// position before it counts as broken off.
+constexpr std::chrono::milliseconds kStallCheck{500};
+constexpr std::chrono::milliseconds kStallBound{8000};
+
+// Whether playbin's decodebin3 has put out a decoded stream yet.
+bool HasOutput(GstElement* playbin);
+
+}  // namespace player::detail

@@ -1,0 +1,212 @@
+// CMediaPlayer2's pipeline: playbin3 set up for sound only, replaced after
+// a failure, and looked into (its elements, the leftovers of decodebin3,
+// the caps that reached the sink).
+#include "player/MediaPlayer2.h"
+
+#include "player/GstBusBridge.h"
+#include "player/MediaPlayer2Parts.h"
+
+#include <gst/audio/streamvolume.h>
+#include <gst/gst.h>
+
+#include <vector>
+
+namespace player {
+namespace {
+
+// The General MIDI sound font of Debian's fluid-soundfont-gm, with the
+// system's default link to a sound font as the second choice.
+constexpr const char* kSoundFonts[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                       "/usr/share/sounds/sf2/default-GM.sf2"};
+
+// Clears the named bits of playbin's "flags": we want sound only, so no
+// video, subtitles or visualisation are ever decoded.
+void KeepAudioOnly(GstElement* playbin) {
+    GParamSpec* flagsProperty = g_object_class_find_property(G_OBJECT_GET_CLASS(playbin), "flags");
+    auto* flagsClass = G_FLAGS_CLASS(g_type_class_ref(flagsProperty->value_type));
+    guint flags = 0;
+    g_object_get(playbin, "flags", &flags, nullptr);
+    for (const char* nick : {"video", "text", "vis"}) {
+        if (GFlagsValue* v = g_flags_get_value_by_nick(flagsClass, nick))
+            flags &= ~v->value;
+    }
+    if (GFlagsValue* v = g_flags_get_value_by_nick(flagsClass, "audio"))
+        flags |= v->value;
+    // Volume applied by playbin itself, so that it works on every sink.
+    if (GFlagsValue* v = g_flags_get_value_by_nick(flagsClass, "soft-volume"))
+        flags |= v->value;
+    g_object_set(playbin, "flags", flags, nullptr);
+    g_type_class_unref(flagsClass);
+}
+
+bool FactoryIs(GstElement* element, const char* name) {
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && g_strcmp0(GST_OBJECT_NAME(factory), name) == 0;
+}
+
+// Runs on a streaming thread for every element playbin creates. The MIDI
+// synthesiser needs a sound font to make any sound; it is given one here,
+// before it first opens.
+void OnElementSetup(GstElement*, GstElement* element, gpointer) {
+    if (!FactoryIs(element, "fluiddec"))
+        return;
+    for (const char* font : kSoundFonts) {
+        if (g_file_test(font, G_FILE_TEST_IS_REGULAR)) {
+            g_object_set(element, "soundfont", font, nullptr);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool detail::HasOutput(GstElement* playbin) {
+    bool found = false;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (FactoryIs(element, "decodebin3")) {
+            GST_OBJECT_LOCK(element);
+            found = element->numsrcpads > 0;
+            GST_OBJECT_UNLOCK(element);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+GstElement* CMediaPlayer2::NewPipeline() {
+    // playbin3 rather than the older playbin: reused from song to song, the
+    // older one now and then loses the first buffer of an AIFF file (its
+    // parser's pad is not linked in time) and then never prerolls, and it
+    // crashed on a picture handed over as a song.
+    GstElement* playbin = gst_element_factory_make("playbin3", "quaverly-player");
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    KeepAudioOnly(playbin);
+    if (audioSink_)
+        g_object_set(playbin, "audio-sink", audioSink_, nullptr);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
+    g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&CMediaPlayer2::OnAboutToFinish), this);
+    GstBus* bus = gst_element_get_bus(playbin);
+    bridge_->Attach(bus);
+    gst_object_unref(bus);
+    gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_DB,
+                                 static_cast<double>(volume_.load()) / 100.0);
+    return playbin;
+}
+
+GstElement* CMediaPlayer2::HoldPipeline() const {
+    std::lock_guard lock(pipelineMutex_);
+    return playbin_ ? GST_ELEMENT(gst_object_ref(playbin_)) : nullptr;
+}
+
+GstElement* CMediaPlayer2::Pipeline() const {
+    std::lock_guard lock(pipelineMutex_);
+    return playbin_;
+}
+
+void CMediaPlayer2::RenewPipeline() {
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(playbin_);
+    bridge_->Detach(bus);
+    gst_object_unref(bus);
+    // The sink goes over to the fresh pipeline; it leaves the old one now,
+    // whoever still holds that.
+    if (GstObject* parent = audioSink_ ? gst_object_get_parent(GST_OBJECT(audioSink_)) : nullptr) {
+        gst_bin_remove(GST_BIN(parent), audioSink_);
+        gst_object_unref(parent);
+    }
+    GstElement* old = playbin_;
+    GstElement* fresh = NewPipeline();
+    if (!fresh) {
+        // Without a fresh one the old one goes on as it can.
+        return;
+    }
+    {
+        std::lock_guard lock(pipelineMutex_);
+        playbin_ = fresh;
+    }
+    gst_object_unref(old);
+}
+
+size_t CMediaPlayer2::PipelineElementCount() const {
+    GstElement* pipeline = HoldPipeline();
+    if (!pipeline)
+        return 0;
+    size_t count = 0;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(it, &item)) {
+            case GST_ITERATOR_OK:
+                ++count;
+                g_value_reset(&item);
+                break;
+            case GST_ITERATOR_RESYNC:
+                count = 0;
+                gst_iterator_resync(it);
+                break;
+            default:
+                done = true;
+                break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    gst_object_unref(pipeline);
+    return count;
+}
+
+void CMediaPlayer2::RemoveLeftovers() {
+    // decodebin3 (GStreamer 1.22) puts an identity element in front of each
+    // new input and never takes the one of the previous song out again: a
+    // pipeline reused for ten thousand songs would hold ten thousand of
+    // them, each state change would walk through all of them, and their
+    // memory would never come back. In READY no input is linked, so every
+    // identity of decodebin3 whose input is unlinked is such a leftover.
+    std::vector<GstElement*> leftovers;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin_));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        auto* parent = GST_ELEMENT_PARENT(element);
+        if (FactoryIs(element, "identity") && parent && FactoryIs(parent, "decodebin3")) {
+            GstPad* input = gst_element_get_static_pad(element, "sink");
+            if (input && !gst_pad_is_linked(input))
+                leftovers.push_back(GST_ELEMENT(gst_object_ref(element)));
+            if (input)
+                gst_object_unref(input);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    for (GstElement* element : leftovers) {
+        gst_element_set_state(element, GST_STATE_NULL);
+        if (GstObject* parent = gst_object_get_parent(GST_OBJECT(element))) {
+            gst_bin_remove(GST_BIN(parent), element);
+            gst_object_unref(parent);
+        }
+        gst_object_unref(element);
+    }
+}
+
+bool CMediaPlayer2::SinkHasAudio() const {
+    GstPad* pad = audioSink_ ? gst_element_get_static_pad(audioSink_, "sink") : nullptr;
+    if (!pad)
+        return true;  // a sink we cannot look into is trusted
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    gst_object_unref(pad);
+    if (!caps)
+        return false;
+    gst_caps_unref(caps);
+    return true;
+}
+
+}  // namespace player
