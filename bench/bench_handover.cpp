@@ -14,7 +14,7 @@
 
 #include "BenchSupport.h"
 #include "NoDisplay.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
 #include "settings/OptionFlags.h"
@@ -33,7 +33,7 @@ void HandOver(benchmark::State& state, const char* name, const char* make) {
         return;
     }
     const std::string program = "C:" + host;
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);

@@ -20,7 +20,7 @@
 #include "BenchSupport.h"
 #include "NoDisplay.h"
 #include "platform/DriveMap.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
 #include "settings/OptionFlags.h"
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     options::SetRepeatPlay(!repeat || std::string(repeat) != "0");
     options::SetAutoplay(true);
 
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     bench::NoDisplay display;
     CPlayList list;
     player::CPlayback playback(player, list, display);
@@ -111,18 +111,19 @@ int main(int argc, char** argv) {
         QTimer::singleShot(linger ? std::atoi(linger) : 0, &app, &QCoreApplication::quit);
         return true;
     };
-    QObject::connect(&player, &CMediaPlayer2::EndOfStream, [&](player::EndReason reason) {
+    QObject::connect(&player, &player::GstPlayer::EndOfStream, [&](player::EndReason reason) {
         if (reason != player::EndReason::ReachedEnd)
             ++failures;
         if (!countChange())
             playback.SongEnded(reason);
     });
     // A song taken up without a gap is a song change as well.
-    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
+    QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] {
         if (!countChange())
             playback.NextSongStarted();
     });
-    QObject::connect(&player, &CMediaPlayer2::DurationChanged, [&] { playback.DurationChanged(); });
+    QObject::connect(&player, &player::GstPlayer::DurationChanged,
+                     [&] { playback.DurationChanged(); });
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, report);
     ticker.start(reportSeconds * 1000);

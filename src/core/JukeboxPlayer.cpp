@@ -1,24 +1,25 @@
 // The jukebox as the program runs it: playing through GStreamer, with the
 // player's news handed to the core as it arrives.
 #include "core/Jukebox.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 
 namespace core {
 
 std::unique_ptr<Jukebox> MakeJukebox(std::chrono::milliseconds teardownBound,
                                      std::function<void()> onTeardownHang) {
-    auto owned = std::make_unique<CMediaPlayer2>();
-    CMediaPlayer2* player = owned.get();
+    auto owned = std::make_unique<player::GstPlayer>();
+    player::GstPlayer* player = owned.get();
     player->SetTeardownBound(teardownBound, std::move(onTeardownHang));
     auto jukebox = std::make_unique<Jukebox>(std::move(owned), [player] { return player->Tags(); });
     Jukebox* core = jukebox.get();
-    QObject::connect(player, &CMediaPlayer2::EndOfStream, core,
+    QObject::connect(player, &player::GstPlayer::EndOfStream, core,
                      [core](player::EndReason reason) { core->SongEnded(reason); });
-    QObject::connect(player, &CMediaPlayer2::DurationChanged, core,
+    QObject::connect(player, &player::GstPlayer::DurationChanged, core,
                      [core] { core->DurationChanged(); });
-    QObject::connect(player, &CMediaPlayer2::NextSongStarted, core,
+    QObject::connect(player, &player::GstPlayer::NextSongStarted, core,
                      [core] { core->NextSongStarted(); });
-    QObject::connect(player, &CMediaPlayer2::TagsChanged, core, [core] { core->TagsChanged(); });
+    QObject::connect(player, &player::GstPlayer::TagsChanged, core,
+                     [core] { core->TagsChanged(); });
     return jukebox;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the jukebox asks of a media player: one song at a time, by program
-// path (C:\Music\a.mp3). CMediaPlayer2 implements it over GStreamer; the
+// path (C:\Music\a.mp3). player::GstPlayer implements it over GStreamer; the
 // sequencing code is written against this interface only.
 
 #include <string>

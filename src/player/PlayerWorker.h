@@ -9,7 +9,7 @@
 // tasks, which run one at a time in the order given.
 //
 // Who touches what: tasks_ and stopping_ are protected by mutex_; the
-// tasks themselves decide what they share (see CMediaPlayer2). The
+// tasks themselves decide what they share (see player::GstPlayer). The
 // destructor runs every task still queued, then joins the thread; PostLast
 // drops the queued ones first, for an owner that is going away.
 

@@ -11,7 +11,7 @@
 // With --count it only starts GStreamer and prints the plugins.
 
 #include "platform/DriveMap.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "player/PlayerCheck.h"
 
 #include <gst/gst.h>
@@ -46,10 +46,10 @@ void PrintPlugins() {
 // Plays one song to its end, or until it ends as unplayable; the reason is
 // printed as a number (0 reached its end, 1 could not be played, -1 never
 // ended).
-void Play(CMediaPlayer2& player, const std::string& hostPath) {
+void Play(player::GstPlayer& player, const std::string& hostPath) {
     int reason = -1;
     const auto connection =
-        QObject::connect(&player, &CMediaPlayer2::EndOfStream,
+        QObject::connect(&player, &player::GstPlayer::EndOfStream,
                          [&reason](player::EndReason r) { reason = static_cast<int>(r); });
     const std::string program = drives::ToProgramPath(hostPath).value_or("");
     player.SetFileName(program);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (!available)
         return 1;
     {
-        CMediaPlayer2 player;
+        player::GstPlayer player;
         for (int i = 1; i < argc; ++i) Play(player, argv[i]);
     }
     PrintPlugins();

@@ -4,7 +4,7 @@
 
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
@@ -37,10 +37,10 @@ namespace {
 struct Heard {
     std::vector<player::EndReason> ends;
     int durationChanges = 0;
-    explicit Heard(CMediaPlayer2& p) {
-        QObject::connect(&p, &CMediaPlayer2::EndOfStream,
+    explicit Heard(player::GstPlayer& p) {
+        QObject::connect(&p, &player::GstPlayer::EndOfStream,
                          [this](player::EndReason r) { ends.push_back(r); });
-        QObject::connect(&p, &CMediaPlayer2::DurationChanged, [this] { ++durationChanges; });
+        QObject::connect(&p, &player::GstPlayer::DurationChanged, [this] { ++durationChanges; });
     }
 };
 
@@ -48,7 +48,7 @@ struct Heard {
 // player has sent the end of the song it plays: that end, and whatever the
 // pipeline posted before it, stays queued. However loaded the machine, the
 // hold lasts as long as it must.
-void HoldEventsUntilTheEnd(const CMediaPlayer2& player) {
+void HoldEventsUntilTheEnd(const player::GstPlayer& player) {
     const uint64_t before = player.EndsQueued();
     const auto giveUp = std::chrono::steady_clock::now() + 30s;
     while (player.EndsQueued() == before && std::chrono::steady_clock::now() < giveUp)
@@ -143,7 +143,7 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
     testsupport::WriteFile(dir_.File("note.midi"), playertest::MidiBytes());
     testsupport::WriteFile(dir_.File("note.rmi"), playertest::RmidBytes());
 
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +175,7 @@ TEST_F(MediaPlayer2Test, KnowsTheExactLengthOfAnMp3BeforeItPlays) {
     // An mp3 without a Xing frame tells playbin nothing about its length
     // before it plays; the length must still come, and be exact.
     const std::string path = Tone("long.mp3", 3.0);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetAutoStart(false);
     player.SetFileName(path);
@@ -193,7 +193,7 @@ TEST_F(MediaPlayer2Test, KnowsTheExactLengthOfAnMp3BeforeItPlays) {
 
 TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
     const std::string path = Tone("wait.wav", 0.4);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetAutoStart(false);
     EXPECT_FALSE(player.AutoStart());
@@ -211,7 +211,7 @@ TEST_F(MediaPlayer2Test, WithoutAutoStartASongWaitsForPlay) {
 
 TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
     const std::string path = Tone("pause.wav", 1.0);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetFileName(path);
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
@@ -238,7 +238,7 @@ TEST_F(MediaPlayer2Test, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
 
 TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
     const std::string path = Tone("stop.wav", 0.8);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetFileName(path);
     ASSERT_TRUE(WaitFor([&] { return player.CurrentPosition() > 0.2; }));
@@ -289,7 +289,7 @@ TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
         "Music\\no drive.mp3",
         "Q:\\unmapped\\song.mp3",
     };
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -307,7 +307,7 @@ TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
 TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
     const std::string a = Tone("a.wav", 0.3);
     const std::string b = Tone("b.wav", 0.6);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
 
     // First, that holding the events long enough does leave A's end queued.
@@ -344,7 +344,7 @@ TEST_F(MediaPlayer2Test, NewsOfAnEarlierSongNeverEndsTheCurrentOne) {
 
 TEST_F(MediaPlayer2Test, StopDropsAnEndAlreadyQueued) {
     const std::string a = Tone("a.wav", 0.3);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetFileName(a);
     HoldEventsUntilTheEnd(player);
@@ -371,7 +371,7 @@ TEST_F(MediaPlayer2Test, VolumeIsHundredthsOfADecibel) {
         SCOPED_TRACE(c.volume);
         const std::string out = dir_.File("out" + std::to_string(c.volume) + ".wav");
         {
-            CMediaPlayer2 player(playertest::WavFileSink(out));
+            player::GstPlayer player(playertest::WavFileSink(out));
             Heard heard(player);
             player.SetVolume(c.volume);
             EXPECT_EQ(player.Volume(), c.kept);
@@ -393,7 +393,7 @@ TEST_F(MediaPlayer2Test, MidiIsSynthesisedWithTheGeneralMidiSoundFont) {
     testsupport::WriteFile(dir_.File("note.mid"), playertest::MidiBytes());
     const std::string out = dir_.File("midi.wav");
     {
-        CMediaPlayer2 player(playertest::WavFileSink(out));
+        player::GstPlayer player(playertest::WavFileSink(out));
         Heard heard(player);
         player.SetFileName(Program(dir_.File("note.mid")));
         ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
@@ -405,7 +405,7 @@ TEST_F(MediaPlayer2Test, MidiIsSynthesisedWithTheGeneralMidiSoundFont) {
 
 TEST_F(MediaPlayer2Test, PlaysWhenTheNamedSinkCannotBeMade) {
     const std::string path = Tone("any.wav", 0.3);
-    CMediaPlayer2 player("no_such_sink_element_anywhere");
+    player::GstPlayer player("no_such_sink_element_anywhere");
     Heard heard(player);
     player.SetFileName(path);
     double furthest = 0;
@@ -431,7 +431,7 @@ std::string HeaderOnlyWav() {
 
 TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
     testsupport::WriteFile(dir_.File("header.wav"), HeaderOnlyWav());
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     player.SetFileName(Program(dir_.File("header.wav")));
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
@@ -448,7 +448,7 @@ TEST_F(MediaPlayer2Test, AHeaderWithoutSamplesEndsAsUnplayable) {
 TEST_F(MediaPlayer2Test, ThePipelineDoesNotGrowFromSongToSong) {
     const std::vector<std::string> songs = {Tone("1.wav", 0.05), Tone("2.mp3", 0.05),
                                             Tone("3.wav", 0.05)};
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     player.SetAutoStart(false);
     size_t afterTen = 0;
     // 10 and 202 both end on the mp3, whose decoder makes one element more.
@@ -469,7 +469,7 @@ TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
     // messages that are never released pile up as references to the
     // pipeline, which posts a few of its own for every song.
     const std::vector<std::string> songs = {Tone("a.mp3", 0.1), Tone("b.wav", 0.1)};
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     auto playTo = [&](size_t count) {
         while (heard.ends.size() < count) {
@@ -487,7 +487,7 @@ TEST_F(MediaPlayer2Test, BusMessagesAreReleased) {
 
 TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
     const std::string path = Tone("slow.wav", 0.4);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     HeldFileSystem files;
     player.SetOpenHook(files.Hook());
@@ -518,7 +518,7 @@ TEST_F(MediaPlayer2Test, AHandOverNeverWaitsForTheFileSystem) {
 TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
     const std::string hung = Tone("hung.wav", 0.3);
     const std::string next = Tone("next.wav", 0.3);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     HeldFileSystem files;
     player.SetOpenHook(files.Hook());
@@ -540,11 +540,11 @@ TEST_F(MediaPlayer2Test, ASongOnAHungFileSystemEndsAsUnplayable) {
 TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
     const std::string a = Tone("a.wav", 2.0);
     const std::string b = Tone("b.mp3", 1.0);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     std::vector<std::string> started;
     std::vector<double> positionsAfter;
-    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] {
+    QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] {
         started.push_back(player.FileName());
         EXPECT_TRUE(heard.ends.empty()) << "the first song sent no end";
     });
@@ -568,10 +568,10 @@ TEST_F(MediaPlayer2Test, TheNextSongFollowsWithoutAGap) {
 TEST_F(MediaPlayer2Test, AnUnplayableNextSongIsNotTakenUp) {
     const std::string a = Tone("a.wav", 2.0);
     testsupport::WriteFile(dir_.File("notes.mp3"), "These are my notes, not a song.\n");
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     int started = 0;
-    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] { ++started; });
     player.SetFileName(a);
     player.SetNextFileName(Program(dir_.File("notes.mp3")));
     ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
@@ -586,7 +586,7 @@ const std::vector<int> kTones = {440, 880, 1320};
 
 // Waits until the current song is in its last moments, after playbin's
 // about-to-finish (about 1.7 s before the end) has taken up the next one.
-bool WaitForLastMoments(CMediaPlayer2& player, double before) {
+bool WaitForLastMoments(player::GstPlayer& player, double before) {
     return WaitFor([&] {
         return player.IsDurationValid() && player.CurrentPosition() >= player.Duration() - before;
     });
@@ -597,11 +597,11 @@ TEST_F(MediaPlayer2Test, ANextSongWithdrawnInTheLastMomentsIsNeverHeard) {
         ASSERT_TRUE(playertest::MakeToneAt(dir_.File(name), name[0] == 'a' ? 3.0 : 1.0,
                                            kTones[name[0] - 'a']));
     playertest::ToneTap tap;  // outlives the player, whose sink calls it
-    CMediaPlayer2 player(playertest::ToneTap::Sink());
+    player::GstPlayer player(playertest::ToneTap::Sink());
     tap.Attach(player.Pipeline());
     Heard heard(player);
     int started = 0;
-    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] { ++started; });
     player.SetFileName(Program(dir_.File("a.wav")));
     player.SetNextFileName(Program(dir_.File("b.wav")));
     ASSERT_TRUE(WaitForLastMoments(player, 0.6));
@@ -630,11 +630,11 @@ TEST_F(MediaPlayer2Test, ABrokenNextSongNeverCutsTheCurrentOne) {
         else
             testsupport::WriteFile(dir_.File("codec.wav"), playertest::UnknownCodecWav());
         playertest::ToneTap tap;  // outlives the player, whose sink calls it
-        CMediaPlayer2 player(playertest::ToneTap::Sink());
+        player::GstPlayer player(playertest::ToneTap::Sink());
         tap.Attach(player.Pipeline());
         Heard heard(player);
         int started = 0;
-        QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+        QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] { ++started; });
         player.SetFileName(Program(dir_.File("a.wav")));
         player.SetNextFileName(Program(dir_.File("codec.wav")));
         if (brokenLater) {
@@ -664,10 +664,10 @@ TEST_F(MediaPlayer2Test, ANextSongOnAHungDriveHoldsUpNothing) {
     const std::string a = Tone("a.wav", 1.0);
     const std::string next = Tone("next.wav", 0.3);
     const std::string other = Tone("other.wav", 0.3);
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     int started = 0;
-    QObject::connect(&player, &CMediaPlayer2::NextSongStarted, [&] { ++started; });
+    QObject::connect(&player, &player::GstPlayer::NextSongStarted, [&] { ++started; });
     // Only the next song's drive hangs.
     std::mutex mutex;
     std::condition_variable released;
@@ -718,7 +718,7 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
     for (Work work : {Work::Reading, Work::Computing}) {
         SCOPED_TRACE(work == Work::Reading ? "reading" : "computing");
         const std::string path = Tone("slow.wav", 0.3);
-        CMediaPlayer2 player;
+        player::GstPlayer player;
         Heard heard(player);
         player.SetOpenHook([work](const std::string& host) {
             const auto until = std::chrono::steady_clock::now() + 7s;
@@ -808,7 +808,7 @@ std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
 TEST_F(MediaPlayer2Test, DamagedFilesEachEndAndThePlayerGoesOn) {
     const std::vector<std::string> corpus = DamagedCorpus(dir_);
     ASSERT_GE(corpus.size(), 60u);  // eight kinds of song, each damaged eight ways
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     Heard heard(player);
     for (const std::string& file : corpus) {
         SCOPED_TRACE(file);

@@ -7,7 +7,7 @@
 #include "MediaPlayer2Files.h"
 #include "PlaybackFixture.h"
 #include "platform/DriveMap.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "player/Playback.h"
 #include "playlist/PlayList.h"
 #include "settings/OptionFlags.h"
@@ -29,11 +29,11 @@ namespace {
 class PlaybackWithPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
-        QObject::connect(&player_, &CMediaPlayer2::EndOfStream,
+        QObject::connect(&player_, &player::GstPlayer::EndOfStream,
                          [this](player::EndReason reason) { playback_.SongEnded(reason); });
-        QObject::connect(&player_, &CMediaPlayer2::DurationChanged,
+        QObject::connect(&player_, &player::GstPlayer::DurationChanged,
                          [this] { playback_.DurationChanged(); });
-        QObject::connect(&player_, &CMediaPlayer2::NextSongStarted,
+        QObject::connect(&player_, &player::GstPlayer::NextSongStarted,
                          [this] { playback_.NextSongStarted(); });
         tap_.Attach(player_.Pipeline());
     }
@@ -59,7 +59,7 @@ protected:
     testsupport::SongDrive drive_;
     testsupport::Switches switches_{false, true};
     playertest::ToneTap tap_;  // outlives the player, whose sink calls it
-    CMediaPlayer2 player_{playertest::ToneTap::Sink()};
+    player::GstPlayer player_{playertest::ToneTap::Sink()};
     playbacktest::RecordingDisplay display_;
     CPlayList list_;
     player::CPlayback playback_{player_, list_, display_};

@@ -2,7 +2,7 @@
 // next song is handed over.
 
 #include "platform/DriveMap.h"
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
@@ -36,9 +36,9 @@ TEST_F(SongTagsTest, TitleArtistAndAlbumComeFromTheTagsOfTheCurrentSongOnly) {
                                dir_.File("tagged.mp3") + "'"),
               0);
     ASSERT_TRUE(testsupport::MakeTone(dir_.File("plain.wav"), {.seconds = 0.5, .hz = 300}));
-    CMediaPlayer2 player;
+    player::GstPlayer player;
     int changes = 0;
-    QObject::connect(&player, &CMediaPlayer2::TagsChanged, [&] { ++changes; });
+    QObject::connect(&player, &player::GstPlayer::TagsChanged, [&] { ++changes; });
     player.SetFileName(Program("tagged.mp3"));
     ASSERT_TRUE(WaitFor([&] { return !player.Tags().album.empty(); }, 5s));
     EXPECT_EQ(player.Tags().title, "Aurora");

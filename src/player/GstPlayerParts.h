@@ -1,5 +1,5 @@
 #pragma once
-// What the source files of CMediaPlayer2 share besides its class: the
+// What the source files of GstPlayer share besides its class: the
 // bounds of its two watches, and a look into playbin.
 
 #include <chrono>

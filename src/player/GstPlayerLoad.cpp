@@ -1,12 +1,12 @@
-// CMediaPlayer2's loading, progress and failure: the worker's steps of a
+// GstPlayer's loading, progress and failure: the worker's steps of a
 // hand-over and a rewind, the watch on a load that gets nowhere and on a
 // song that stands still, the length, and the end of a song that cannot be
 // played.
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
-#include "player/MediaPlayer2Parts.h"
+#include "player/GstPlayerParts.h"
 #include "player/PlayableCheck.h"
 #include "player/PlayerWorker.h"
 
@@ -25,7 +25,7 @@ constexpr auto kQuietAfterFailure = std::chrono::milliseconds(150);
 
 }  // namespace
 
-void CMediaPlayer2::StartPrerollWatch() {
+void GstPlayer::StartPrerollWatch() {
     if (registryPending_)
         return;
     const player::LoadProgress::Sample sample = progress_.Take();
@@ -34,7 +34,7 @@ void CMediaPlayer2::StartPrerollWatch() {
     prerollWatch_.start();
 }
 
-void CMediaPlayer2::CheckLoading() {
+void GstPlayer::CheckLoading() {
     if (!song_.loaded || song_.load.prerolled) {
         prerollWatch_.stop();
         return;
@@ -57,7 +57,7 @@ void CMediaPlayer2::CheckLoading() {
     }
 }
 
-void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt) {
+void GstPlayer::LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt) {
     // READY joins the previous song's streaming threads; only after that can
     // no more of its messages be posted, and the new generation begin. A
     // preroll still going on is let finish first, within the bound: playbin3
@@ -100,7 +100,7 @@ void CMediaPlayer2::LoadOnWorker(uint64_t generation, const std::string& hostPat
     }
 }
 
-void CMediaPlayer2::QuietAfterFailure() {
+void GstPlayer::QuietAfterFailure() {
     // When a file turns out to be no sound, playbin3's type finding may
     // still be announcing what it found on its own thread; a state change
     // that meets that announcement deadlocks inside GStreamer (seen here
@@ -116,11 +116,11 @@ void CMediaPlayer2::QuietAfterFailure() {
     RenewPipeline();
 }
 
-void CMediaPlayer2::Settle() {
+void GstPlayer::Settle() {
     gst_element_get_state(playbin_, nullptr, nullptr, kSettleBound);
 }
 
-void CMediaPlayer2::RewindOnWorker(uint64_t generation, bool settle) {
+void GstPlayer::RewindOnWorker(uint64_t generation, bool settle) {
     if (settle) {
         gst_element_set_state(playbin_, GST_STATE_PAUSED);
         Settle();
@@ -139,7 +139,7 @@ void CMediaPlayer2::RewindOnWorker(uint64_t generation, bool settle) {
                          probe_->Result().value_or(0.0));
 }
 
-void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
+void GstPlayer::StartProbeOnWorker(const std::string& hostPath) {
     player::GstBusBridge* bridge = bridge_.get();
     probe_.reset();
     // The news goes out under the stamp of the moment it is found, which is
@@ -152,7 +152,7 @@ void CMediaPlayer2::StartProbeOnWorker(const std::string& hostPath) {
         });
 }
 
-void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
+void GstPlayer::ReloadCurrent(uint64_t generation, double startAt) {
     song_.load = {};
     StartPrerollWatch();
     ++loads_;
@@ -163,7 +163,7 @@ void CMediaPlayer2::ReloadCurrent(uint64_t generation, double startAt) {
     });
 }
 
-void CMediaPlayer2::RestartLoad() {
+void GstPlayer::RestartLoad() {
     // The quiet time is not started again: a song that gets nowhere on the
     // fresh pipeline either still ends as unplayable at the bound.
     const uint64_t generation = bridge_->Advance();
@@ -176,7 +176,7 @@ void CMediaPlayer2::RestartLoad() {
         SetStateOnWorker(GST_STATE_PLAYING);
 }
 
-void CMediaPlayer2::Fail() {
+void GstPlayer::Fail() {
     if (worker_)
         worker_->Post([this] { QuietAfterFailure(); });
     song_.state = State::Stopped;
@@ -186,7 +186,7 @@ void CMediaPlayer2::Fail() {
     ReportEnd(player::EndReason::CannotPlay);
 }
 
-void CMediaPlayer2::CheckForStall() {
+void GstPlayer::CheckForStall() {
     if (song_.state != State::Playing || !song_.load.prerolled) {
         stall_.stillFor = std::chrono::milliseconds{0};
         return;
@@ -203,7 +203,7 @@ void CMediaPlayer2::CheckForStall() {
         Fail();
 }
 
-bool CMediaPlayer2::RefreshDuration() {
+bool GstPlayer::RefreshDuration() {
     // While the probe measures the song, playbin's estimates are not taken.
     if (song_.durationExact || song_.probing)
         return false;

@@ -1,15 +1,16 @@
-// CMediaPlayer2, the hand-over and the transport: construction and
+// GstPlayer, the hand-over and the transport: construction and
 // teardown, SetFileName, play, pause, stop, the position and the volume,
 // and the news from the pipeline (OnBusNote). The pipeline itself is in
-// MediaPlayer2Pipeline.cpp, the loading in MediaPlayer2Load.cpp and the next
-// song in MediaPlayer2Next.cpp.
-#include "player/MediaPlayer2.h"
+// GstPlayerPipeline.cpp, the loading in GstPlayerLoad.cpp and the next
+// song in GstPlayerNext.cpp.
+#include "player/GstPlayer.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "player/AudioSink.h"
 #include "player/DurationProbe.h"
 #include "player/GstBusBridge.h"
-#include "player/MediaPlayer2Parts.h"
+#include "player/GstPlayerParts.h"
 #include "player/PlayerWorker.h"
 #include "player/PluginRegistry.h"
 
@@ -26,25 +27,19 @@ constexpr long kMinVolume = -10000;
 
 // Whether a file's name ends as MPEG audio does (.mp3, .mp2), in any case.
 bool IsMpegAudioName(const std::string& path) {
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    for (char& c : ending) c = static_cast<char>(g_ascii_tolower(c));
-    return ending == ".mp3" || ending == ".mp2";
+    return platform::EndsWithNoCase(path, ".mp3") || platform::EndsWithNoCase(path, ".mp2");
 }
 
 }  // namespace
 
-CMediaPlayer2::CMediaPlayer2(QObject* parent)
-    : CMediaPlayer2(player::AudioSinkFromEnvironment(), parent) {}
+GstPlayer::GstPlayer(QObject* parent) : GstPlayer(player::AudioSinkFromEnvironment(), parent) {}
 
-CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent)
-    : QObject(parent) {
+GstPlayer::GstPlayer(const std::string& sinkDescription, QObject* parent) : QObject(parent) {
     prerollWatch_.setInterval(detail::kLoadCheck);
-    connect(&prerollWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckLoading);
+    connect(&prerollWatch_, &QTimer::timeout, this, &GstPlayer::CheckLoading);
 
     stallWatch_.setInterval(detail::kStallCheck);
-    connect(&stallWatch_, &QTimer::timeout, this, &CMediaPlayer2::CheckForStall);
+    connect(&stallWatch_, &QTimer::timeout, this, &GstPlayer::CheckForStall);
     if (!player::InitGStreamer())
         return;
     bridge_ = std::make_unique<player::GstBusBridge>(
@@ -62,8 +57,8 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
                               static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
                                                            GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                                            GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                              reinterpret_cast<GstPadProbeCallback>(&CMediaPlayer2::OnSinkData),
-                              this, nullptr);
+                              reinterpret_cast<GstPadProbeCallback>(&GstPlayer::OnSinkData), this,
+                              nullptr);
             gst_object_unref(pad);
         }
     }
@@ -100,7 +95,7 @@ CMediaPlayer2::CMediaPlayer2(const std::string& sinkDescription, QObject* parent
     }
 }
 
-CMediaPlayer2::~CMediaPlayer2() {
+GstPlayer::~GstPlayer() {
     // What is still queued is of no use any more: no next song is looked
     // at, and no song is loaded, on the way out.
     if (checker_)
@@ -125,22 +120,22 @@ CMediaPlayer2::~CMediaPlayer2() {
         gst_object_unref(audioSink_);
 }
 
-void CMediaPlayer2::SetOpenHook(std::function<void(const std::string&)> hook) {
+void GstPlayer::SetOpenHook(std::function<void(const std::string&)> hook) {
     openHook_ = std::move(hook);
 }
 
-uint64_t CMediaPlayer2::EndsQueued() const {
+uint64_t GstPlayer::EndsQueued() const {
     return bridge_ ? bridge_->EndsQueued() : 0;
 }
 
-void CMediaPlayer2::WaitForWorker() {
+void GstPlayer::WaitForWorker() {
     if (worker_)
         worker_->Drain();
     if (checker_)
         checker_->Drain();
 }
 
-void CMediaPlayer2::SetFileName(const std::string& programPath) {
+void GstPlayer::SetFileName(const std::string& programPath) {
     song_ = SongState{.fileName = programPath};
     ForgetNext();
     prerollWatch_.stop();
@@ -165,7 +160,7 @@ void CMediaPlayer2::SetFileName(const std::string& programPath) {
         Play();
 }
 
-void CMediaPlayer2::Play() {
+void GstPlayer::Play() {
     if (!worker_ || !song_.loaded || song_.state == State::Playing)
         return;
     if (song_.run.ended) {
@@ -184,7 +179,7 @@ void CMediaPlayer2::Play() {
     stallWatch_.start();
 }
 
-void CMediaPlayer2::Pause() {
+void GstPlayer::Pause() {
     if (!worker_ || song_.state != State::Playing)
         return;
     stallWatch_.stop();
@@ -192,7 +187,7 @@ void CMediaPlayer2::Pause() {
     song_.state = State::Paused;
 }
 
-void CMediaPlayer2::Stop() {
+void GstPlayer::Stop() {
     stallWatch_.stop();
     if (!worker_ || !song_.loaded) {
         song_.state = State::Stopped;
@@ -214,7 +209,7 @@ void CMediaPlayer2::Stop() {
     song_.lastPosition = 0.0;
 }
 
-double CMediaPlayer2::CurrentPosition() const {
+double GstPlayer::CurrentPosition() const {
     // A stopped song is at its beginning, even while the worker is still
     // rewinding it; one that ended stays at its end.
     if (song_.state == State::Stopped && !song_.run.ended)
@@ -231,7 +226,7 @@ double CMediaPlayer2::CurrentPosition() const {
     return song_.lastPosition;
 }
 
-void CMediaPlayer2::SetVolume(long hundredthsOfDb) {
+void GstPlayer::SetVolume(long hundredthsOfDb) {
     volume_ = std::clamp(hundredthsOfDb, kMinVolume, 0L);
     GstElement* pipeline = HoldPipeline();
     if (!pipeline)
@@ -241,7 +236,7 @@ void CMediaPlayer2::SetVolume(long hundredthsOfDb) {
     gst_object_unref(pipeline);
 }
 
-double CMediaPlayer2::StreamVolume() const {
+double GstPlayer::StreamVolume() const {
     GstElement* pipeline = HoldPipeline();
     if (!pipeline)
         return 0.0;
@@ -251,7 +246,7 @@ double CMediaPlayer2::StreamVolume() const {
     return gain;
 }
 
-std::optional<double> CMediaPlayer2::RawPosition() const {
+std::optional<double> GstPlayer::RawPosition() const {
     GstElement* pipeline = HoldPipeline();
     gint64 position = 0;
     const bool known = pipeline && gst_element_query_position(pipeline, GST_FORMAT_TIME, &position);
@@ -262,12 +257,12 @@ std::optional<double> CMediaPlayer2::RawPosition() const {
     return static_cast<double>(position) / GST_SECOND;
 }
 
-void CMediaPlayer2::SetStateOnWorker(int gstState) {
+void GstPlayer::SetStateOnWorker(int gstState) {
     PostForSong(
         [this, gstState] { gst_element_set_state(playbin_, static_cast<GstState>(gstState)); });
 }
 
-void CMediaPlayer2::PostForSong(std::function<void()> task) {
+void GstPlayer::PostForSong(std::function<void()> task) {
     // A burst of hand-overs (the next button held, a desktop asking for the
     // next song three hundred times) leaves only the last one to load.
     worker_->Post([this, load = loads_.load(), task = std::move(task)] {
@@ -276,14 +271,14 @@ void CMediaPlayer2::PostForSong(std::function<void()> task) {
     });
 }
 
-void CMediaPlayer2::ReportEnd(player::EndReason reason) {
+void GstPlayer::ReportEnd(player::EndReason reason) {
     if (song_.run.endReported)
         return;
     song_.run.endReported = true;
     emit EndOfStream(reason);
 }
 
-void CMediaPlayer2::OnBusNote(const player::BusNote& note) {
+void GstPlayer::OnBusNote(const player::BusNote& note) {
     using Kind = player::BusNote::Kind;
     switch (note.kind) {
         case Kind::EndOfStream:

@@ -1,10 +1,10 @@
-// CMediaPlayer2's pipeline: playbin3 set up for sound only, replaced after
+// GstPlayer's pipeline: playbin3 set up for sound only, replaced after
 // a failure, and looked into (its elements, the leftovers of decodebin3,
 // the caps that reached the sink).
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 
 #include "player/GstBusBridge.h"
-#include "player/MediaPlayer2Parts.h"
+#include "player/GstPlayerParts.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
@@ -78,7 +78,7 @@ bool detail::HasOutput(GstElement* playbin) {
     return found;
 }
 
-GstElement* CMediaPlayer2::NewPipeline() {
+GstElement* GstPlayer::NewPipeline() {
     // playbin3 rather than the older playbin: reused from song to song, the
     // older one now and then loses the first buffer of an AIFF file (its
     // parser's pad is not linked in time) and then never prerolls, and it
@@ -91,7 +91,7 @@ GstElement* CMediaPlayer2::NewPipeline() {
     if (audioSink_)
         g_object_set(playbin, "audio-sink", audioSink_, nullptr);
     g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
-    g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&CMediaPlayer2::OnAboutToFinish), this);
+    g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&GstPlayer::OnAboutToFinish), this);
     GstBus* bus = gst_element_get_bus(playbin);
     bridge_->Attach(bus);
     gst_object_unref(bus);
@@ -100,17 +100,17 @@ GstElement* CMediaPlayer2::NewPipeline() {
     return playbin;
 }
 
-GstElement* CMediaPlayer2::HoldPipeline() const {
+GstElement* GstPlayer::HoldPipeline() const {
     std::lock_guard lock(pipelineMutex_);
     return playbin_ ? GST_ELEMENT(gst_object_ref(playbin_)) : nullptr;
 }
 
-GstElement* CMediaPlayer2::Pipeline() const {
+GstElement* GstPlayer::Pipeline() const {
     std::lock_guard lock(pipelineMutex_);
     return playbin_;
 }
 
-void CMediaPlayer2::RenewPipeline() {
+void GstPlayer::RenewPipeline() {
     gst_element_set_state(playbin_, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(playbin_);
     bridge_->Detach(bus);
@@ -134,7 +134,7 @@ void CMediaPlayer2::RenewPipeline() {
     gst_object_unref(old);
 }
 
-size_t CMediaPlayer2::PipelineElementCount() const {
+size_t GstPlayer::PipelineElementCount() const {
     GstElement* pipeline = HoldPipeline();
     if (!pipeline)
         return 0;
@@ -163,7 +163,7 @@ size_t CMediaPlayer2::PipelineElementCount() const {
     return count;
 }
 
-void CMediaPlayer2::RemoveLeftovers() {
+void GstPlayer::RemoveLeftovers() {
     // decodebin3 (GStreamer 1.22) puts an identity element in front of each
     // new input and never takes the one of the previous song out again: a
     // pipeline reused for ten thousand songs would hold ten thousand of
@@ -197,7 +197,7 @@ void CMediaPlayer2::RemoveLeftovers() {
     }
 }
 
-bool CMediaPlayer2::SinkHasAudio() const {
+bool GstPlayer::SinkHasAudio() const {
     GstPad* pad = audioSink_ ? gst_element_get_static_pad(audioSink_, "sink") : nullptr;
     if (!pad)
         return true;  // a sink we cannot look into is trusted

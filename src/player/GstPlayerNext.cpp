@@ -1,12 +1,12 @@
-// CMediaPlayer2's next song, played without a gap: what SetNextFileName
+// GstPlayer's next song, played without a gap: what SetNextFileName
 // keeps ready, the checker that looks at its file, playbin's
 // about-to-finish on a streaming thread that takes it up, and the switch to
 // it, or its withdrawal, once its stream starts.
-#include "player/MediaPlayer2.h"
+#include "player/GstPlayer.h"
 
 #include "platform/DriveMap.h"
 #include "player/GstBusBridge.h"
-#include "player/MediaPlayer2Parts.h"
+#include "player/GstPlayerParts.h"
 #include "player/PlayableCheck.h"
 #include "player/PlayerWorker.h"
 
@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kCheckBound{3000};
 
 }  // namespace
 
-void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
+void GstPlayer::SetNextFileName(const std::string& programPath) {
     const std::optional<std::string> host =
         programPath.empty() ? std::nullopt : drives::ToHostPath(programPath);
     uint64_t serial = 0;
@@ -46,7 +46,7 @@ void CMediaPlayer2::SetNextFileName(const std::string& programPath) {
         checker_->Post([this, serial, path = *host] { CheckNextOnChecker(serial, path); });
 }
 
-void CMediaPlayer2::CheckNextOnChecker(uint64_t serial, const std::string& hostPath) {
+void GstPlayer::CheckNextOnChecker(uint64_t serial, const std::string& hostPath) {
     {
         std::lock_guard lock(nextMutex_);
         if (next_.serial != serial)
@@ -60,19 +60,19 @@ void CMediaPlayer2::CheckNextOnChecker(uint64_t serial, const std::string& hostP
         next_.checked = playable;
 }
 
-bool CMediaPlayer2::NextTaken() {
+bool GstPlayer::NextTaken() {
     std::lock_guard lock(nextMutex_);
     return next_.taken;
 }
 
-void CMediaPlayer2::ForgetNext() {
+void GstPlayer::ForgetNext() {
     std::lock_guard lock(nextMutex_);
     next_ = NextSong{};
     muteNext_.store(false);
 }
 
-void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
-    auto* player = static_cast<CMediaPlayer2*>(self);
+void GstPlayer::OnAboutToFinish(GstElement* playbin, void* self) {
+    auto* player = static_cast<GstPlayer*>(self);
     // While the current song is still being set up, playbin3 (1.22) does
     // not survive a switch to a next song that then fails; that song is
     // handed over at the end as always.
@@ -93,8 +93,8 @@ void CMediaPlayer2::OnAboutToFinish(GstElement* playbin, void* self) {
     next.taken = true;
 }
 
-int CMediaPlayer2::OnSinkData(void*, void* data, void* self) {
-    auto* player = static_cast<CMediaPlayer2*>(self);
+int GstPlayer::OnSinkData(void*, void* data, void* self) {
+    auto* player = static_cast<GstPlayer*>(self);
     auto* info = static_cast<GstPadProbeInfo*>(data);
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
         if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START &&
@@ -105,7 +105,7 @@ int CMediaPlayer2::OnSinkData(void*, void* data, void* self) {
     return player->muting_.load() ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
-void CMediaPlayer2::OnStreamStarted(uint32_t group) {
+void GstPlayer::OnStreamStarted(uint32_t group) {
     if (!song_.load.group || !NextTaken()) {
         song_.load.group = group;
         return;
@@ -154,7 +154,7 @@ void CMediaPlayer2::OnStreamStarted(uint32_t group) {
     emit NextSongStarted();
 }
 
-void CMediaPlayer2::EndWithdrawnNext() {
+void GstPlayer::EndWithdrawnNext() {
     ForgetNext();
     // What the withdrawn song posts from now on is news of nobody; the
     // pipeline holds it, so Play would load the current song afresh.
@@ -172,7 +172,7 @@ void CMediaPlayer2::EndWithdrawnNext() {
     ReportEnd(player::EndReason::ReachedEnd);
 }
 
-void CMediaPlayer2::ResumeAfterBrokenNext() {
+void GstPlayer::ResumeAfterBrokenNext() {
     // playbin3 is not fit for another song after a failed switch until it
     // went all the way down, hence NULL before the reload.
     const double at = CurrentPosition();

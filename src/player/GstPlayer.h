@@ -1,5 +1,5 @@
 #pragma once
-// CMediaPlayer2: the jukebox's media player, one GStreamer playbin3 for the
+// GstPlayer: the jukebox's media player, one GStreamer playbin3 for the
 // whole life of the main window, audio only.
 //
 // Threads. Every member is called on the user-interface thread and both
@@ -60,16 +60,16 @@ class DurationProbe;
 class GstBusBridge;
 class PlayerWorker;
 
-class CMediaPlayer2 : public QObject, public player::MediaPlayerApi {
+class GstPlayer : public QObject, public player::MediaPlayerApi {
     Q_OBJECT
 public:
     // Renders into the sink QUAVERLY_AUDIO_SINK describes, else autoaudiosink.
-    explicit CMediaPlayer2(QObject* parent = nullptr);
+    explicit GstPlayer(QObject* parent = nullptr);
     // Renders into the sink of a gst-launch description ("fakesink
     // sync=true"); autoaudiosink when it is empty or cannot be built, and a
     // silent clocked sink when there is no sound device at all.
-    explicit CMediaPlayer2(const std::string& sinkDescription, QObject* parent = nullptr);
-    ~CMediaPlayer2() override;
+    explicit GstPlayer(const std::string& sinkDescription, QObject* parent = nullptr);
+    ~GstPlayer() override;
 
     // Hands over the song at a program path (C:\Music\a.mp3) and returns at
     // once; it loads in the background and starts when AutoStart is on.
@@ -313,5 +313,3 @@ private:
 };
 
 }  // namespace player
-
-using CMediaPlayer2 = player::CMediaPlayer2;  // the name its callers know it by
