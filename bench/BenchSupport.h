@@ -19,7 +19,7 @@ inline void UseRootDriveMap() {
     ::mkdir((config + "/Orvane/Quaverly!").c_str(), 0755);
     std::ofstream(config + "/Orvane/Quaverly!/drives.conf") << "C: fixed 1a2b3c4d /\n";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 // The map the mount table gives: a configuration folder without drives.conf.
@@ -27,7 +27,7 @@ inline void UseDefaultDriveMap() {
     const std::string config = "/tmp/qv-bench-config-default";
     ::mkdir(config.c_str(), 0755);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 }  // namespace bench

@@ -23,7 +23,7 @@ namespace {
 
 void HandOver(benchmark::State& state, const char* name, const char* make) {
     bench::UseRootDriveMap();
-    options::SetAutoplay(true);
+    settings::options::SetAutoplay(true);
     const std::string host = std::string("/tmp/qv-bench-handover-") + name;
     // make is a command with %s where the file's path goes.
     char command[512];

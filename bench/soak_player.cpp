@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     bench::UseRootDriveMap();
     // SOAK_REPEAT=0 plays the list once (gap.sh plays three songs through).
     const char* repeat = std::getenv("SOAK_REPEAT");
-    options::SetRepeatPlay(!repeat || std::string(repeat) != "0");
-    options::SetAutoplay(true);
+    settings::options::SetRepeatPlay(!repeat || std::string(repeat) != "0");
+    settings::options::SetAutoplay(true);
 
     player::GstPlayer player;
     bench::NoDisplay display;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     ticker.start(reportSeconds * 1000);
 
     for (int i = 3; i < argc; ++i) {
-        const auto path = drives::ToProgramPath(argv[i]);
+        const auto path = platform::drives::ToProgramPath(argv[i]);
         if (!path) {
             std::fprintf(stderr, "no drive for %s\n", argv[i]);
             return 2;

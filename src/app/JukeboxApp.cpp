@@ -152,7 +152,7 @@ int CJukeboxApp::Run(int argc, char** argv) {
 bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
     // The program folder becomes the current directory, as skins and help
     // are found beside the program.
-    const std::string& folder = program::ProgramFolder();
+    const std::string& folder = platform::program::ProgramFolder();
     if (chdir(folder.c_str()) != 0) {
         // Paths are resolved against the program folder explicitly; a folder
         // that cannot be entered changes nothing else.
@@ -167,7 +167,7 @@ bool CJukeboxApp::InitInstance(app::DesktopRequests* requests) {
         return false;
 
     if (settings::Read(settings::kVersion) == settings::kVersion.defaultText)
-        settings::Write(settings::kVersion, program::VersionString);
+        settings::Write(settings::kVersion, platform::program::VersionString);
 
     if (!player::MediaPlayerAvailable()) {
         platform::ShowMessageBox("Media Player 2 Required (see help file)", "Quaverly! Error",

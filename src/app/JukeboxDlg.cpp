@@ -181,7 +181,7 @@ void CJukeboxDlg::OnInitDialog() {
             std::lock_guard browseLock(browseRef->lock);
             auto lock = back->Lock();
             int cards = skin::CardCount(*layoutRef);
-            bool under = options::ReplaceUnderscores();
+            bool under = settings::options::ReplaceUnderscores();
             for (int k = 0; k < cards; ++k)
                 skin::DrawCardInto(back->Image(), *layoutRef, *browseRef, k, 0, under);
         };

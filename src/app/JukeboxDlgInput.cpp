@@ -228,7 +228,8 @@ void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {
             break;
         case HitTarget::Card: {
             std::lock_guard lock(browse_->lock);
-            skin::DrawCard(*screen_, l, *browse_, hit.card, state, options::ReplaceUnderscores());
+            skin::DrawCard(*screen_, l, *browse_, hit.card, state,
+                           settings::options::ReplaceUnderscores());
             return;
         }
         default:

@@ -23,7 +23,7 @@ namespace {
 constexpr int kWheelStepsAcrossKnob = 10;
 
 bool IsFolderOnDisk(const std::string& programPath) {
-    const std::optional<std::string> host = drives::ToHostPath(programPath);
+    const std::optional<std::string> host = platform::drives::ToHostPath(programPath);
     return host && platform::KindOf(*host) == platform::FileKind::Folder;
 }
 

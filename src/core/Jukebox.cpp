@@ -44,11 +44,11 @@ void Jukebox::Start(int cardsPerPage, VolumeDial dial) {
     player_->SetVolume(volume_);
     clock_.start(kTimerPeriodMs);
     playback_.SetShowElapsed(settings::ReadSwitch(settings::kElapsedState));
-    options::LoadSwitches();
+    settings::options::LoadSwitches();
     // The player's AutoStart follows the Autoplay switch from the start, so
     // that a switch stored as off is honoured before the Options dialog is
     // first closed.
-    player_->SetAutoStart(options::Autoplay());
+    player_->SetAutoStart(settings::options::Autoplay());
     Publish();
 }
 
@@ -113,7 +113,7 @@ void Jukebox::ReplaceQueue(const std::vector<std::string>& songs) {
 }
 
 void Jukebox::SwitchesChanged() {
-    player_->SetAutoStart(options::Autoplay());
+    player_->SetAutoStart(settings::options::Autoplay());
     playback_.PrepareNext();
     Publish();
 }
@@ -243,7 +243,7 @@ void Jukebox::FillSong(NowPlaying& now) {
         ++trackSerial_;
     }
     now.trackId = "t" + std::to_string(trackSerial_);
-    now.hostPath = drives::ToHostPath(path).value_or(std::string());
+    now.hostPath = platform::drives::ToHostPath(path).value_or(std::string());
     const size_t k = path.rfind('\\');
     now.fileName = k == std::string::npos ? path : path.substr(k + 1);
     now.displayName = playback_.TitleText().empty() ? now.fileName : playback_.TitleText();

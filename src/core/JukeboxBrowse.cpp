@@ -20,7 +20,7 @@ namespace {
 bool IsFolderSong(const std::string& programPath, const std::string& name) {
     if (platform::EndsWithNoCase(name, ".m3u") || !library::IsMediaName(name))
         return false;
-    const std::optional<std::string> host = drives::ToHostPath(programPath);
+    const std::optional<std::string> host = platform::drives::ToHostPath(programPath);
     return host && platform::KindOf(*host) == platform::FileKind::Regular;
 }
 
@@ -87,7 +87,7 @@ void Jukebox::OpenEntry(const std::string& programPath) {
 
 void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
     for (const std::string& host : hostPaths) {
-        const std::optional<std::string> path = drives::ToProgramPath(host);
+        const std::optional<std::string> path = platform::drives::ToProgramPath(host);
         if (!path)
             continue;
         if (platform::KindOf(host) == platform::FileKind::Folder) {

@@ -102,7 +102,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-    return std::string(program::VersionString) + "\n";
+    return std::string(platform::program::VersionString) + "\n";
 }
 
 std::string UsageHint() {

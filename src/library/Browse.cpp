@@ -51,16 +51,16 @@ void StoreEntries(BrowseState& state, std::vector<std::string>& names,
 
 int ListDrives(BrowseState& state) {
     std::vector<std::string> names;
-    const uint32_t mask = drives::GetLogicalDrives();
+    const uint32_t mask = platform::drives::GetLogicalDrives();
     for (int bit = 0; bit < 26; ++bit) {
         if (!(mask & (1u << bit)))
             continue;
         std::string name{static_cast<char>('A' + bit), ':'};
-        switch (drives::GetDriveType(name + "\\")) {
-            case drives::DriveType::CdRom:
+        switch (platform::drives::GetDriveType(name + "\\")) {
+            case platform::drives::DriveType::CdRom:
                 name += " (CD drive)";
                 break;
-            case drives::DriveType::Fixed:
+            case platform::drives::DriveType::Fixed:
                 name += " (Fixed drive)";
                 break;
             default:
@@ -73,7 +73,7 @@ int ListDrives(BrowseState& state) {
 }
 
 int ListDirectory(BrowseState& state, const std::string& place) {
-    const auto host = drives::ToHostPath(place);
+    const auto host = platform::drives::ToHostPath(place);
     if (!host)
         return 0;
     DIR* dir = ::opendir(host->c_str());
@@ -148,7 +148,7 @@ void RememberIfPresent(const BrowseState& state) {
 bool PlaceExists(const std::string& place) {
     if (place.size() < 3)
         return true;
-    const auto host = drives::ToHostPath(place);
+    const auto host = platform::drives::ToHostPath(place);
     return host && platform::KindOf(*host) == platform::FileKind::Folder;
 }
 
@@ -208,7 +208,7 @@ int ListFolder(BrowseState& state, const std::string& place) {
 std::string VolumeTagOf(const std::string& path) {
     uint32_t serial = 0;
     if (path.size() >= 3)
-        serial = drives::GetVolumeSerial(path.substr(0, 3)).value_or(0);
+        serial = platform::drives::GetVolumeSerial(path.substr(0, 3)).value_or(0);
     char tag[16];
     std::snprintf(tag, sizeof tag, "%08x", serial);
     return tag;

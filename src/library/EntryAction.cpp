@@ -10,7 +10,7 @@ namespace {
 enum class Found { Folder, File, Nothing };
 
 Found Look(const std::string& programPath) {
-    const auto host = drives::ToHostPath(programPath);
+    const auto host = platform::drives::ToHostPath(programPath);
     const platform::FileKind kind = host ? platform::KindOf(*host) : platform::FileKind::Missing;
     if (kind == platform::FileKind::Missing)
         return Found::Nothing;

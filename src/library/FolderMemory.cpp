@@ -18,7 +18,9 @@ std::string RecordKeyPath(const FolderRecord& record) {
 // "TRUE" unless the drive of the path's first three characters is of an
 // unknown type; an unmapped letter still counts as "TRUE".
 std::string FixedFieldOf(const std::string& path) {
-    return drives::GetDriveType(path.substr(0, 3)) == drives::DriveType::Unknown ? "FALSE" : "TRUE";
+    return platform::drives::GetDriveType(path.substr(0, 3)) == platform::drives::DriveType::Unknown
+               ? "FALSE"
+               : "TRUE";
 }
 
 }  // namespace

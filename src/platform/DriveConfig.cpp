@@ -8,7 +8,7 @@
 
 #include "platform/HostPath.h"
 
-namespace drives {
+namespace platform::drives {
 namespace {
 
 using detail::LetterIndex;
@@ -89,4 +89,4 @@ std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text) {
     return drives;
 }
 
-}  // namespace drives
+}  // namespace platform::drives

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace drives {
+namespace platform::drives {
 
 // The kind of a drive, numbered as Windows numbers them.
 enum class DriveType : unsigned {
@@ -44,4 +44,4 @@ struct ConfiguredDrive {
 // that are not drives are skipped, and the first line for a letter holds.
 std::vector<ConfiguredDrive> ParseDriveConfig(std::string_view text);
 
-}  // namespace drives
+}  // namespace platform::drives

@@ -24,7 +24,7 @@
 #include "platform/Program.h"
 #include "platform/RegularFile.h"
 
-namespace drives {
+namespace platform::drives {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,7 +96,7 @@ Map& CurrentMap() {
     bool changed = mountWatch.Changed();
     if (cached && SameEnvironment(*cached) && !(changed && !cached->fromConfigFile))
         return *cached;
-    std::string config = program::ConfigFolder();
+    std::string config = platform::program::ConfigFolder();
     cached.emplace();
     cached->configFolder = config;
     cached->xdgConfigHome = Env("XDG_CONFIG_HOME");
@@ -235,4 +235,4 @@ OneLookAtTheDrives::~OneLookAtTheDrives() {
         lookedOnce = false;
 }
 
-}  // namespace drives
+}  // namespace platform::drives

@@ -21,7 +21,7 @@
 
 #include "platform/DriveConfig.h"
 
-namespace drives {
+namespace platform::drives {
 
 // Bit 0 = A:, bit 25 = Z:.
 uint32_t GetLogicalDrives();
@@ -56,4 +56,4 @@ public:
     OneLookAtTheDrives& operator=(const OneLookAtTheDrives&) = delete;
 };
 
-}  // namespace drives
+}  // namespace platform::drives

@@ -9,7 +9,7 @@
 
 #include "platform/AsciiText.h"
 
-namespace drives::detail {
+namespace platform::drives::detail {
 
 // 0 for 'A' or 'a' up to 25 for 'Z' or 'z'; -1 for anything else.
 inline int LetterIndex(char c) {
@@ -67,4 +67,4 @@ inline std::string NormaliseHost(std::string path) {
     return out.empty() ? "/" : out;
 }
 
-}  // namespace drives::detail
+}  // namespace platform::drives::detail

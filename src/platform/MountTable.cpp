@@ -33,7 +33,7 @@
 
 #include "platform/HostPath.h"
 
-namespace drives::detail {
+namespace platform::drives::detail {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +278,4 @@ bool MountWatch::Look(std::chrono::steady_clock::time_point now) {
     return true;
 }
 
-}  // namespace drives::detail
+}  // namespace platform::drives::detail

@@ -21,7 +21,7 @@
 
 #include "platform/DriveConfig.h"
 
-namespace drives::detail {
+namespace platform::drives::detail {
 
 // A medium of the mount table that gets a drive letter.
 struct MountedDrive {
@@ -68,4 +68,4 @@ private:
     std::chrono::steady_clock::time_point lastCheck_;
 };
 
-}  // namespace drives::detail
+}  // namespace platform::drives::detail

@@ -14,7 +14,7 @@
 
 #include "platform/RegularFile.h"
 
-namespace program {
+namespace platform::program {
 namespace {
 
 std::mutex folderLock;
@@ -116,4 +116,4 @@ std::string SkinFolder(const std::string& name) {
     return ProgramFolder() + "/Skins/" + name;
 }
 
-}  // namespace program
+}  // namespace platform::program

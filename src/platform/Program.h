@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace program {
+namespace platform::program {
 
 inline constexpr const char* VersionString = "Quaverly! V1.0";
 
@@ -29,4 +29,4 @@ std::string SkinFolder(const std::string& name);
 // the folder of the registry database and the drive map file.
 std::string ConfigFolder();
 
-}  // namespace program
+}  // namespace platform::program

@@ -24,7 +24,7 @@
 #include "platform/RegistrySchema.h"
 #include "platform/RegularFile.h"
 
-namespace registry {
+namespace platform::registry {
 namespace {
 
 KeyNode classesRoot{"HKEY_CLASSES_ROOT", true};
@@ -335,7 +335,7 @@ const HKEY HKEY_CURRENT_USER = &currentUserRoot;
 const HKEY HKEY_LOCAL_MACHINE = &localMachineRoot;
 
 std::string DatabasePath() {
-    return program::ConfigFolder() + "/registry.db";
+    return platform::program::ConfigFolder() + "/registry.db";
 }
 
 void CloseHive() {
@@ -475,4 +475,4 @@ long SetValue(HKEY key, const std::string& name, uint32_t type, const std::strin
     });
 }
 
-}  // namespace registry
+}  // namespace platform::registry

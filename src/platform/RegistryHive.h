@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string>
 
-namespace registry {
+namespace platform::registry {
 
 // An open key: the full path of the key. Roots are static objects; every
 // other handle comes from OpenKey or CreateKey and is freed by CloseKey.
@@ -83,4 +83,4 @@ std::string DatabasePath();
 // fork() and by tests that touch the file behind the program's back.
 void CloseHive();
 
-}  // namespace registry
+}  // namespace platform::registry

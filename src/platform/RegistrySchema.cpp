@@ -5,7 +5,7 @@
 
 #include "platform/AsciiText.h"
 
-namespace registry {
+namespace platform::registry {
 namespace {
 
 struct Column {
@@ -84,4 +84,4 @@ bool HasOurLayout(sqlite3* db) {
     return TableMatches(db, "key", kKeyColumns) && TableMatches(db, "value", kValueColumns);
 }
 
-}  // namespace registry
+}  // namespace platform::registry

@@ -9,7 +9,7 @@
 
 #include <sqlite3.h>
 
-namespace registry {
+namespace platform::registry {
 
 inline constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS key(path TEXT PRIMARY KEY COLLATE NOCASE);"
@@ -20,4 +20,4 @@ inline constexpr const char* kSchema =
 // and case-blind key comparisons of kSchema.
 bool HasOurLayout(sqlite3* db);
 
-}  // namespace registry
+}  // namespace platform::registry

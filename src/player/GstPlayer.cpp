@@ -146,7 +146,7 @@ void GstPlayer::SetFileName(const std::string& programPath) {
         return;
     }
     const uint64_t generation = bridge_->Advance();
-    const std::optional<std::string> host = drives::ToHostPath(programPath);
+    const std::optional<std::string> host = platform::drives::ToHostPath(programPath);
     if (!host) {
         bridge_->PostFor(player::BusNote::Kind::Error, generation);
         return;

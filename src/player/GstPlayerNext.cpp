@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds kCheckBound{3000};
 
 void GstPlayer::SetNextFileName(const std::string& programPath) {
     const std::optional<std::string> host =
-        programPath.empty() ? std::nullopt : drives::ToHostPath(programPath);
+        programPath.empty() ? std::nullopt : platform::drives::ToHostPath(programPath);
     uint64_t serial = 0;
     {
         std::lock_guard lock(nextMutex_);

@@ -79,7 +79,7 @@ void CPlayback::StartSong(const std::string& path, HandOver how) {
         case HandOver::Forced:
             player_.SetAutoStart(true);
             player_.SetFileName(path);
-            player_.SetAutoStart(options::Autoplay());
+            player_.SetAutoStart(settings::options::Autoplay());
             break;
         case HandOver::Plain:
             player_.SetFileName(path);
@@ -170,7 +170,7 @@ void CPlayback::NextAction(bool withRecordChanger) {
     if (!songActive_)
         return;
     --songsLeft_;
-    if (songsLeft_ >= 1 || options::RepeatPlay()) {
+    if (songsLeft_ >= 1 || settings::options::RepeatPlay()) {
         consecutiveFailures_ = 0;
         if (withRecordChanger)
             display_.StartRecordChanger();
@@ -199,7 +199,7 @@ void CPlayback::SongEnded(EndReason reason) {
     const bool unplayable = reason == EndReason::CannotPlay;
     consecutiveFailures_ = unplayable ? consecutiveFailures_ + 1 : 0;
     --songsLeft_;
-    if (songsLeft_ >= 1 || options::RepeatPlay()) {
+    if (songsLeft_ >= 1 || settings::options::RepeatPlay()) {
         // With repeat play on, a list in which nothing can be played would
         // go round for ever; once every song of it has failed in a row the
         // jukebox stops as the stop button stops it.
@@ -227,7 +227,7 @@ void CPlayback::NextSongStarted() {
     preparedNext_.clear();
     consecutiveFailures_ = 0;
     --songsLeft_;
-    if (songsLeft_ >= 1 || options::RepeatPlay()) {
+    if (songsLeft_ >= 1 || settings::options::RepeatPlay()) {
         display_.StartRecordChanger();
         const std::string p = playList_.NextPath();
         CountFromCursor();
@@ -280,14 +280,15 @@ std::string CPlayback::PeekNext() const {
         return "";
     if (playList_.Cursor() < count)
         return playList_.PathAt(playList_.Cursor());
-    return options::RepeatPlay() ? playList_.PathAt(0) : "";
+    return settings::options::RepeatPlay() ? playList_.PathAt(0) : "";
 }
 
 void CPlayback::PrepareNext() {
     // With autoplay off the next song loads and waits at the end of the
     // current one, so none is taken up without a gap.
     std::string next;
-    if (songActive_ && options::Autoplay() && (songsLeft_ - 1 >= 1 || options::RepeatPlay()))
+    if (songActive_ && settings::options::Autoplay() &&
+        (songsLeft_ - 1 >= 1 || settings::options::RepeatPlay()))
         next = PeekNext();
     // Told every time: a hand-over, a stop or an end makes the player forget it.
     preparedNext_ = next;
@@ -319,7 +320,7 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
         // The file is read before the queue is touched: a playlist that
         // cannot be opened leaves the queue, and the counter showing it, as
         // they were.
-        const auto host = drives::ToHostPath(r);
+        const auto host = platform::drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
         if (!bytes) {
             display_.ShowWarning(playlist::CannotOpenMessage(format));
@@ -347,7 +348,7 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     if (p.empty())
         return;
     consecutiveFailures_ = 0;
-    if (options::Autoplay())
+    if (settings::options::Autoplay())
         display_.StartRecordChanger();
     StartSong(p, HandOver::Plain);
     PrepareNext();

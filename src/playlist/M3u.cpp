@@ -22,7 +22,7 @@ std::optional<std::string> AbsoluteEntry(const std::string& line) {
     else if (line[0] == '/')
         host = line;
     if (host) {
-        if (auto program = drives::ToProgramPath(*host))
+        if (auto program = platform::drives::ToProgramPath(*host))
             return program;
     }
     if (line.size() < 2 || line[1] != ':')
@@ -137,7 +137,7 @@ bool ProgramPathExists(const std::string& programPath) {
     // find another file than the one named.
     if (programPath.find('\0') != std::string::npos)
         return false;
-    const auto host = drives::ToHostPath(programPath);
+    const auto host = platform::drives::ToHostPath(programPath);
     return host && platform::KindOf(*host) != platform::FileKind::Missing;
 }
 
@@ -162,7 +162,7 @@ ExistsFn CachedProgramPathExists() {
             return ProgramPathExists(programPath);
         if (!cache->valid || programPath.compare(0, sep + 1, cache->folder) != 0) {
             cache->folder.assign(programPath, 0, sep + 1);
-            cache->hostFolder = drives::ToHostPath(cache->folder);
+            cache->hostFolder = platform::drives::ToHostPath(cache->folder);
             cache->valid = true;
         }
         if (!cache->hostFolder)

@@ -122,7 +122,7 @@ std::string PlaylistFolder(const std::string& playlistHostFile) {
 // The line that names the song: relative below the playlist's folder,
 // else absolute; a file:// URL when the path cannot stand on a line.
 std::optional<std::string> SongLine(const std::string& entry, const std::string& folder) {
-    const std::optional<std::string> host = drives::ToHostPath(entry);
+    const std::optional<std::string> host = platform::drives::ToHostPath(entry);
     if (!host) {
         if (entry.empty() || HasControl(entry))
             return std::nullopt;

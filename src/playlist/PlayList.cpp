@@ -43,7 +43,7 @@ std::string CPlayList::NextPath() {
         return {};
     if (cursor_ < count_)
         return entries_[static_cast<size_t>(cursor_++)];
-    if (options::RepeatPlay()) {
+    if (settings::options::RepeatPlay()) {
         cursor_ = 1;
         return entries_[0];
     }
@@ -55,7 +55,7 @@ std::string CPlayList::PreviousPath() {
         cursor_ -= 2;
         return entries_[static_cast<size_t>(cursor_++)];
     }
-    if (options::RepeatPlay() && count_ > 0) {
+    if (settings::options::RepeatPlay() && count_ > 0) {
         cursor_ = count_;
         return entries_[static_cast<size_t>(count_ - 1)];
     }

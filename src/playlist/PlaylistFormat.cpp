@@ -85,7 +85,7 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
         host = entry;
     }
     if (host) {
-        if (auto program = drives::ToProgramPath(*host))
+        if (auto program = platform::drives::ToProgramPath(*host))
             candidates.push_back(*program);
         name = *host;
     } else if (HasDrive(entry)) {
@@ -121,7 +121,7 @@ std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_vi
                                            const ExistsFn& exists) {
     if (format == PlaylistFormat::None)
         return {};
-    const drives::OneLookAtTheDrives oneLook;
+    const platform::drives::OneLookAtTheDrives oneLook;
     const std::string playlistFolder = FolderOf(playlistPath);
     if (format == PlaylistFormat::M3u)
         return ReadM3uSongs(bytes, playlistFolder, browseFolder, exists);

@@ -26,7 +26,7 @@ bool IsWebLink(const QUrl& url) {
 }  // namespace
 
 std::string HelpTopicPath() {
-    return program::ProgramFolder() + "/help" + "/default.htm";
+    return platform::program::ProgramFolder() + "/help" + "/default.htm";
 }
 
 CHelpViewer* OpenHelpViewer() {

@@ -34,7 +34,7 @@ std::string DayFirstDate(const std::string& mmddyy) {
 }
 
 std::string NotificationBody(const std::string& address, const std::string& mmddyy) {
-    const std::string version = program::VersionString;
+    const std::string version = platform::program::VersionString;
     const std::string shortVersion = version.substr(version.size() - 3);
     return CsvField(shortVersion) + "," + CsvField(address) + "," + CsvField(DayFirstDate(mmddyy)) +
            "\r\n";

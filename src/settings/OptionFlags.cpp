@@ -5,7 +5,7 @@
 
 #include "settings/SettingsTable.h"
 
-namespace options {
+namespace settings::options {
 namespace {
 
 // The setting of each switch, in the order of Switch.
@@ -106,4 +106,4 @@ void SetAnimations(int value) {
     Set(Switch::Animations, value != 0);
 }
 
-}  // namespace options
+}  // namespace settings::options

@@ -14,7 +14,7 @@ namespace settings {
 struct Setting;
 }
 
-namespace options {
+namespace settings::options {
 
 // The switches, in the order start-up reads their settings.
 enum class Switch : std::size_t {
@@ -63,4 +63,4 @@ void SetReplaceUnderscores(int value);
 void SetAutoplay(int value);
 void SetAnimations(int value);
 
-}  // namespace options
+}  // namespace settings::options

@@ -9,17 +9,17 @@ CRegistryKey::~CRegistryKey() {
 bool CRegistryKey::TakeHandle(long status, HKEY opened) {
     // The handle held so far is closed here rather than leaked: the wrapper
     // is reused for several opens in a row.
-    registry::CloseKey(key_);
+    platform::registry::CloseKey(key_);
     key_ = opened;
     status_ = status;
     valueType_ = 0;
     dataSize_ = 0;
-    return status == registry::ERROR_SUCCESS;
+    return status == platform::registry::ERROR_SUCCESS;
 }
 
 bool CRegistryKey::Open(HKEY root, const std::string& path) {
     HKEY opened = nullptr;
-    long status = registry::OpenKey(root, path, &opened);
+    long status = platform::registry::OpenKey(root, path, &opened);
     return TakeHandle(status, opened);
 }
 
@@ -30,24 +30,25 @@ bool CRegistryKey::OpenAndRemember(HKEY root, const std::string& path) {
 
 bool CRegistryKey::Create(HKEY root, const std::string& path) {
     HKEY opened = nullptr;
-    long status = registry::CreateKey(root, path, &opened);
+    long status = platform::registry::CreateKey(root, path, &opened);
     return TakeHandle(status, opened);
 }
 
 bool CRegistryKey::ValueExists(const std::string& name) {
     uint32_t type = 0;
     std::string data;
-    status_ = registry::QueryValue(key_, name, &type, &data);
-    valueType_ = status_ == registry::ERROR_SUCCESS ? type : 0;
-    dataSize_ = status_ == registry::ERROR_SUCCESS ? static_cast<uint32_t>(data.size()) : 0;
-    return status_ == registry::ERROR_SUCCESS;
+    status_ = platform::registry::QueryValue(key_, name, &type, &data);
+    valueType_ = status_ == platform::registry::ERROR_SUCCESS ? type : 0;
+    dataSize_ =
+        status_ == platform::registry::ERROR_SUCCESS ? static_cast<uint32_t>(data.size()) : 0;
+    return status_ == platform::registry::ERROR_SUCCESS;
 }
 
 bool CRegistryKey::QueryString(const std::string& name, std::string& result) {
     uint32_t type = 0;
     std::string data;
-    status_ = registry::QueryValue(key_, name, &type, &data);
-    if (status_ != registry::ERROR_SUCCESS) {
+    status_ = platform::registry::QueryValue(key_, name, &type, &data);
+    if (status_ != platform::registry::ERROR_SUCCESS) {
         valueType_ = 0;
         dataSize_ = 0;
         return false;
@@ -64,15 +65,15 @@ bool CRegistryKey::QueryString(const std::string& name, std::string& result) {
 bool CRegistryKey::SetString(const std::string& name, const std::string& text) {
     std::string bytes = text;
     bytes.push_back('\0');
-    status_ = registry::SetValue(key_, name, registry::REG_SZ, bytes);
-    valueType_ = registry::REG_SZ;
+    status_ = platform::registry::SetValue(key_, name, platform::registry::REG_SZ, bytes);
+    valueType_ = platform::registry::REG_SZ;
     dataSize_ = static_cast<uint32_t>(bytes.size());
-    return status_ == registry::ERROR_SUCCESS;
+    return status_ == platform::registry::ERROR_SUCCESS;
 }
 
 void CRegistryKey::Close() {
     if (key_)
-        status_ = registry::CloseKey(key_);
+        status_ = platform::registry::CloseKey(key_);
     key_ = nullptr;
     valueType_ = 0;
     dataSize_ = 0;

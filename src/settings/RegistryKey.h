@@ -9,10 +9,10 @@
 
 #include "platform/RegistryHive.h"
 
-using registry::HKEY;
-using registry::HKEY_CLASSES_ROOT;
-using registry::HKEY_CURRENT_USER;
-using registry::HKEY_LOCAL_MACHINE;
+using platform::registry::HKEY;
+using platform::registry::HKEY_CLASSES_ROOT;
+using platform::registry::HKEY_CURRENT_USER;
+using platform::registry::HKEY_LOCAL_MACHINE;
 
 class CRegistryKey {
 public:

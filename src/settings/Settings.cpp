@@ -13,8 +13,8 @@ namespace {
 // The settings live under a key named after the program: the first nine
 // characters of the version text.
 std::string ProgramKeyPath() {
-    return std::string("SOFTWARE\\Orvane\\") + std::string(program::VersionString).substr(0, 9) +
-           "\\";
+    return std::string("SOFTWARE\\Orvane\\") +
+           std::string(platform::program::VersionString).substr(0, 9) + "\\";
 }
 
 // Reads leading blanks, a sign and decimal digits as the C library does,
@@ -57,7 +57,7 @@ std::string ReadSetting(const std::string& name, const std::string& defaultText)
     if (key.Open(HKEY_CURRENT_USER, MainKeyPath())) {
         if (key.ValueExists(name)) {
             key.QueryString(name, text);  // a value that cannot be read leaves the default
-        } else if (key.Status() == registry::ERROR_FILE_NOT_FOUND) {
+        } else if (key.Status() == platform::registry::ERROR_FILE_NOT_FOUND) {
             // Only a value that is really missing gets its default: a read that
             // failed for another reason must not overwrite what is stored.
             key.SetString(name, defaultText);

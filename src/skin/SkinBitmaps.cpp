@@ -68,15 +68,15 @@ std::string ResolveSkinPath(const std::string& skinFolder, const std::string& na
         name.size() >= 2 && name[1] == ':' &&
         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
     if (hasDrive)
-        return drives::ToHostPath(name).value_or(std::string());
+        return platform::drives::ToHostPath(name).value_or(std::string());
     if (name[0] == '/')
         return name;
     if (name[0] == '\\') {
         // Rooted on the drive of the skin folder, as a Windows path would be.
-        const auto folder = drives::ToProgramPath(skinFolder);
+        const auto folder = platform::drives::ToProgramPath(skinFolder);
         if (!folder || folder->size() < 2)
             return {};
-        return drives::ToHostPath(folder->substr(0, 2) + name).value_or(std::string());
+        return platform::drives::ToHostPath(folder->substr(0, 2) + name).value_or(std::string());
     }
     std::string relative = name;
     std::replace(relative.begin(), relative.end(), '\\', '/');

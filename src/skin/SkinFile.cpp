@@ -129,7 +129,7 @@ bool ApplySkinFileIn(SkinLayout& layout, const std::string& skinFolder, const st
 }
 
 bool ApplySkinFile(SkinLayout& layout, const std::string& name, const MessageSink& messages) {
-    return ApplySkinFileIn(layout, program::SkinFolder(name), name, messages);
+    return ApplySkinFileIn(layout, platform::program::SkinFolder(name), name, messages);
 }
 
 }  // namespace skin

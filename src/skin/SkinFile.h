@@ -27,7 +27,7 @@ namespace skin {
 using MessageSink = std::function<void(const std::string&)>;
 
 // Applies <name>/<name>.qsk of the skin folder of that name (the user's own
-// skins first, then the program's, see program::SkinFolder). On failure the
+// skins first, then the program's, see platform::program::SkinFolder). On failure the
 // layout is unchanged and false is returned; the caller then adds its own
 // "Skin load failed" and sets "Skin" back to "(none)".
 bool ApplySkinFile(SkinLayout& layout, const std::string& name, const MessageSink& messages);

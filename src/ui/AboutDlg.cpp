@@ -21,7 +21,7 @@ void CAboutDlg::PaintClient(QPainter& painter) {
     painter.setPen(QColor(0, 40, 250));
     painter.setFont(Client()->font());
     painter.drawText(versionRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                     QString::fromLatin1(program::VersionString));
+                     QString::fromLatin1(platform::program::VersionString));
 }
 
 }  // namespace ui

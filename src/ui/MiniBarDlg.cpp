@@ -135,7 +135,7 @@ void CMiniBarDlg::ApplyStoredPosition() {
     if (!settings::IsPlaced(x, y))
         return;
 
-    if (options::MinibarOnTop())
+    if (settings::options::MinibarOnTop())
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).
     // A place that no screen shows any more (a monitor was unplugged) would

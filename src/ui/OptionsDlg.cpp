@@ -31,13 +31,13 @@ constexpr int kPathInList = 1018, kRepeatPlay = 1021, kMinibarOnTop = 1032;
 using settings::kNoSkin;
 
 // The check box of each behaviour switch.
-constexpr std::pair<int, options::Switch> kSwitchBoxes[] = {
-    {kAnimations, options::Switch::Animations},
-    {kAutoplay, options::Switch::Autoplay},
-    {kReplaceUnderscore, options::Switch::ReplaceUnderscores},
-    {kPathInList, options::Switch::PathInList},
-    {kRepeatPlay, options::Switch::RepeatPlay},
-    {kMinibarOnTop, options::Switch::MinibarOnTop},
+constexpr std::pair<int, settings::options::Switch> kSwitchBoxes[] = {
+    {kAnimations, settings::options::Switch::Animations},
+    {kAutoplay, settings::options::Switch::Autoplay},
+    {kReplaceUnderscore, settings::options::Switch::ReplaceUnderscores},
+    {kPathInList, settings::options::Switch::PathInList},
+    {kRepeatPlay, settings::options::Switch::RepeatPlay},
+    {kMinibarOnTop, settings::options::Switch::MinibarOnTop},
 };
 
 // The order of a sorted list box: case-insensitive, and a folder item
@@ -69,7 +69,8 @@ COptionsDlg::COptionsDlg(JukeboxHost& host)
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     updatesLinkRect_ = picture->geometry();
 
-    for (const auto& [id, which] : kSwitchBoxes) CheckBox(id)->setChecked(options::IsOn(which));
+    for (const auto& [id, which] : kSwitchBoxes)
+        CheckBox(id)->setChecked(settings::options::IsOn(which));
 
     FillSkinList();
     connect(SkinList(), &QComboBox::activated, this,
@@ -146,8 +147,8 @@ void COptionsDlg::FillSkinList() {
     combo->clear();
     // The shipped skins and the user's own are offered together; a name in
     // both is offered once, and loading it takes the user's.
-    std::vector<std::string> names = SkinFolderNames(program::ProgramFolder() + "/Skins");
-    for (std::string& own : SkinFolderNames(program::UserSkinsFolder(), false))
+    std::vector<std::string> names = SkinFolderNames(platform::program::ProgramFolder() + "/Skins");
+    for (std::string& own : SkinFolderNames(platform::program::UserSkinsFolder(), false))
         if (std::find(names.begin(), names.end(), own) == names.end())
             names.push_back(std::move(own));
     for (const std::string& item : SkinListItems(names))
@@ -168,13 +169,13 @@ void COptionsDlg::FillSkinList() {
 }
 
 void COptionsDlg::OnOK() {
-    options::SwitchValues values;
+    settings::options::SwitchValues values;
     for (const auto& [id, which] : kSwitchBoxes) values[which] = CheckBox(id)->isChecked();
 
     // "Skin" goes first, then the six switches (their flags are set before
     // they are written).
     settings::Write(settings::kSkin, skinName_);
-    options::SaveSwitches(values);
+    settings::options::SaveSwitches(values);
 
     host_.Core().SwitchesChanged();
     EndDialog(platform::IDOK);
@@ -196,7 +197,7 @@ void COptionsDlg::PaintClient(QPainter& painter) {
     painter.setPen(QColor(0, 40, 172));
     painter.setFont(Client()->font());
     painter.drawText(versionRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
-                     QString::fromLatin1(program::VersionString));
+                     QString::fromLatin1(platform::program::VersionString));
 }
 
 void COptionsDlg::ClientMouseMoved(QPoint client) {

@@ -276,7 +276,7 @@ void CPlaylistDlg::Save() {
     std::string folder = FolderOf(defaultName);
     if (folder.empty())
         folder = host_.Core().BrowseFolder();
-    if (const auto hostFolder = drives::ToHostPath(folder); hostFolder && !folder.empty())
+    if (const auto hostFolder = platform::drives::ToHostPath(folder); hostFolder && !folder.empty())
         dialog.setDirectory(QString::fromStdString(*hostFolder));
     if (!defaultName.empty())
         dialog.selectFile(FromProgram(NameOf(defaultName)));
@@ -294,7 +294,7 @@ bool CPlaylistDlg::SaveTo(const std::string& hostFile, SaveFormat format) {
     const bool written =
         format == SaveFormat::M3u8
             ? playlist::WriteM3u8(hostFile, working_)
-            : playlist::WriteM3u(hostFile, working_, options::PathInList(), &leftOut);
+            : playlist::WriteM3u(hostFile, working_, settings::options::PathInList(), &leftOut);
     const int error = errno;
     if (!leftOut.empty()) {
         // A line break in a name would split it into two lines of the file;

@@ -26,7 +26,7 @@ namespace {
 class JukeboxDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         settings::Write(settings::kInform, "3");
         settings::Write(settings::kAnimationState, "false");
         jukebox = core::MakeJukebox(std::chrono::seconds(10), [] {});
@@ -137,7 +137,7 @@ TEST_F(JukeboxDesktopTest, AFolderQueuesItsSongsInListingOrderWithoutSubfoldersO
         Song(n, 1);
     testsupport::WriteFile(music.File("album/mix.m3u"), "a.wav\r\n");
     jukebox->OpenPaths({music.File("album")});
-    const std::string folder = *drives::ToProgramPath(music.File("album")) + "\\";
+    const std::string folder = *platform::drives::ToProgramPath(music.File("album")) + "\\";
     EXPECT_EQ(Queue(),
               (std::vector<std::string>{folder + "a.wav", folder + "B.wav", folder + "c.au"}));
     EXPECT_EQ(jukebox->Sequencing().SongsLeft(), 3);

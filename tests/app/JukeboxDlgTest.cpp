@@ -19,13 +19,13 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string ProgramPath(const std::string& host) {
-    return *drives::ToProgramPath(host);
+    return *platform::drives::ToProgramPath(host);
 }
 
 class JukeboxDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         settings::Write(settings::kInform, "3");
         settings::Write(settings::kAnimationState, "false");
     }

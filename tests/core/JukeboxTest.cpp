@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed 00000000 " + root_.File("c") + "\nM: fixed 1a2b3c4d " +
                               root_.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         MakeDirs(root_.File("c"));
         MakeDirs(root_.File("Music"));
         MakeDirs(root_.File("album/Sub"));
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         jukebox_.reset();
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
     Songs Queue() const {
         Songs out;

@@ -166,7 +166,8 @@ std::string ShellQuote(const std::string& word) {
 
 std::string FolderMemoryKey(const std::string& programFolder) {
     char serial[16];
-    std::snprintf(serial, sizeof serial, "%08x", drives::GetVolumeSerial("C:\\").value_or(0));
+    std::snprintf(serial, sizeof serial, "%08x",
+                  platform::drives::GetVolumeSerial("C:\\").value_or(0));
     return "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +
            programFolder.substr(0, programFolder.size() - 1) + "-" + serial;
 }
@@ -285,7 +286,7 @@ void Jukebox::WritePresetValues() {
     setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
     for (const auto& [name, value] : preset_) settings::WriteSetting(name, value);
     // The program is then the database's only user.
-    registry::CloseHive();
+    platform::registry::CloseHive();
     if (hadOld)
         setenv("XDG_CONFIG_HOME", old.c_str(), 1);
     else

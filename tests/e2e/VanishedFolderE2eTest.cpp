@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string MemoryKey(const std::string& folder) {
-    auto serial = drives::GetVolumeSerial("C:\\");
+    auto serial = platform::drives::GetVolumeSerial("C:\\");
     char tag[16];
     std::snprintf(tag, sizeof tag, "%08x", serial.value_or(0));
     return "HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Quaverly!\\Media\\" +

@@ -14,8 +14,8 @@
 
 namespace {
 
-using drives::ConfiguredDrive;
-using drives::DriveType;
+using platform::drives::ConfiguredDrive;
+using platform::drives::DriveType;
 
 bool IsNormalisedFolder(const std::string& folder) {
     if (folder.empty())
@@ -72,7 +72,7 @@ bool Same(const ConfiguredDrive& a, const ConfiguredDrive& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto parsed = drives::ParseDriveConfig(text);
+    const auto parsed = platform::drives::ParseDriveConfig(text);
 
     uint32_t letters = 0;
     char previous = 0;
@@ -94,35 +94,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Writing the drives out again and reading them back changes nothing.
     if (allWritable) {
-        const auto again = drives::ParseDriveConfig(written);
+        const auto again = platform::drives::ParseDriveConfig(written);
         FUZZ_CHECK(again.size() == parsed.size(), written);
         for (size_t i = 0; i < parsed.size(); ++i) FUZZ_CHECK(Same(again[i], parsed[i]), written);
     }
 
     // The same bytes as the real file: the map must say what the parser said.
     fuzzsupport::WriteFile(fuzzsupport::Home().ConfigFolder() + "/drives.conf", text);
-    drives::ReloadDriveMap();
-    FUZZ_CHECK(drives::GetLogicalDrives() == letters);
+    platform::drives::ReloadDriveMap();
+    FUZZ_CHECK(platform::drives::GetLogicalDrives() == letters);
     for (const ConfiguredDrive& d : parsed) {
         const std::string root = std::string(1, d.letter) + ":\\";
-        FUZZ_CHECK(drives::GetDriveType(root) == d.type, root);
-        const auto host = drives::ToHostPath(root);
+        FUZZ_CHECK(platform::drives::GetDriveType(root) == d.type, root);
+        const auto host = platform::drives::ToHostPath(root);
         if (d.folder.empty()) {
             FUZZ_CHECK(!host, root);
-            FUZZ_CHECK(!drives::GetVolumeSerial(root), root);
+            FUZZ_CHECK(!platform::drives::GetVolumeSerial(root), root);
             continue;
         }
         FUZZ_CHECK(host && *host == d.folder, root);
         // Serials given in the file are never looked up on the volume.
         if (d.serial)
-            FUZZ_CHECK(drives::GetVolumeSerial(root) == d.serial, root);
+            FUZZ_CHECK(platform::drives::GetVolumeSerial(root) == d.serial, root);
         // The folder leads back to a drive whose path maps onto it again. A
         // backslash in a host folder is a separator on the program's side,
         // so such folders cannot come back the same.
         if (d.folder.find('\\') == std::string::npos) {
-            const auto program = drives::ToProgramPath(d.folder);
+            const auto program = platform::drives::ToProgramPath(d.folder);
             FUZZ_CHECK(program.has_value(), d.folder);
-            FUZZ_CHECK(drives::ToHostPath(*program) == d.folder, *program);
+            FUZZ_CHECK(platform::drives::ToHostPath(*program) == d.folder, *program);
         }
     }
     return 0;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::WriteFile(c + "/Music/b.mp3", "");
     fuzzsupport::WriteFile(c + "/Music/Rock/c.mp3", "");
     fuzzsupport::WriteFile(home.ConfigFolder() + "/drives.conf", "C: fixed 1234abcd " + c + "\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
     return 0;
 }
 

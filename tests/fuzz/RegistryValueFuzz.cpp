@@ -29,7 +29,7 @@
 
 namespace {
 
-using registry::ERROR_SUCCESS;
+using platform::registry::ERROR_SUCCESS;
 
 std::string Decode(const std::string& text) {
     std::string out;
@@ -118,12 +118,12 @@ void CheckSettingReads(const std::string& name, const std::string& data) {
 
     // Reading never rewrites a value that is there.
     HKEY key = nullptr;
-    FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) ==
+    FUZZ_CHECK(platform::registry::OpenKey(HKEY_CURRENT_USER, settings::MainKeyPath(), &key) ==
                ERROR_SUCCESS);
     std::string after;
-    FUZZ_CHECK(registry::QueryValue(key, name, nullptr, &after) == ERROR_SUCCESS);
+    FUZZ_CHECK(platform::registry::QueryValue(key, name, nullptr, &after) == ERROR_SUCCESS);
     FUZZ_CHECK(after == data, name);
-    registry::CloseKey(key);
+    platform::registry::CloseKey(key);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     std::string keyPath = settings::MainKeyPath();
     bool settingsKey = true;
     HKEY key = nullptr;
-    FUZZ_CHECK(registry::CreateKey(HKEY_CURRENT_USER, keyPath, &key) == ERROR_SUCCESS);
+    FUZZ_CHECK(platform::registry::CreateKey(HKEY_CURRENT_USER, keyPath, &key) == ERROR_SUCCESS);
     // Every value written in this run, by key and name as the registry
     // compares them (ASCII letters without case).
     std::map<std::pair<std::string, std::string>, Stored> expected;
@@ -159,18 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             if (path.find('\0') != std::string::npos)
                 continue;
             HKEY created = nullptr;
-            if (registry::CreateKey(HKEY_CURRENT_USER, path, &created) != ERROR_SUCCESS) {
+            if (platform::registry::CreateKey(HKEY_CURRENT_USER, path, &created) != ERROR_SUCCESS) {
                 // Only malformed names are refused, and they cannot be opened either.
                 HKEY opened = nullptr;
-                FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, path, &opened) != ERROR_SUCCESS,
-                           path);
+                FUZZ_CHECK(
+                    platform::registry::OpenKey(HKEY_CURRENT_USER, path, &opened) != ERROR_SUCCESS,
+                    path);
                 continue;
             }
             HKEY opened = nullptr;
-            FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, Upper(path), &opened) == ERROR_SUCCESS,
+            FUZZ_CHECK(platform::registry::OpenKey(HKEY_CURRENT_USER, Upper(path), &opened) ==
+                           ERROR_SUCCESS,
                        path);
-            registry::CloseKey(opened);
-            registry::CloseKey(key);
+            platform::registry::CloseKey(opened);
+            platform::registry::CloseKey(key);
             key = created;
             keyPath = path;
             settingsKey = false;
@@ -190,13 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (name.find('\0') != std::string::npos)
             continue;
 
-        FUZZ_CHECK(registry::SetValue(key, name, type, data) == ERROR_SUCCESS, name);
+        FUZZ_CHECK(platform::registry::SetValue(key, name, type, data) == ERROR_SUCCESS, name);
         expected[{Lower(key->path), Lower(name)}] = {keyPath, type, data};
 
         uint32_t readType = 0;
         std::string readData;
-        FUZZ_CHECK(registry::QueryValue(key, Upper(name), &readType, &readData) == ERROR_SUCCESS,
-                   name);
+        FUZZ_CHECK(
+            platform::registry::QueryValue(key, Upper(name), &readType, &readData) == ERROR_SUCCESS,
+            name);
         FUZZ_CHECK(readType == type && readData == data, name);
 
         CRegistryKey wrapper(HKEY_LOCAL_MACHINE);
@@ -211,23 +214,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             // Written back as text, the value reads as that text again.
             const std::string asText = data.c_str();
             settings::WriteSetting(name, asText);
-            expected[{Lower(key->path), Lower(name)}] = {keyPath, registry::REG_SZ, asText + '\0'};
+            expected[{Lower(key->path), Lower(name)}] = {keyPath, platform::registry::REG_SZ,
+                                                         asText + '\0'};
             FUZZ_CHECK(settings::ReadSetting(name, "fallback") == asText, name);
         }
     }
-    registry::CloseKey(key);
+    platform::registry::CloseKey(key);
 
     // The last write of each name holds, whatever the case it was written in.
     for (const auto& [where, value] : expected) {
         HKEY k = nullptr;
-        FUZZ_CHECK(registry::OpenKey(HKEY_CURRENT_USER, value.subKey, &k) == ERROR_SUCCESS,
-                   where.first);
+        FUZZ_CHECK(
+            platform::registry::OpenKey(HKEY_CURRENT_USER, value.subKey, &k) == ERROR_SUCCESS,
+            where.first);
         uint32_t type = 0;
         std::string data;
-        FUZZ_CHECK(registry::QueryValue(k, where.second, &type, &data) == ERROR_SUCCESS,
+        FUZZ_CHECK(platform::registry::QueryValue(k, where.second, &type, &data) == ERROR_SUCCESS,
                    where.second);
         FUZZ_CHECK(type == value.type && data == value.data, where.second);
-        registry::CloseKey(k);
+        platform::registry::CloseKey(k);
     }
     return 0;
 }

@@ -27,9 +27,9 @@ protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + c_.Path() + "\nD: cdrom cafe0001 " +
                               d_.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
     int List(const std::string& place) {
         std::lock_guard guard(state_.lock);
         state_.entryCount = library::ListFolder(state_, place);
@@ -98,7 +98,7 @@ TEST_F(Browse, DriveView) {
     config_.WriteDriveMap("A: removable auto /nonexistent-floppy\nC: fixed 1a2b3c4d " + c_.Path() +
                           "\nD: cdrom cafe0001 " + d_.Path() +
                           "\nE: remote auto /nonexistent-share\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
     EXPECT_EQ(List(""), 4);
     EXPECT_EQ(Valid(state_), (Names{"A:", "C: (Fixed drive)", "D: (CD drive)", "E:"}));
 
@@ -378,7 +378,7 @@ TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
     const std::string inserted = "/dev/sr0 " + real + " iso9660 ro 0 0\n";
     WriteFile(table, inserted);
     setenv("QV_MOUNT_TABLE", table.c_str(), 1);
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 
     BrowseState s;
     std::lock_guard guard(s.lock);
@@ -402,7 +402,7 @@ TEST(BrowseDiscChange, EachPlaceEnteredGetsTheTagOfWhatIsMountedNow) {
     EXPECT_EQ(s.pageOffset, 5);
 
     unsetenv("QV_MOUNT_TABLE");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + c_.Path() + "\nD: cdrom auto " + d_.Path() +
                               "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         for (const char* folder : {"Music/Rock", "Music/Vol. 2", "Music/R.E.M.", "Music/x.mp3"})
             MakeDirs(c_.File(folder));
         for (const char* file :
@@ -33,7 +33,7 @@ protected:
         std::filesystem::create_symlink(c_.File("Music/song.mp3"), c_.File("Music/link.mp3"));
         ASSERT_EQ(::mkfifo(c_.File("Music/pipe.mp3").c_str(), 0600), 0);
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
 
     ScopedConfigHome config_;
     TempDir c_, d_;

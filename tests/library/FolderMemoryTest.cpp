@@ -31,9 +31,9 @@ protected:
     void SetUp() override {
         home.WriteDriveMap("C: fixed 1a2b3c4d " + drive.Path() + "\nU: unknown auto " +
                            drive.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
 
     testsupport::ScopedConfigHome home;
     testsupport::TempDir drive;

@@ -13,9 +13,9 @@
 
 namespace {
 
-using drives::ConfiguredDrive;
-using drives::DriveType;
-using drives::ParseDriveConfig;
+using platform::drives::ConfiguredDrive;
+using platform::drives::DriveType;
+using platform::drives::ParseDriveConfig;
 
 struct LineCase {
     std::string line;

@@ -14,7 +14,7 @@
 
 #include "support/TestSupport.h"
 
-using namespace drives;
+using namespace platform::drives;
 using testsupport::ScopedConfigHome;
 using testsupport::TempDir;
 

@@ -39,7 +39,7 @@ TEST(ProgramTest, ConfigFolderFollowsXdgElseHome) {
     };
     for (const auto& c : cases) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
-        EXPECT_EQ(program::ConfigFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(platform::program::ConfigFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
     }
 }
 
@@ -47,51 +47,57 @@ TEST(ProgramTest, ProgramFolderIsTheOverrideOrTheExecutablesFolder) {
     const char* env = std::getenv("QV_PROGRAM_DIR");
     std::string expected = env && *env ? env : QCoreApplication::applicationDirPath().toStdString();
     while (expected.size() > 1 && expected.back() == '/') expected.pop_back();
-    EXPECT_EQ(program::ProgramFolder(), expected);
-    EXPECT_EQ(program::VersionString, std::string("Quaverly! V1.0"));
+    EXPECT_EQ(platform::program::ProgramFolder(), expected);
+    EXPECT_EQ(platform::program::VersionString, std::string("Quaverly! V1.0"));
 }
 
 TEST(ProgramTest, AnInstalledProgramFindsItsFilesInShare) {
     testsupport::TempDir root;
     // The build tree: Skins beside the binary.
     testsupport::MakeDirs(root.File("build/Skins"));
-    EXPECT_EQ(program::ProgramFolderFor(root.File("build")), root.File("build"));
-    EXPECT_EQ(program::ProgramFolderFor(root.File("build") + "/"), root.File("build"));
+    EXPECT_EQ(platform::program::ProgramFolderFor(root.File("build")), root.File("build"));
+    EXPECT_EQ(platform::program::ProgramFolderFor(root.File("build") + "/"), root.File("build"));
     // An installed copy: bin/quaverly and share/quaverly/Skins.
     testsupport::MakeDirs(root.File("usr/bin"));
     testsupport::MakeDirs(root.File("usr/share/quaverly/Skins"));
-    EXPECT_EQ(program::ProgramFolderFor(root.File("usr/bin")), root.File("usr/share/quaverly"));
+    EXPECT_EQ(platform::program::ProgramFolderFor(root.File("usr/bin")),
+              root.File("usr/share/quaverly"));
     // A file named Skins is no skin folder.
     testsupport::WriteFile(root.File("usr/bin/Skins"), "");
-    EXPECT_EQ(program::ProgramFolderFor(root.File("usr/bin")), root.File("usr/share/quaverly"));
+    EXPECT_EQ(platform::program::ProgramFolderFor(root.File("usr/bin")),
+              root.File("usr/share/quaverly"));
 }
 
 TEST(ProgramTest, UserSkinsFollowXdgDataHomeAndWinOverShippedOnes) {
     testsupport::TempDir data;
     {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr), home("HOME", "/home/me");
-        EXPECT_EQ(program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
+        EXPECT_EQ(platform::program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
     }
     {
         ScopedEnv xdg("XDG_DATA_HOME", "relative"), home("HOME", "/home/me");
-        EXPECT_EQ(program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
+        EXPECT_EQ(platform::program::UserSkinsFolder(), "/home/me/.local/share/quaverly/Skins");
     }
     ScopedEnv xdg("XDG_DATA_HOME", data.Path().c_str());
-    EXPECT_EQ(program::UserSkinsFolder(), data.File("quaverly/Skins"));
+    EXPECT_EQ(platform::program::UserSkinsFolder(), data.File("quaverly/Skins"));
     testsupport::MakeDirs(data.File("quaverly/Skins/Neon"));
     testsupport::WriteFile(data.File("quaverly/Skins/Loose"), "a file, not a skin");
     // Without its definition the user's Neon does not hide the shipped one;
     // a folder of the user's with no shipped twin is taken as it is.
-    EXPECT_EQ(program::SkinFolder("Neon"), program::ProgramFolder() + "/Skins/Neon");
+    EXPECT_EQ(platform::program::SkinFolder("Neon"),
+              platform::program::ProgramFolder() + "/Skins/Neon");
     testsupport::MakeDirs(data.File("quaverly/Skins/Unshipped"));
-    EXPECT_EQ(program::SkinFolder("Unshipped"), data.File("quaverly/Skins/Unshipped"));
+    EXPECT_EQ(platform::program::SkinFolder("Unshipped"), data.File("quaverly/Skins/Unshipped"));
     testsupport::WriteFile(data.File("quaverly/Skins/Neon/Neon.qsk"), "V1.00\n");
-    EXPECT_EQ(program::SkinFolder("Neon"), data.File("quaverly/Skins/Neon"));
-    EXPECT_EQ(program::SkinFolder("Classic"), program::ProgramFolder() + "/Skins/Classic");
-    EXPECT_EQ(program::SkinFolder("Loose"), program::ProgramFolder() + "/Skins/Loose");
+    EXPECT_EQ(platform::program::SkinFolder("Neon"), data.File("quaverly/Skins/Neon"));
+    EXPECT_EQ(platform::program::SkinFolder("Classic"),
+              platform::program::ProgramFolder() + "/Skins/Classic");
+    EXPECT_EQ(platform::program::SkinFolder("Loose"),
+              platform::program::ProgramFolder() + "/Skins/Loose");
     // A name that would climb out of the user's folder is not looked for there.
     testsupport::MakeDirs(data.File("quaverly/Outside"));
-    EXPECT_EQ(program::SkinFolder("../Outside"), program::ProgramFolder() + "/Skins/../Outside");
+    EXPECT_EQ(platform::program::SkinFolder("../Outside"),
+              platform::program::ProgramFolder() + "/Skins/../Outside");
 }
 
 }  // namespace

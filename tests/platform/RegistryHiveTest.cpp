@@ -15,7 +15,7 @@
 
 #include "support/TestSupport.h"
 
-using namespace registry;
+using namespace platform::registry;
 using testsupport::ScopedConfigHome;
 
 namespace {

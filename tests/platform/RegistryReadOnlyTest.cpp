@@ -24,7 +24,7 @@
 #include "platform/RegistryHive.h"
 #include "support/TestSupport.h"
 
-using namespace registry;
+using namespace platform::registry;
 
 namespace {
 

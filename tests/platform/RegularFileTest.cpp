@@ -131,43 +131,45 @@ TEST(RegularFile, DriveMapFromAFifoAFolderOrAHugeFileIsRefusedForTheDefaultMap) 
         testing::internal::CaptureStderr();
         uint32_t drives = 0;
         EXPECT_TRUE(EndsWithoutBlocking(conf, [&] {
-            drives::ReloadDriveMap();
-            drives = drives::GetLogicalDrives();
+            platform::drives::ReloadDriveMap();
+            drives = platform::drives::GetLogicalDrives();
         }));
         const std::string said = testing::internal::GetCapturedStderr();
         // The default map: C: is the root folder.
         EXPECT_TRUE(drives & (1u << 2));
-        EXPECT_EQ(drives::ToHostPath("C:\\"), "/");
+        EXPECT_EQ(platform::drives::ToHostPath("C:\\"), "/");
         EXPECT_EQ(Lines(said), 1) << said;
         EXPECT_NE(said.find("drives.conf"), std::string::npos) << said;
     }
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 TEST(RegularFile, SettingsDatabaseThatIsAFifoIsNeverOpened) {
     ScopedConfigHome home;
     home.ProgramConfigFolder();  // creates the folder the database lives in
-    const std::string db = registry::DatabasePath();
+    const std::string db = platform::registry::DatabasePath();
     ASSERT_EQ(::mkfifo(db.c_str(), 0600), 0);
     testing::internal::CaptureStderr();
     long created = -1, opened = -1;
     EXPECT_TRUE(EndsWithoutBlocking(db, [&] {
-        registry::HKEY key = nullptr;
-        created = registry::CreateKey(registry::HKEY_CURRENT_USER, "SOFTWARE\\Orvane", &key);
-        registry::CloseKey(key);
-        opened = registry::OpenKey(registry::HKEY_CURRENT_USER, "SOFTWARE\\Orvane", &key);
-        registry::CloseKey(key);
+        platform::registry::HKEY key = nullptr;
+        created = platform::registry::CreateKey(platform::registry::HKEY_CURRENT_USER,
+                                                "SOFTWARE\\Orvane", &key);
+        platform::registry::CloseKey(key);
+        opened = platform::registry::OpenKey(platform::registry::HKEY_CURRENT_USER,
+                                             "SOFTWARE\\Orvane", &key);
+        platform::registry::CloseKey(key);
     }));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(created, registry::ERROR_SUCCESS);
-    EXPECT_NE(opened, registry::ERROR_SUCCESS);
+    EXPECT_NE(created, platform::registry::ERROR_SUCCESS);
+    EXPECT_NE(opened, platform::registry::ERROR_SUCCESS);
     EXPECT_EQ(Lines(said), 1) << said;
     EXPECT_NE(said.find("registry.db is a FIFO"), std::string::npos) << said;
     // The FIFO is left where it was.
     struct stat st {};
     ASSERT_EQ(::stat(db.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    registry::CloseHive();
+    platform::registry::CloseHive();
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void Play(player::GstPlayer& player, const std::string& hostPath) {
     const auto connection =
         QObject::connect(&player, &player::GstPlayer::EndOfStream,
                          [&reason](player::EndReason r) { reason = static_cast<int>(r); });
-    const std::string program = drives::ToProgramPath(hostPath).value_or("");
+    const std::string program = platform::drives::ToProgramPath(hostPath).value_or("");
     player.SetFileName(program);
     double furthest = 0;
     QElapsedTimer clock;

@@ -100,9 +100,9 @@ class MediaPlayer2Test : public ::testing::Test {
 protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed auto /\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
 
     // A tone file in the test's folder, as a program path.
     std::string Tone(const std::string& name, double seconds) {
@@ -111,7 +111,7 @@ protected:
         return Program(host);
     }
     static std::string Program(const std::string& host) {
-        return drives::ToProgramPath(host).value_or("(no drive for " + host + ")");
+        return platform::drives::ToProgramPath(host).value_or("(no drive for " + host + ")");
     }
 
     testsupport::ScopedConfigHome config_;

@@ -156,14 +156,14 @@ TEST_F(PlaybackWithPlayer, TheAutoplaySwitchHoldsForTheNextSong) {
     for (bool autoplay : {false, true}) {
         SCOPED_TRACE(autoplay ? "switched on" : "switched off");
         tap_.Clear();
-        options::SetAutoplay(!autoplay);
+        settings::options::SetAutoplay(!autoplay);
         player_.SetAutoStart(!autoplay);
         playback_.OpenEntry("a.wav", "C:\\");
         playback_.OpenEntry("b.wav", "C:\\");
         playback_.PlayAction();
         ASSERT_TRUE(WaitFor([&] { return player_.CurrentPosition() >= 0.3; }));
         // What the Options' OK does.
-        options::SetAutoplay(autoplay);
+        settings::options::SetAutoplay(autoplay);
         player_.SetAutoStart(autoplay);
         playback_.PrepareNext();
         ASSERT_TRUE(WaitFor([&] { return display_.titles.back() == "Quaverly! - b.wav"; }));

@@ -17,12 +17,12 @@ class SongTagsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed auto /\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
 
     std::string Program(const std::string& name) {
-        return drives::ToProgramPath(dir_.File(name)).value_or("");
+        return platform::drives::ToProgramPath(dir_.File(name)).value_or("");
     }
 
     testsupport::ScopedConfigHome config_;

@@ -136,11 +136,11 @@ class M3uFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         MakeDirs(root_.File("Music"));
         MakeDirs(root_.File("Old"));
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
     std::vector<std::string> Songs(const std::string& bytes) {
         return playlist::ReadM3uSongs(bytes, "C:\\Music\\", "C:\\Music\\",
                                       playlist::ProgramPathExists);
@@ -165,7 +165,7 @@ TEST_F(M3uFiles, HostPathsAndFileUrls) {
     WriteFile(root_.File("Music/gone.mp3"), "x");
     const std::string host = root_.File("Old/my song.mp3");
     const std::string url = "file://" + root_.File("Old/my%20song.mp3");
-    const auto program = drives::ToProgramPath(host);
+    const auto program = platform::drives::ToProgramPath(host);
     ASSERT_TRUE(program.has_value());
     // An absolute host path that is gone is still found by name in the
     // folder being browsed.

@@ -7,8 +7,10 @@ namespace {
 
 class RepeatSwitch {
 public:
-    explicit RepeatSwitch(bool on) : old_(options::RepeatPlay()) { options::SetRepeatPlay(on); }
-    ~RepeatSwitch() { options::SetRepeatPlay(old_); }
+    explicit RepeatSwitch(bool on) : old_(settings::options::RepeatPlay()) {
+        settings::options::SetRepeatPlay(on);
+    }
+    ~RepeatSwitch() { settings::options::SetRepeatPlay(old_); }
 
 private:
     bool old_;

@@ -76,14 +76,14 @@ class OtherPlayersFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
         for (const char* d : {"Music/Album", "Elsewhere", "Other"}) MakeDirs(root_.File(d));
         for (const char* f :
              {"Music/Album/01 - Song.wav", "Music/Ärger.wav", "Music/#1 Hit.wav", "Other/far.wav",
               "Elsewhere/moved.wav", "Music/beside.wav", "Elsewhere/beside.wav"})
             WriteFile(root_.File(f), "x");
     }
-    void TearDown() override { drives::ReloadDriveMap(); }
+    void TearDown() override { platform::drives::ReloadDriveMap(); }
 
     Lines Songs(PlaylistFormat format, const std::string& bytes) {
         return playlist::ReadPlaylistSongs(format, bytes, "C:\\Music\\list", "C:\\Elsewhere\\",

@@ -16,7 +16,7 @@ using testsupport::WaitFor;
 namespace {
 
 std::string HelpFolder() {
-    return program::ProgramFolder() + "/help";
+    return platform::program::ProgramFolder() + "/help";
 }
 
 void CloseViewer() {
@@ -92,15 +92,15 @@ TEST(HelpPages, EveryLinkBetweenThePagesLeadsToAPage) {
 TEST(HelpViewer, MissingPagesOpenNothing) {
     CloseViewer();
     testsupport::TempDir empty;
-    const std::string before = program::ProgramFolder();
+    const std::string before = platform::program::ProgramFolder();
     {
         // The environment overrides the folder set by the program.
         ScopedEnv programDir("QV_PROGRAM_DIR", empty.Path());
-        program::SetProgramFolder(empty.Path());
+        platform::program::SetProgramFolder(empty.Path());
         services::ShowHelpTopic();
         EXPECT_EQ(services::OpenHelpViewer(), nullptr);
     }
-    program::SetProgramFolder(before);
+    platform::program::SetProgramFolder(before);
 }
 
 }  // namespace

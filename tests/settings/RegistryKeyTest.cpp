@@ -15,7 +15,7 @@ TEST(RegistryKeyTest, KeepsTheResultOfEachCall) {
 
     EXPECT_FALSE(key.OpenAndRemember(HKEY_CURRENT_USER, "SOFTWARE\\Nothing\\"));
     EXPECT_EQ(key.KeyPath(), "SOFTWARE\\Nothing\\");
-    EXPECT_EQ(key.Status(), registry::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.Status(), platform::registry::ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key.KeyHandle(), nullptr);
     // Nothing to write into without an open key.
     EXPECT_FALSE(key.SetString("v", "x"));
@@ -24,7 +24,7 @@ TEST(RegistryKeyTest, KeepsTheResultOfEachCall) {
     EXPECT_EQ(key.Status(), 0);
     EXPECT_NE(key.KeyHandle(), nullptr);
     ASSERT_TRUE(key.SetString("Name", "abc"));
-    EXPECT_EQ(key.ValueType(), registry::REG_SZ);
+    EXPECT_EQ(key.ValueType(), platform::registry::REG_SZ);
     EXPECT_EQ(key.DataSize(), 4u);  // the text and its zero
 
     // Open replaces the key held; the earlier handle is not leaked.
@@ -40,7 +40,7 @@ TEST(RegistryKeyTest, KeepsTheResultOfEachCall) {
     EXPECT_EQ(result, "unchanged");
     ASSERT_TRUE(key.QueryString("name", result));
     EXPECT_EQ(result, "abc");
-    EXPECT_EQ(key.ValueType(), registry::REG_SZ);
+    EXPECT_EQ(key.ValueType(), platform::registry::REG_SZ);
 
     key.Close();
     EXPECT_EQ(key.KeyHandle(), nullptr);
@@ -65,14 +65,16 @@ TEST(RegistryKeyTest, ValuesOfAnyLengthAreReadWhole) {
         std::string("short\0and a tail past the zero", 31),
     };
     for (const std::string& bytes : cases) {
-        ASSERT_EQ(registry::SetValue(key.KeyHandle(), "v", registry::REG_SZ, bytes), 0);
+        ASSERT_EQ(
+            platform::registry::SetValue(key.KeyHandle(), "v", platform::registry::REG_SZ, bytes),
+            0);
         std::string result = "before";
         EXPECT_TRUE(key.QueryString("v", result)) << bytes.size();
         EXPECT_EQ(result, std::string(bytes.c_str())) << bytes.size();
         EXPECT_EQ(key.DataSize(), bytes.size());
         // The read never changes what is stored.
         std::string stored;
-        ASSERT_EQ(registry::QueryValue(key.KeyHandle(), "v", nullptr, &stored), 0);
+        ASSERT_EQ(platform::registry::QueryValue(key.KeyHandle(), "v", nullptr, &stored), 0);
         EXPECT_EQ(stored, bytes);
     }
     std::string result = "before";

@@ -65,7 +65,7 @@ TEST(SettingsTable, EverySettingHasItsNameAndDefaultAndRoundTripsThroughTheDatab
 
         // Another value comes back from the file after the database was shut.
         settings::Write(s, e.other);
-        registry::CloseHive();
+        platform::registry::CloseHive();
         EXPECT_EQ(Stored(e.name), e.other);
         EXPECT_EQ(settings::Read(s), e.other);
     }
@@ -90,36 +90,36 @@ TEST(SettingsTable, AWindowIsPlacedOnlyWithBothCoordinatesBelowTheLimit) {
 // The switches, each by the name of its setting, so that a switch tied to the
 // wrong setting fails.
 struct SwitchCase {
-    options::Switch which;
+    settings::options::Switch which;
     const char* name;
     bool defaultOn;
 };
 constexpr SwitchCase kSwitches[] = {
-    {options::Switch::Animations, "AnimationState", true},
-    {options::Switch::Autoplay, "AutoplayState", true},
-    {options::Switch::ReplaceUnderscores, "UnderState", true},
-    {options::Switch::PathInList, "Path in list", true},
-    {options::Switch::RepeatPlay, "Repeat Play", false},
-    {options::Switch::MinibarOnTop, "Minibar on top", false},
+    {settings::options::Switch::Animations, "AnimationState", true},
+    {settings::options::Switch::Autoplay, "AutoplayState", true},
+    {settings::options::Switch::ReplaceUnderscores, "UnderState", true},
+    {settings::options::Switch::PathInList, "Path in list", true},
+    {settings::options::Switch::RepeatPlay, "Repeat Play", false},
+    {settings::options::Switch::MinibarOnTop, "Minibar on top", false},
 };
 
 class OptionSwitches : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const SwitchCase& c : kSwitches) options::Set(c.which, saved[c.which]);
+        for (const SwitchCase& c : kSwitches) settings::options::Set(c.which, saved[c.which]);
     }
     ScopedConfigHome home;
-    const options::SwitchValues saved = options::CurrentSwitches();
+    const settings::options::SwitchValues saved = settings::options::CurrentSwitches();
 };
 
 TEST_F(OptionSwitches, LoadFromAnEmptyDatabaseGivesAndStoresTheDefaults) {
     for (const SwitchCase& c : kSwitches) {
-        EXPECT_EQ(std::string(options::SettingOf(c.which).name), c.name);
-        options::Set(c.which, !c.defaultOn);
+        EXPECT_EQ(std::string(settings::options::SettingOf(c.which).name), c.name);
+        settings::options::Set(c.which, !c.defaultOn);
     }
-    options::LoadSwitches();
+    settings::options::LoadSwitches();
     for (const SwitchCase& c : kSwitches) {
-        EXPECT_EQ(options::IsOn(c.which), c.defaultOn) << c.name;
+        EXPECT_EQ(settings::options::IsOn(c.which), c.defaultOn) << c.name;
         EXPECT_EQ(Stored(c.name), c.defaultOn ? "true" : "false") << c.name;
     }
 }
@@ -128,30 +128,30 @@ TEST_F(OptionSwitches, SaveSetsAndStoresAllSixAndLoadBringsThemBack) {
     // Each switch on its own against the others, both ways round.
     for (const SwitchCase& odd : kSwitches) {
         for (const bool oddOn : {true, false}) {
-            options::SwitchValues values;
+            settings::options::SwitchValues values;
             for (const SwitchCase& c : kSwitches)
                 values[c.which] = c.which == odd.which ? oddOn : !oddOn;
             SCOPED_TRACE(std::string(odd.name) + (oddOn ? " alone on" : " alone off"));
 
-            options::SaveSwitches(values);
-            EXPECT_EQ(options::CurrentSwitches(), values);
+            settings::options::SaveSwitches(values);
+            EXPECT_EQ(settings::options::CurrentSwitches(), values);
             for (const SwitchCase& c : kSwitches)
                 EXPECT_EQ(Stored(c.name), values[c.which] ? "true" : "false") << c.name;
 
             // The flags turned round, the database shut: a load reads the file.
-            for (const SwitchCase& c : kSwitches) options::Set(c.which, !values[c.which]);
-            registry::CloseHive();
-            options::LoadSwitches();
-            EXPECT_EQ(options::CurrentSwitches(), values);
+            for (const SwitchCase& c : kSwitches) settings::options::Set(c.which, !values[c.which]);
+            platform::registry::CloseHive();
+            settings::options::LoadSwitches();
+            EXPECT_EQ(settings::options::CurrentSwitches(), values);
         }
     }
     // The named accessors are the same flags.
-    options::SetRepeatPlay(1);
-    options::SetAnimations(0);
-    EXPECT_TRUE(options::IsOn(options::Switch::RepeatPlay));
-    EXPECT_FALSE(options::IsOn(options::Switch::Animations));
-    EXPECT_TRUE(options::RepeatPlay());
-    EXPECT_FALSE(options::Animations());
+    settings::options::SetRepeatPlay(1);
+    settings::options::SetAnimations(0);
+    EXPECT_TRUE(settings::options::IsOn(settings::options::Switch::RepeatPlay));
+    EXPECT_FALSE(settings::options::IsOn(settings::options::Switch::Animations));
+    EXPECT_TRUE(settings::options::RepeatPlay());
+    EXPECT_FALSE(settings::options::Animations());
 }
 
 }  // namespace

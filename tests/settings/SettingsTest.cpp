@@ -149,8 +149,12 @@ TEST_F(SettingsTest, ValuesOfOtherTypesReadAsTheirBytes) {
     CRegistryKey key(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(key.Create(HKEY_CURRENT_USER, settings::MainKeyPath()));
     HKEY h = key.KeyHandle();
-    ASSERT_EQ(registry::SetValue(h, "Skin", registry::REG_BINARY, std::string("Neon\0junk", 9)), 0);
-    ASSERT_EQ(registry::SetValue(h, "Inform", registry::REG_DWORD, std::string("3", 1)), 0);
+    ASSERT_EQ(platform::registry::SetValue(h, "Skin", platform::registry::REG_BINARY,
+                                           std::string("Neon\0junk", 9)),
+              0);
+    ASSERT_EQ(platform::registry::SetValue(h, "Inform", platform::registry::REG_DWORD,
+                                           std::string("3", 1)),
+              0);
     key.Close();
     EXPECT_EQ(settings::Read(settings::kSkin), "Neon");
     EXPECT_EQ(settings::Read(settings::kInform), "3");
@@ -170,9 +174,9 @@ TEST_F(SettingsTest, WithoutAUsableRegistryDefaultsAreUsedAndNothingBreaks) {
 
 TEST_F(SettingsTest, CorruptDatabaseGivesDefaultsAndIsKeptAside) {
     settings::WriteSetting("Skin", "Neon");
-    registry::CloseHive();
+    platform::registry::CloseHive();
     const std::string garbage(3000, '\x13');
-    testsupport::WriteFile(registry::DatabasePath(), garbage);
+    testsupport::WriteFile(platform::registry::DatabasePath(), garbage);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(settings::Read(settings::kSkin), "(none)");

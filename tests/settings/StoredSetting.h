@@ -17,16 +17,17 @@ namespace settingstest {
 // The stored text of a value, without its terminating zero, or nullopt
 // when there is none. Every setting is written as text.
 inline std::optional<std::string> Stored(const std::string& name) {
-    registry::HKEY key = nullptr;
-    if (registry::OpenKey(registry::HKEY_CURRENT_USER, settings::MainKeyPath(), &key) != 0)
+    platform::registry::HKEY key = nullptr;
+    if (platform::registry::OpenKey(platform::registry::HKEY_CURRENT_USER, settings::MainKeyPath(),
+                                    &key) != 0)
         return std::nullopt;
     std::string data;
     uint32_t type = 0;
-    const long status = registry::QueryValue(key, name, &type, &data);
-    registry::CloseKey(key);
+    const long status = platform::registry::QueryValue(key, name, &type, &data);
+    platform::registry::CloseKey(key);
     if (status != 0)
         return std::nullopt;
-    EXPECT_EQ(type, registry::REG_SZ) << name;
+    EXPECT_EQ(type, platform::registry::REG_SZ) << name;
     EXPECT_TRUE(!data.empty() && data.back() == '\0') << name << ": written without its zero";
     if (!data.empty() && data.back() == '\0')
         data.pop_back();

@@ -133,7 +133,7 @@ TEST(CardRenderer, ListedFoldersWithDotsAreAlbums) {
     testsupport::ScopedConfigHome home;
     testsupport::TempDir root;
     home.WriteDriveMap("C: fixed 1a2b3c4d " + root.Path() + "\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
     for (const char* folder : {"R.E.M.", "Vol. 2", "backup.2024", "Abbey_Road", "Live.mp3"})
         testsupport::MakeDirs(root.File(folder));
     for (const char* file : {"Song.mp3", "mix.m3u", "xmidi"})
@@ -177,7 +177,7 @@ TEST(CardRenderer, ListedFoldersWithDotsAreAlbums) {
                 << name;
         }
     }
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 TEST(CardRenderer, CardsPastTheEntryCountAreBlankWithoutReadingTheList) {

@@ -37,7 +37,7 @@ TEST(ClassicSkin, ReproducesTheBuiltInFacePixelForPixel) {
         env && *env
             ? std::string(env)
             : QDir(QCoreApplication::applicationDirPath() + "/..").absolutePath().toStdString();
-    program::SetProgramFolder(programDir);
+    platform::program::SetProgramFolder(programDir);
     testsupport::ScopedConfigHome config;
 
     // At scale 2 the skin's @2x twins stand in for its bitmaps; they are the

@@ -159,7 +159,7 @@ TEST_F(HostileSkinTest, EveryPictureIsDrawnWithoutHarm) {
 }
 
 TEST_F(HostileSkinTest, AnimationsDrawNothingOffTheWindowAndEndWhenTold) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.name);
         testsupport::WriteFile(folder_ + "/Test.qsk", JoinLines(Lines(c)));

@@ -260,7 +260,7 @@ TEST_F(SkinFileTest, BitmapPaths) {
     skintest::PatternImage({450, 510}, 91).save(QString::fromStdString(hostFace));
     skintest::PatternImage({48, 24}, 92).save(QString::fromStdString(dir_.File("q.png")), "PNG");
     config_.WriteDriveMap("Q: fixed auto " + dir_.Path() + "\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 
     auto lines = BuiltInSkinLines();
     lines[1] = hostFace;
@@ -274,7 +274,7 @@ TEST_F(SkinFileTest, BitmapPaths) {
               skintest::PatternImage({48, 24}, 90).pixel(5, 5));
     EXPECT_EQ(layout_.pauseButton.bitmap->image.pixel(5, 5),
               skintest::PatternImage({48, 24}, 92).pixel(5, 5));
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 TEST_F(SkinFileTest, ShapeFiguresMoveToWindowCoordinates) {
@@ -306,11 +306,11 @@ TEST_F(SkinFileTest, TenByTenGridIsLimitedAfterwards) {
 
 TEST_F(SkinFileTest, MissingFolderOrFile) {
     // Through the program folder, as the main window calls it.
-    const std::string programFolder = program::ProgramFolder();
-    program::SetProgramFolder(dir_.Path());
+    const std::string programFolder = platform::program::ProgramFolder();
+    platform::program::SetProgramFolder(dir_.Path());
     EXPECT_FALSE(skin::ApplySkinFile(layout_, "Nowhere",
                                      [this](const std::string& m) { messages_.push_back(m); }));
-    program::SetProgramFolder(programFolder);
+    platform::program::SetProgramFolder(programFolder);
     EXPECT_EQ(messages_, std::vector<std::string>{"Cannot open skin definition file"});
     ExpectUnchanged();
 

@@ -24,7 +24,7 @@ bool LeftColumnsWhite(const QImage& img, bool atLeft) {
 }  // namespace
 
 TEST(WorkerBubbles, CycleSixFramesInBothTubesRightOneMirrored) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     DrawingWorkers workers(log.screen);
@@ -56,7 +56,7 @@ TEST(WorkerBubbles, CycleSixFramesInBothTubesRightOneMirrored) {
 
 // A bubble strip with no frames draws nothing and sleeps until the end.
 TEST(WorkerBubbles, EmptyFramesDrawNothing) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     for (auto [width, count] : {std::pair{0, 6}, {10, 0}, {-5, 6}, {10, -1}}) {
         SCOPED_TRACE(testing::Message() << "width " << width << " count " << count);
@@ -76,7 +76,7 @@ TEST(WorkerBubbles, EmptyFramesDrawNothing) {
 }
 
 TEST(WorkerBubbles, SwitchOffAtStartKeepsThemStillUntilSwitchedOn) {
-    options::SetAnimations(0);
+    settings::options::SetAnimations(0);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     const skin::BitmapSlot changer = MakeStrip(12, 9, 10);
@@ -100,24 +100,24 @@ TEST(WorkerBubbles, SwitchOffAtStartKeepsThemStillUntilSwitchedOn) {
     // on: the bubbles run.
     workers.ApplyAnimationSwitch();
     workers.ApplyAnimationSwitch();
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     workers.ApplyAnimationSwitch();
     EXPECT_TRUE(testsupport::WaitFor([&] { return log.Count() >= before + 4; }));
 
     // Switching off again stops them once more.
-    options::SetAnimations(0);
+    settings::options::SetAnimations(0);
     workers.ApplyAnimationSwitch();
     ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
     const size_t stopped = log.Count();
     EXPECT_FALSE(testsupport::WaitFor([&] { return log.Count() != stopped; },
                                       std::chrono::milliseconds(400)));
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
 }
 
 // The MiniBar holds the bubbles and the page drawer and gives each back the
 // state it had: running bubbles run again, a drawer asleep stays asleep.
 TEST(WorkerBubbles, PauseForMiniBarAndResume) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     std::atomic<int> passes{0};
@@ -150,7 +150,7 @@ TEST(WorkerBubbles, PauseForMiniBarAndResume) {
 // Hiding and showing again and again, mixed with the switch and the MiniBar,
 // never stacks up pauses: the bubbles run exactly when all three allow it.
 TEST(WorkerBubbles, StillWhileTheWindowIsNotShown) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     DrawingWorkers workers(log.screen);
@@ -182,11 +182,11 @@ TEST(WorkerBubbles, StillWhileTheWindowIsNotShown) {
     workers.PauseForMiniBar();
     workers.ResumeAfterMiniBar();
     expectStill("hidden across the MiniBar");
-    options::SetAnimations(0);
+    settings::options::SetAnimations(0);
     workers.ApplyAnimationSwitch();
     workers.SetWindowShown(true);
     expectStill("shown with the switch off");
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     workers.ApplyAnimationSwitch();
     expectRunning("switch on");
 
@@ -241,7 +241,7 @@ private:
 // holds the frame, for a repaint from it. Frames that take nothing (closed
 // ones) or none at all give the updates back.
 TEST(WorkerBubbles, WindowFramesShowBothTubesWithoutAnUpdateRequest) {
-    options::SetAnimations(0);
+    settings::options::SetAnimations(0);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
     DrawingWorkers workers(log.screen);
@@ -265,10 +265,10 @@ TEST(WorkerBubbles, WindowFramesShowBothTubesWithoutAnUpdateRequest) {
     auto frames = std::make_shared<FramesLog>();
     workers.ShowBubblesOn(frames);
     const size_t updatesBefore = log.Count();
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     workers.ApplyAnimationSwitch();
     ASSERT_TRUE(testsupport::WaitFor([&] { return frames->Events().size() >= 3 * 14; }));
-    options::SetAnimations(0);
+    settings::options::SetAnimations(0);
     workers.ApplyAnimationSwitch();
     ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
 
@@ -296,7 +296,7 @@ TEST(WorkerBubbles, WindowFramesShowBothTubesWithoutAnUpdateRequest) {
     EXPECT_EQ(screen.pixel(kRightTube.topRight() + QPoint(0, 4)), qRgb(255, 255, 255));
 
     // Frames that refuse, then none: the tubes are updated as before.
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     frames->Refuse();
     const size_t rightBefore = log.UpdatesAt(kRightTube).size();
     workers.ApplyAnimationSwitch();

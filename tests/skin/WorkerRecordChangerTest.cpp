@@ -29,7 +29,7 @@ std::vector<int> FramesShown(const std::vector<Update>& updates) {
 }  // namespace
 
 TEST(WorkerRecordChanger, RunLiftsHoldsAndLowersInOnePointEightSeconds) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
     DrawingWorkers workers(log.screen);
@@ -54,7 +54,7 @@ TEST(WorkerRecordChanger, RunLiftsHoldsAndLowersInOnePointEightSeconds) {
 }
 
 TEST(WorkerRecordChanger, TwoSongStartsHalfASecondApartOverlap) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
     DrawingWorkers workers(log.screen);
@@ -98,7 +98,7 @@ TEST(WorkerRecordChanger, EdgeParameters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        options::SetAnimations(c.animations);
+        settings::options::SetAnimations(c.animations);
         ScreenLog log;
         DrawingWorkers workers(log.screen);
         skin::RecordChangerParams p = SmallChanger(&strip);
@@ -112,13 +112,13 @@ TEST(WorkerRecordChanger, EdgeParameters) {
         EXPECT_GE(MillisBetween(start, Clock::now()), c.atLeastMs);
         EXPECT_EQ(FramesShown(log.Updates()), c.frames);
     }
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
 }
 
 // The shutdown tells every run to stop and waits for it: a run in the middle
 // of a long hold ends at once instead of drawing after the window has gone.
 TEST(WorkerRecordChanger, StopEndsEveryRunAtItsNextFrame) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
     DrawingWorkers workers(log.screen);
@@ -145,7 +145,7 @@ TEST(WorkerRecordChanger, StopEndsEveryRunAtItsNextFrame) {
 // Song starts in a quick row do not pile up threads: a few runs overlap, the
 // oldest makes room for the newest, and the newest still draws its sequence.
 TEST(WorkerRecordChanger, RunsAliveAtOnceAreBounded) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     ScreenLog log;
     const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
     DrawingWorkers workers(log.screen);
@@ -170,7 +170,7 @@ TEST(WorkerRecordChanger, RunsAliveAtOnceAreBounded) {
 // A skin's numbers cannot make a run endless or busy: the frames of one way
 // are capped, and the whole run ends within its time limit.
 TEST(WorkerRecordChanger, RunLengthIsBoundedWhateverTheSkinSays) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     const skin::BitmapSlot strip = MakeStrip(12, 9, 10);
     {
         SCOPED_TRACE("two thousand million frames without frame time");

@@ -21,7 +21,7 @@ TEST(WorkerShutdown, ClosingWhileTheBubblesArePausedEndsPromptly) {
          {Case{"switch off", false, false}, Case{"switch off, no frames", true, false},
           Case{"switch off and MiniBar pause", false, true}}) {
         SCOPED_TRACE(c.name);
-        options::SetAnimations(0);
+        settings::options::SetAnimations(0);
         ScreenLog log;
         DrawingWorkers workers(log.screen);
         skin::BubbleParams p = SmallBubbles(&strip);
@@ -42,7 +42,7 @@ TEST(WorkerShutdown, ClosingWhileTheBubblesArePausedEndsPromptly) {
         // Given up would mean 5 s per worker; a bubble cycle is 300 ms.
         EXPECT_LT(MillisBetween(start, Clock::now()), 4000);
     }
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
 }
 
 // A page drawer whose pass never returns is waited for 5 s and then given

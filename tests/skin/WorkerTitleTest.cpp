@@ -79,7 +79,7 @@ struct TitleRig {
 }  // namespace
 
 TEST(WorkerTitle, ShortTitleIsDrawnOnceAndNeverScrolls) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     TitleRig rig(Strip(200, 100));
     ASSERT_TRUE(rig.WaitAsleep());
     rig.Show("Hi");
@@ -104,7 +104,7 @@ TEST(WorkerTitle, ShortTitleIsDrawnOnceAndNeverScrolls) {
 // A title longer than the strip: N - 1 moves of one step after it changes,
 // one picture shown before each, then still.
 TEST(WorkerTitle, LongTitleScrollsOneCycleThenStops) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     struct Case {
         int fontSize, step, stepTime;
     };
@@ -137,7 +137,7 @@ TEST(WorkerTitle, LongTitleScrollsOneCycleThenStops) {
 // On a screen of twice the density the strip is drawn at twice the
 // resolution, and each step moves it by whole skin pixels: two image pixels.
 TEST(WorkerTitle, AtScaleTwoTheTitleMovesByWholeSkinPixels) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     skin::TitleScrollerParams p = Strip(20, 100);
     p.scale = 2;
     TitleRig rig(p);
@@ -160,7 +160,7 @@ TEST(WorkerTitle, AtScaleTwoTheTitleMovesByWholeSkinPixels) {
 // While the mouse is over the strip the title scrolls on, cycle after cycle;
 // when it leaves, the current cycle ends and the title stands still.
 TEST(WorkerTitle, HoverKeepsItScrollingUntilTheCycleEnds) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     TitleRig rig(Strip(20, 100));
     ASSERT_TRUE(rig.WaitAsleep());
     const int n = StepsPerCycle("Wide", 100, 1);
@@ -197,7 +197,7 @@ TEST(WorkerTitle, NoStripWidthDrawsNothing) {
 // showing the second. The gaps are those at which a forgotten wake-up once
 // left the second title waiting for ever.
 TEST(WorkerTitle, TheLastOfManyRapidHandOversIsWhatTheStripShows) {
-    options::SetAnimations(1);
+    settings::options::SetAnimations(1);
     // The two pictures, each from a scroller that was given only that title.
     const std::string titles[2] = {"Ox", "Lily"};
     QImage alone[2];

@@ -80,7 +80,7 @@ public:
     }
 
     static bool Playable(const std::string& programPath) {
-        const auto host = drives::ToHostPath(programPath);
+        const auto host = platform::drives::ToHostPath(programPath);
         return host && ReadFile(*host).rfind("SONG", 0) == 0;
     }
 
@@ -153,7 +153,7 @@ class SongDrive {
 public:
     SongDrive() {
         config_.WriteDriveMap("C: fixed 1a2b3c4d " + root_.Path() + "\n");
-        drives::ReloadDriveMap();
+        platform::drives::ReloadDriveMap();
     }
     std::string Path() const { return root_.Path(); }
     std::string File(const std::string& name) const { return root_.File(name); }
@@ -167,7 +167,7 @@ public:
 private:
     // Destroyed last, once the configuration home is the test's again.
     struct ReloadAtEnd {
-        ~ReloadAtEnd() { drives::ReloadDriveMap(); }
+        ~ReloadAtEnd() { platform::drives::ReloadDriveMap(); }
     } reload_;
     ScopedConfigHome config_;
     TempDir root_;
@@ -177,13 +177,13 @@ private:
 class Switches {
 public:
     Switches(bool repeat, bool autoplay)
-        : repeat_(options::RepeatPlay()), autoplay_(options::Autoplay()) {
-        options::SetRepeatPlay(repeat);
-        options::SetAutoplay(autoplay);
+        : repeat_(settings::options::RepeatPlay()), autoplay_(settings::options::Autoplay()) {
+        settings::options::SetRepeatPlay(repeat);
+        settings::options::SetAutoplay(autoplay);
     }
     ~Switches() {
-        options::SetRepeatPlay(repeat_);
-        options::SetAutoplay(autoplay_);
+        settings::options::SetRepeatPlay(repeat_);
+        settings::options::SetAutoplay(autoplay_);
     }
     Switches(const Switches&) = delete;
     Switches& operator=(const Switches&) = delete;

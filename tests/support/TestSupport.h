@@ -30,7 +30,7 @@ public:
     std::string Path() const { return dir_.Path(); }
     // $XDG_CONFIG_HOME/Orvane/Quaverly!, created.
     std::string ProgramConfigFolder() const;
-    // Writes drives.conf; call drives::ReloadDriveMap() afterwards.
+    // Writes drives.conf; call platform::drives::ReloadDriveMap() afterwards.
     void WriteDriveMap(const std::string& text) const;
 
 private:

@@ -48,7 +48,7 @@ public:
     // here; the value it would read is kept.
     void SwitchesChanged() override {
         ++switchChanges;
-        autoStarts.push_back(options::Autoplay());
+        autoStarts.push_back(settings::options::Autoplay());
     }
 
     // JukeboxHost
@@ -75,18 +75,19 @@ public:
 // The environment variable wins over SetProgramFolder, so both change.
 class ScopedProgramFolder {
 public:
-    explicit ScopedProgramFolder(const std::string& folder) : old_(program::ProgramFolder()) {
+    explicit ScopedProgramFolder(const std::string& folder)
+        : old_(platform::program::ProgramFolder()) {
         if (const char* env = std::getenv("QV_PROGRAM_DIR"))
             oldEnv_ = env;
         setenv("QV_PROGRAM_DIR", folder.c_str(), 1);
-        program::SetProgramFolder(folder);
+        platform::program::SetProgramFolder(folder);
     }
     ~ScopedProgramFolder() {
         if (oldEnv_.empty())
             unsetenv("QV_PROGRAM_DIR");
         else
             setenv("QV_PROGRAM_DIR", oldEnv_.c_str(), 1);
-        program::SetProgramFolder(old_);
+        platform::program::SetProgramFolder(old_);
     }
 
 private:

@@ -82,7 +82,7 @@ public:
 
 class MiniBarFixture : public ::testing::Test {
 protected:
-    ~MiniBarFixture() override { options::SetMinibarOnTop(0); }
+    ~MiniBarFixture() override { settings::options::SetMinibarOnTop(0); }
 
     static void Press(QWidget& w, QPoint p, QEvent::Type type = QEvent::MouseButtonPress) {
         QMouseEvent e(type, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::LeftButton,
@@ -245,7 +245,7 @@ TEST_F(MiniBarFixture, StoredPlaceIsAppliedOnlyWhenBothAreBelow20000) {
         {nullptr, nullptr, false, {}},  // never stored: the defaults "30000"
         {"abc", "12", true, {0, 12}},   // not a number counts as 0
     };
-    options::SetMinibarOnTop(1);
+    settings::options::SetMinibarOnTop(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x ? c.x : "(missing)");
         testsupport::ScopedConfigHome fresh;
@@ -294,7 +294,7 @@ TEST_F(MiniBarFixture, CloseButtonEndsTheBarWithItsOwnResultAndThePlaceIsStored)
 TEST_F(MiniBarFixture, DroppedFilesReachTheJukeboxInOrder) {
     testsupport::TempDir music;
     config_.WriteDriveMap("C: fixed auto /\nM: fixed auto " + music.Path() + "\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
     testsupport::MakeDirs(music.File("sub"));
     for (const char* name : {"b.wav", "a.mp3", "sub/c.m3u"})
         testsupport::WriteFile(music.File(name), "x");
@@ -312,7 +312,7 @@ TEST_F(MiniBarFixture, DroppedFilesReachTheJukeboxInOrder) {
     QApplication::sendEvent(&bar, &drop);
     EXPECT_EQ(host_.opened, (std::vector<std::string>{music.File("b.wav"), music.File("a.mp3"),
                                                       music.File("sub/c.m3u")}));
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 TEST_F(MiniBarFixture, TheContextMenuHasMiniBarCheckedAndSendsCommandsToTheMainWindow) {

@@ -32,16 +32,17 @@ std::vector<std::string> Items(const COptionsDlg& dlg) {
 struct Flags {
     bool animations, autoplay, under, pathInList, repeat, onTop;
     static Flags Now() {
-        return {options::Animations(), options::Autoplay(),   options::ReplaceUnderscores(),
-                options::PathInList(), options::RepeatPlay(), options::MinibarOnTop()};
+        return {settings::options::Animations(),         settings::options::Autoplay(),
+                settings::options::ReplaceUnderscores(), settings::options::PathInList(),
+                settings::options::RepeatPlay(),         settings::options::MinibarOnTop()};
     }
     void Set() const {
-        options::SetAnimations(animations);
-        options::SetAutoplay(autoplay);
-        options::SetReplaceUnderscores(under);
-        options::SetPathInList(pathInList);
-        options::SetRepeatPlay(repeat);
-        options::SetMinibarOnTop(onTop);
+        settings::options::SetAnimations(animations);
+        settings::options::SetAutoplay(autoplay);
+        settings::options::SetReplaceUnderscores(under);
+        settings::options::SetPathInList(pathInList);
+        settings::options::SetRepeatPlay(repeat);
+        settings::options::SetMinibarOnTop(onTop);
     }
     bool operator==(const Flags&) const = default;
 };
@@ -186,12 +187,12 @@ TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
         const char* setting;
         bool (*flag)();
     } cases[] = {
-        {1013, "AnimationState", options::Animations},
-        {1014, "AutoplayState", options::Autoplay},
-        {1015, "UnderState", options::ReplaceUnderscores},
-        {1018, "Path in list", options::PathInList},
-        {1021, "Repeat Play", options::RepeatPlay},
-        {1032, "Minibar on top", options::MinibarOnTop},
+        {1013, "AnimationState", settings::options::Animations},
+        {1014, "AutoplayState", settings::options::Autoplay},
+        {1015, "UnderState", settings::options::ReplaceUnderscores},
+        {1018, "Path in list", settings::options::PathInList},
+        {1021, "Repeat Play", settings::options::RepeatPlay},
+        {1032, "Minibar on top", settings::options::MinibarOnTop},
     };
     const Flags allOn{true, true, true, true, true, true};
     for (const Case& c : cases) {
@@ -222,7 +223,7 @@ TEST_F(OptionsDialog, EnterGivesOkAndEscapeGivesCancel) {
                  {Qt::Key_Escape, platform::IDCANCEL, "unset"}};
     for (const Case& c : cases) {
         testsupport::ScopedConfigHome fresh;
-        options::SetRepeatPlay(1);
+        settings::options::SetRepeatPlay(1);
         COptionsDlg dlg(host);
         dlg.show();
         dlg.CheckBox(1021)->setChecked(false);

@@ -264,8 +264,8 @@ TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayL
     testsupport::TempDir dir;
     testsupport::MakeDirs(dir.Path() + "/Music");
     config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
-    drives::ReloadDriveMap();
-    options::SetPathInList(1);
+    platform::drives::ReloadDriveMap();
+    settings::options::SetPathInList(1);
     host.Fill(kFive, 1, 5);
     host.lastOpened = "C:\\Music\\party.M3U";
     host.browseFolder = "C:\\";
@@ -296,7 +296,7 @@ TEST_F(PlaylistEditor, SaveWritesTheEditedOrderAndCancelAfterwardsLeavesThePlayL
     Click(dlg, 1018);
     EXPECT_EQ(host.Paths(), kFive);
     EXPECT_EQ(host.playList.Cursor(), 1);
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 TEST_F(PlaylistEditor, ASongWhoseNameHoldsALineBreakIsLeftOutOfTheSaveAndNamed) {
@@ -304,7 +304,7 @@ TEST_F(PlaylistEditor, ASongWhoseNameHoldsALineBreakIsLeftOutOfTheSaveAndNamed) 
     const std::string log = dir.File("messages.log");
     setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
     setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
-    options::SetPathInList(1);
+    settings::options::SetPathInList(1);
     host.Fill({"C:\\Music\\a.mp3", "C:\\Music\\x\ny.mp3", "C:\\Music\\c.mp3"}, 0, 3);
     CPlaylistDlg dlg(host);
     const std::string file = dir.File("list.m3u");
@@ -322,7 +322,7 @@ TEST_F(PlaylistEditor, ASaveThatCannotBeWrittenIsReportedAndKeepsTheExistingFile
     const std::string log = dir.File("messages.log");
     setenv("QUAVERLY_MESSAGE_LOG", log.c_str(), 1);
     setenv("QUAVERLY_MESSAGE_AUTOCLOSE", "1", 1);
-    options::SetPathInList(1);
+    settings::options::SetPathInList(1);
     // Long entries, so that the playlist is far bigger than the file size
     // limit below while the message log stays under it.
     std::vector<std::string> longEntries;
@@ -371,9 +371,9 @@ TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
     testsupport::TempDir dir;
     testsupport::MakeDirs(dir.Path() + "/Music");
     config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
     // The export never cuts paths, whatever the switch says.
-    options::SetPathInList(0);
+    settings::options::SetPathInList(0);
     host.Fill({"C:\\Music\\Ärger.mp3", "C:\\Other\\b.mp3"}, 0, 2);
     host.browseFolder = "C:\\Music\\";
 
@@ -401,7 +401,7 @@ TEST_F(PlaylistEditor, SaveAsTheSecondTypeExportsForOtherPlayers) {
     unsetenv("QUAVERLY_MESSAGE_AUTOCLOSE");
     EXPECT_EQ(testsupport::ReadFile(log),
               "Quaverly!|Cannot save playlist\\n\\n" + missing + "\\nNo such file or directory\n");
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 // The name typed and the type chosen give the file written and its format
@@ -444,8 +444,8 @@ TEST_F(PlaylistEditor, TheTypedEndingAndTheChosenTypeGiveTheFileAndItsFormat) {
     const std::string music = dir.Path() + "/Music";
     testsupport::MakeDirs(music);
     config.WriteDriveMap("C: fixed auto " + dir.Path() + "\n");
-    drives::ReloadDriveMap();
-    options::SetPathInList(1);
+    platform::drives::ReloadDriveMap();
+    settings::options::SetPathInList(1);
     host.Fill({"C:\\Music\\a.mp3", "C:\\Music\\b.mp3"}, 0, 2);
     CPlaylistDlg dlg(host);
     dlg.show();
@@ -476,7 +476,7 @@ TEST_F(PlaylistEditor, TheTypedEndingAndTheChosenTypeGiveTheFileAndItsFormat) {
         }
         for (const QString& f : files) folder.remove(f);
     }
-    drives::ReloadDriveMap();
+    platform::drives::ReloadDriveMap();
 }
 
 // The question before a file is replaced is about the file that the name
@@ -485,7 +485,7 @@ TEST_F(PlaylistEditor, TheTypedEndingAndTheChosenTypeGiveTheFileAndItsFormat) {
 TEST_F(PlaylistEditor, TheOverwriteQuestionIsAboutTheFileTheTypedNameGives) {
     testsupport::TempDir dir;
     const std::string existing = dir.File("old.m3u");
-    options::SetPathInList(1);
+    settings::options::SetPathInList(1);
     host.Fill({"C:\\Music\\a.mp3"}, 0, 1);
     CPlaylistDlg dlg(host);
     dlg.show();

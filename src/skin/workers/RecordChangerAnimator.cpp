@@ -89,7 +89,7 @@ void RecordChangerAnimator::ForgetEnded() {
 void RecordChangerAnimator::Play(const RecordChangerFrames& cut, Surface& screen,
                                  const std::atomic<bool>& stop, WorkerGate& gate) {
     const RecordChangerParams& p = cut.params;
-    if (p.frameWidth <= 0 || !options::Animations())
+    if (p.frameWidth <= 0 || !settings::options::Animations())
         return;
     const auto deadline = Clock::now() + kMaxRunLength;
     // Waits the given time, cut short by a stop or by the end of the run's

@@ -117,7 +117,7 @@ void DrawingWorkers::StartTitleScroller(const TitleScrollerParams& params) {
 void DrawingWorkers::ApplyAnimationSwitch() {
     if (!bubbles_)
         return;
-    const bool on = options::Animations();
+    const bool on = settings::options::Animations();
     // Only a change of the switch touches the count, so calling this again
     // and again neither stacks suspensions nor wakes a bubble thread that
     // something else holds asleep.

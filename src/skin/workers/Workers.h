@@ -118,7 +118,7 @@ public:
     // Starts the title scroller asleep and clears TitleHover.
     void StartTitleScroller(const TitleScrollerParams& params);
 
-    // Bubbles run exactly while options::Animations() is on, however often
+    // Bubbles run exactly while settings::options::Animations() is on, however often
     // this is called.
     void ApplyAnimationSwitch();
     // One run of the record changer on a thread of its own, which ends by
