@@ -8,8 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
-# Tests that wait on timers or on real playback should not fight for the cores.
-CTEST_JOBS=${CTEST_JOBS:-$(( JOBS > 8 ? 8 : JOBS ))}
+# Tests that wait on timers or on real playback should not fight for the
+# cores; on a small machine most of them spend their time waiting (for the
+# window system, for a song to play out), so two run per core there.
+CTEST_JOBS=${CTEST_JOBS:-$(( JOBS <= 4 ? JOBS * 2 : (JOBS > 8 ? 8 : JOBS) ))}
 # Seconds each fuzz target runs here; `make fuzz` runs them for longer.
 TEST_FUZZ_SECONDS=${TEST_FUZZ_SECONDS:-20}
 
