@@ -33,6 +33,7 @@ Jukebox::Jukebox(std::unique_ptr<player::MediaPlayerApi> player,
 Jukebox::~Jukebox() = default;
 
 void Jukebox::Start(int cardsPerPage, VolumeDial dial) {
+    const Batch batch(*this);
     cardsPerPage_ = std::max(1, cardsPerPage);
     dial_ = std::move(dial);
     {
@@ -53,6 +54,7 @@ void Jukebox::Start(int cardsPerPage, VolumeDial dial) {
 }
 
 void Jukebox::ShowIdle() {
+    const Batch batch(*this);
     playback_.ShowNowPlaying("");
 }
 
@@ -72,31 +74,37 @@ void Jukebox::Shutdown() {
 }
 
 void Jukebox::Previous(bool withRecordChanger) {
+    const Batch batch(*this);
     playback_.PreviousAction(withRecordChanger);
     Publish();
 }
 
 void Jukebox::Play(bool withRecordChanger) {
+    const Batch batch(*this);
     playback_.PlayAction(withRecordChanger);
     Publish();
 }
 
 void Jukebox::Pause() {
+    const Batch batch(*this);
     playback_.PauseAction();
     Publish();
 }
 
 void Jukebox::Stop() {
+    const Batch batch(*this);
     playback_.StopAction();
     Publish();
 }
 
 void Jukebox::Next(bool withRecordChanger) {
+    const Batch batch(*this);
     playback_.NextAction(withRecordChanger);
     Publish();
 }
 
 void Jukebox::PlayPause(bool withRecordChanger) {
+    const Batch batch(*this);
     // While a song sounds or is paused the key pauses or resumes it; a song
     // waiting for the play button, or an idle jukebox, is started.
     if (playback_.Paused() ||
@@ -108,22 +116,26 @@ void Jukebox::PlayPause(bool withRecordChanger) {
 }
 
 void Jukebox::ReplaceQueue(const std::vector<std::string>& songs) {
+    const Batch batch(*this);
     playback_.ReplaceQueue(songs);
     Publish();
 }
 
 void Jukebox::SwitchesChanged() {
+    const Batch batch(*this);
     player_->SetAutoStart(settings::options::Autoplay());
     playback_.PrepareNext();
     Publish();
 }
 
 void Jukebox::SetShowElapsed(bool on) {
+    const Batch batch(*this);
     playback_.SetShowElapsed(on);
     ShowTime();
 }
 
 void Jukebox::SetVolumeDial(int place) {
+    const Batch batch(*this);
     volumePlace_ = dial_.clamp(place);
     volume_ = dial_.volumeAt(volumePlace_);
     player_->SetVolume(volume_);
@@ -148,16 +160,19 @@ std::string Jukebox::BrowseFolder() const {
 }
 
 void Jukebox::SongEnded(player::EndReason reason) {
+    const Batch batch(*this);
     playback_.SongEnded(reason);
     Publish();
 }
 
 void Jukebox::NextSongStarted() {
+    const Batch batch(*this);
     playback_.NextSongStarted();
     Publish();
 }
 
 void Jukebox::DurationChanged() {
+    const Batch batch(*this);
     playback_.DurationChanged();
     Publish();
 }
@@ -167,6 +182,7 @@ void Jukebox::TagsChanged() {
 }
 
 void Jukebox::OnTick() {
+    const Batch batch(*this);
     playback_.OnTimer();
     clock_.start(kTimerPeriodMs);
     Publish();
@@ -207,7 +223,9 @@ void Jukebox::ShowTime() {
 }
 
 void Jukebox::ShowWarning(const std::string& text) {
-    Publish();
+    // The face shows what the command has done so far while the message
+    // waits for the user.
+    PublishNow();
     emit Warning(text);
 }
 
@@ -258,6 +276,15 @@ void Jukebox::FillSong(NowPlaying& now) {
 }
 
 void Jukebox::Publish() {
+    if (batchDepth_ > 0) {
+        publishPending_ = true;
+        return;
+    }
+    PublishNow();
+}
+
+void Jukebox::PublishNow() {
+    publishPending_ = false;
     NowPlaying next = face_;
     FillSong(next);
     next.volume = volume_;

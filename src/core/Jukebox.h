@@ -128,8 +128,26 @@ private:
     void ShowWarning(const std::string& text) override;
 
     void OnTick();
-    // Makes NowPlaying anew and tells the views when it differs.
+    // The changes one command makes reach the views once, when it is done:
+    // a folder of five thousand songs queued is one change, not ten
+    // thousand. Each command holds one while it runs.
+    class Batch {
+    public:
+        explicit Batch(Jukebox& jukebox) : jukebox_(jukebox) { ++jukebox_.batchDepth_; }
+        ~Batch() {
+            if (--jukebox_.batchDepth_ == 0 && jukebox_.publishPending_)
+                jukebox_.PublishNow();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Jukebox& jukebox_;
+    };
+    // Makes NowPlaying anew and tells the views when it differs: at once,
+    // or, while a command runs, once it is done.
     void Publish();
+    void PublishNow();
     void FillSong(NowPlaying& now);
     void AskForPageDraw();
 
@@ -145,6 +163,8 @@ private:
     NowPlaying now_;   // what the views were last told
     int volume_ = 0;
     int volumePlace_ = 0;
+    int batchDepth_ = 0;
+    bool publishPending_ = false;
     // The serial that gives each song made current a track id of its own.
     int trackSerial_ = 0;
     std::string trackKey_;

@@ -27,6 +27,7 @@ bool IsFolderSong(const std::string& programPath, const std::string& name) {
 }  // namespace
 
 void Jukebox::ClickCard(int index) {
+    const Batch batch(*this);
     std::string entry, folder;
     {
         std::lock_guard lock(browse_->lock);
@@ -49,6 +50,7 @@ void Jukebox::ClickCard(int index) {
 }
 
 void Jukebox::GoUp() {
+    const Batch batch(*this);
     {
         std::lock_guard lock(browse_->lock);
         library::GoUp(*browse_);
@@ -57,6 +59,7 @@ void Jukebox::GoUp() {
 }
 
 void Jukebox::PageBy(bool forward, bool byOneCard) {
+    const Batch batch(*this);
     {
         std::lock_guard lock(browse_->lock);
         browse_->pageOffset =
@@ -68,6 +71,7 @@ void Jukebox::PageBy(bool forward, bool byOneCard) {
 }
 
 void Jukebox::JumpToLetter(char c) {
+    const Batch batch(*this);
     {
         std::lock_guard lock(browse_->lock);
         browse_->pageOffset =
@@ -77,15 +81,18 @@ void Jukebox::JumpToLetter(char c) {
 }
 
 void Jukebox::RedrawPage() {
+    const Batch batch(*this);
     AskForPageDraw();
 }
 
 void Jukebox::OpenEntry(const std::string& programPath) {
+    const Batch batch(*this);
     playback_.OpenEntry(programPath, BrowseFolder());
     Publish();
 }
 
 void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
+    const Batch batch(*this);
     for (const std::string& host : hostPaths) {
         const std::optional<std::string> path = platform::drives::ToProgramPath(host);
         if (!path)
@@ -103,6 +110,7 @@ void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
 }
 
 void Jukebox::QueueFolder(const std::string& folder, bool showIt) {
+    const Batch batch(*this);
     // The songs in the order the folder's cards list them.
     std::vector<std::string> songs;
     {
