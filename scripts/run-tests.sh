@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 # Tests that wait on timers or on real playback should not fight for the
-# cores; on a small machine most of them spend their time waiting (for the
-# window system, for a song to play out), so two run per core there.
-CTEST_JOBS=${CTEST_JOBS:-$(( JOBS <= 4 ? JOBS * 2 : (JOBS > 8 ? 8 : JOBS) ))}
+# cores. (Two per core made the two-core run 6 minutes shorter, but under the
+# sanitizers a few end-to-end tests then missed their keys and clicks.)
+CTEST_JOBS=${CTEST_JOBS:-$(( JOBS > 8 ? 8 : JOBS ))}
 # Seconds each fuzz target runs here; `make fuzz` runs them for longer.
 TEST_FUZZ_SECONDS=${TEST_FUZZ_SECONDS:-20}
 

@@ -109,8 +109,16 @@ TEST(OtherPlayersE2e, EditorExportsThePlayListAsM3u8) {
     // folders on the way in a popup of its own, which would take the Tab
     // and the Down; nothing completes "party", so the popup closes once the
     // dialog has caught up with the typing.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return x.VisibleWindowCount() <= withoutCompletions; },
-                                     e2e::Scaled(10s)));
+    // On a loaded machine the popup can come late, so the dialog counts as
+    // caught up only once no popup has stood for a while.
+    auto settled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (x.VisibleWindowCount() > withoutCompletions)
+                settled = std::chrono::steady_clock::now();
+            return std::chrono::steady_clock::now() - settled >= e2e::Scaled(700ms);
+        },
+        e2e::Scaled(15s)));
     x.Run("xdotool key Tab Down; xdotool key Return");
     const std::string written = music.File("party.m3u8");
     ASSERT_TRUE(testsupport::WaitFor([&] { return !testsupport::ReadFile(written).empty(); }, 10s))
