@@ -16,6 +16,7 @@
 #include <array>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/DialogTemplate.h"
 #include "platform/DriveMap.h"
@@ -409,29 +410,50 @@ void Jukebox::Key(const std::string& windowId, const std::string& key) {
     testsupport::WaitFor(
         [&] { return x_.Capture("xdotool getwindowfocus 2>/dev/null") == windowId + "\n"; },
         Scaled(std::chrono::seconds(2)));
-    x_.Run("xdotool key " + key);
+    // Released once more: a key whose press closes the window can stay
+    // down in Xvfb and repeat into whatever has the keyboard next.
+    x_.Run("xdotool key " + key + "; xdotool keyup " + key);
 }
 
 bool Jukebox::PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount) {
-    const std::vector<std::string> before = x_.VisibleWindows();
-    Click(windowId, x, y, 3);
-    std::string menu;
-    bool opened = testsupport::WaitFor(
-        [&] {
-            for (const std::string& id : x_.VisibleWindows())
-                if (std::find(before.begin(), before.end(), id) == before.end())
-                    menu = id;
-            return !menu.empty() && WindowGeometry(menu).height() > 0;
-        },
-        Scaled(std::chrono::seconds(5)));
-    if (!opened)
-        return false;
-    // The items share the menu's height evenly but for a small frame.
-    QRect g = WindowGeometry(menu);
-    int itemY = g.y() + g.height() * (2 * n - 1) / (2 * itemCount);
-    x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
-           " sleep 0.05 click 1");
-    return true;
+    // On a loaded machine the menu may still be placed or sized after it
+    // first shows, or be gone again (a key still repeating closes it); it is
+    // picked from only once it stands still, and opened again if it went.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::vector<std::string> before = x_.VisibleWindows();
+        Click(windowId, x, y, 3);
+        std::string menu;
+        bool opened = testsupport::WaitFor(
+            [&] {
+                for (const std::string& id : x_.VisibleWindows())
+                    if (std::find(before.begin(), before.end(), id) == before.end())
+                        menu = id;
+                return !menu.empty() && WindowGeometry(menu).height() > 0;
+            },
+            Scaled(std::chrono::seconds(5)));
+        if (!opened)
+            return false;
+        QRect g = WindowGeometry(menu);
+        testsupport::WaitFor(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const QRect now = WindowGeometry(menu);
+                const bool still = now == g;
+                g = now;
+                return still;
+            },
+            Scaled(std::chrono::seconds(2)));
+        // The items share the menu's height evenly but for a small frame.
+        const int itemY = g.y() + g.height() * (2 * n - 1) / (2 * itemCount);
+        x_.Run("xdotool mousemove " + std::to_string(g.center().x()) + " " + std::to_string(itemY) +
+               " sleep 0.05");
+        const std::vector<std::string> shown = x_.VisibleWindows();
+        if (std::find(shown.begin(), shown.end(), menu) == shown.end())
+            continue;  // closed under the pointer: open it again
+        x_.Run("xdotool click 1");
+        return true;
+    }
+    return false;
 }
 
 std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout) const {
