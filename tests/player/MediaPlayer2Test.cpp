@@ -135,6 +135,14 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
         {"note.mid", 0.5},
         {"note.midi", 0.5},
         {"note.rmi", 0.5},
+        // Today's formats, through GStreamer's decoders.
+        {"tone.flac", 0.5},
+        {"tone.ogg", 0.5},
+        {"tone.oga", 0.5},
+        {"tone.opus", 0.5},
+        {"tone.m4a", 0.5},
+        {"tone.aac", 0.5},
+        {"tone.wv", 0.5},
         // Spaces and bytes outside ASCII in folder and file names.
         {"mit Leerzeichen/Äpfel & Birnen #1.wav", 0.5},
     };

@@ -215,6 +215,16 @@ TEST_F(Playback, NowPlayingTitleAndLamp) {
         {"C:\\a.rmi", "Quaverly! - a.rmi", "a", 2},
         {"C:\\b.wma", "Quaverly! - b.wma", "b", 4},
         {"C:\\abc", "Quaverly! - abc", "", 4},
+        // Today's endings go whole and leave the lamp as it was.
+        {"C:\\Music\\Song.flac", "Quaverly! - Song.flac", "Song", 4},
+        {"C:\\Song.OPUS", "Quaverly! - Song.OPUS", "Song", 4},
+        {"C:\\Song.wv", "Quaverly! - Song.wv", "Song", 4},
+        {"C:\\Song.Ogg", "Quaverly! - Song.Ogg", "Song", 4},
+        {"C:\\a.b.m4a", "Quaverly! - a.b.m4a", "a.b", 4},
+        {"C:\\.flac", "Quaverly! - .flac", "", 4},
+        {"C:\\x.mp3", "Quaverly! - x.mp3", "x", 3},
+        {"C:\\Song.aac", "Quaverly! - Song.aac", "Song", 3},
+        {"C:\\Song.flacx", "Quaverly! - Song.flacx", "Song.f", 3},  // not one of them
         {"", "Quaverly! (idle)", "", 0},
     };
     for (const Case& c : cases) {
