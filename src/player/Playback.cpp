@@ -325,14 +325,18 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
         // The file is read before the queue is touched: a playlist that
         // cannot be opened leaves the queue, and the counter showing it, as
         // they were.
+        // An XSPF file that is no XSPF document is told like one that
+        // cannot be read.
         const auto host = platform::drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
-        if (!bytes) {
+        auto listed = bytes ? playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
+                                                          playlist::CachedProgramPathExists())
+                            : std::nullopt;
+        if (!listed) {
             display_.ShowWarning(playlist::CannotOpenMessage(format));
             return;
         }
-        songs = playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
-                                            playlist::CachedProgramPathExists());
+        songs = std::move(*listed);
     } else {
         songs.push_back(r);
     }
