@@ -1,5 +1,6 @@
 #include "support/SoundFiles.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "support/TestSupport.h"
@@ -13,9 +14,15 @@ std::string Quoted(const std::string& s) {
     return out + "'";
 }
 
+// In any case: "Song.FLAC" is a FLAC file too.
 bool EndsWith(const std::string& s, const char* ending) {
     const std::string e = ending;
-    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+    if (s.size() < e.size())
+        return false;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + i])) != e[i])
+            return false;
+    return true;
 }
 
 // The GStreamer encoder (and muxer) for the endings sox does not write.
