@@ -13,7 +13,10 @@ PACKAGES=(
   # resolution on X11 at every screen scale
   libxcb1-dev libxcb-shape0-dev
   # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI
-  # soundfont), mp3 and wma (libav, ugly)
+  # soundfont), mp3 and wma (libav, ugly); FLAC, WavPack and MPEG-4 (good),
+  # Ogg Vorbis and Opus (base), AAC (libav; faad in bad); the tests encode
+  # them with flacenc, wavpackenc, mp4mux (good), vorbisenc, opusenc, oggmux
+  # (base) and avenc_aac (libav)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   fluid-soundfont-gm

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 JOBS=${JOBS:-$(nproc)}
-TARGETS=(skin_file playlist drives_conf registry_value)
+TARGETS=(skin_file playlist xspf drives_conf registry_value)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DQV_BUILD_FUZZ=ON \
   -DQV_SANITIZE=address,undefined -DQV_BUILD_TESTS=OFF -DQV_BUILD_APP=OFF -DQV_BUILD_BENCH=OFF \

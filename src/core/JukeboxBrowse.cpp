@@ -7,7 +7,6 @@
 #include "library/Browse.h"
 #include "library/EntryAction.h"
 #include "library/Paging.h"
-#include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "platform/RegularFile.h"
 
@@ -18,7 +17,7 @@ namespace {
 // ending. The folder's playlists stay on their cards: their songs are
 // usually the folder's own and would be queued twice.
 bool IsFolderSong(const std::string& programPath, const std::string& name) {
-    if (platform::EndsWithNoCase(name, ".m3u") || !library::IsMediaName(name))
+    if (!library::IsMediaName(name) || library::IsPlaylistName(name))
         return false;
     const std::optional<std::string> host = platform::drives::ToHostPath(programPath);
     return host && platform::KindOf(*host) == platform::FileKind::Regular;

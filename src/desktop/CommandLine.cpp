@@ -143,8 +143,8 @@ ResolvedOperands ResolveOperands(const std::vector<std::string>& operands,
         }
         const std::string name = std::filesystem::path(path).filename().string();
         // Only regular files reach the player: a pipe named like a song
-        // would block whoever opens it. The m3u8 and pls files of other
-        // players are opened as a drop opens them, though no card lists them.
+        // would block whoever opens it. The playlists of other players
+        // (m3u8, pls, XSPF) are opened as their cards open them.
         const bool playable = library::IsMediaName(name) ||
                               playlist::PlaylistFormatOf(name) != playlist::PlaylistFormat::None;
         if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && playable)) {

@@ -100,12 +100,16 @@ QVariantMap MprisService::Metadata() const {
 }
 
 QStringList MprisService::SupportedMimeTypes() {
-    // wav, au and snd, aiff, MIDI and rmi, mp3, wma, m3u and m3u8 playlists,
-    // and the pls playlists of other players.
-    return {"audio/wav",      "audio/x-wav",     "audio/vnd.wave", "audio/basic",
-            "audio/aiff",     "audio/x-aiff",    "audio/x-aifc",   "audio/midi",
-            "audio/x-midi",   "audio/mid",       "audio/mpeg",     "audio/mp3",
-            "audio/x-ms-wma", "audio/x-mpegurl", "audio/mpegurl",  "audio/x-scpls"};
+    // wav, au and snd, aiff, MIDI and rmi, mp3, wma, FLAC, Ogg Vorbis and
+    // Opus, AAC in MPEG-4 and raw, WavPack, m3u and m3u8 playlists, and the
+    // pls and XSPF playlists of other players.
+    return {"audio/wav",          "audio/x-wav",         "audio/vnd.wave",  "audio/basic",
+            "audio/aiff",         "audio/x-aiff",        "audio/x-aifc",    "audio/midi",
+            "audio/x-midi",       "audio/mid",           "audio/mpeg",      "audio/mp3",
+            "audio/x-ms-wma",     "audio/flac",          "audio/x-flac",    "audio/ogg",
+            "audio/x-vorbis+ogg", "audio/x-opus+ogg",    "audio/mp4",       "audio/x-m4a",
+            "audio/aac",          "audio/x-wavpack",     "audio/x-mpegurl", "audio/mpegurl",
+            "audio/x-scpls",      "application/xspf+xml"};
 }
 
 void MprisService::Open(std::vector<std::string> hostPaths) {

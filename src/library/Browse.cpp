@@ -12,6 +12,7 @@
 #include "library/FolderMemory.h"
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/MediaEndings.h"
 #include "platform/RegularFile.h"
 #include "settings/SettingsTable.h"
 
@@ -176,11 +177,17 @@ bool IsMediaName(std::string_view name) {
     auto fold = [&](size_t i) { return platform::LowerAscii(name[i]); };
     if (fold(n - 3) == '.' && fold(n - 2) == 'a' && fold(n - 1) == 'u')
         return true;
-    if (n < 4)
-        return false;
-    const char last4[4] = {fold(n - 4), fold(n - 3), fold(n - 2), fold(n - 1)};
-    const uint32_t key = Pack(last4);
-    return std::find(kEndings.begin(), kEndings.end(), key) != kEndings.end();
+    if (n >= 4) {
+        const char last4[4] = {fold(n - 4), fold(n - 3), fold(n - 2), fold(n - 1)};
+        const uint32_t key = Pack(last4);
+        if (std::find(kEndings.begin(), kEndings.end(), key) != kEndings.end())
+            return true;
+    }
+    return !platform::ModernSongEnding(name).empty() || platform::IsModernPlaylistName(name);
+}
+
+bool IsPlaylistName(std::string_view name) {
+    return platform::EndsWithNoCase(name, ".m3u") || platform::IsModernPlaylistName(name);
 }
 
 bool BrowseLess(std::string_view a, std::string_view b) {

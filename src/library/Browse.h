@@ -75,8 +75,14 @@ void RememberOnShutdown(const BrowseState& state);
 
 // Whether a file of this name is listed: it ends, ignoring case, with one of
 // ".m3u", ".wma", ".mp3", ".mid", ".rmi", "midi", ".aif", "aifc", "aiff",
-// ".snd", ".au", ".wav".
+// ".snd", ".au", ".wav", or, after these, with one of the endings of today's
+// songs and playlists (platform/MediaEndings.h): ".flac", ".ogg", ".oga",
+// ".opus", ".m4a", ".aac", ".wv", ".m3u8", ".pls", ".xspf".
 bool IsMediaName(std::string_view name);
+
+// Whether a listed name is a playlist's: ".m3u", ".m3u8", ".pls" or ".xspf"
+// in any case. Every other listed file is a song.
+bool IsPlaylistName(std::string_view name);
 
 // The listing order: byte by byte, A-Z compared as a-z and every other byte
 // by its unsigned value; a prefix sorts first. Names equal but for case

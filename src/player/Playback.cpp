@@ -7,6 +7,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
+#include "platform/MediaEndings.h"
 #include "playlist/M3u.h"
 #include "playlist/PlayList.h"
 #include "playlist/PlaylistFormat.h"
@@ -50,7 +51,11 @@ void CPlayback::ShowNowPlaying(const std::string& path) {
         const size_t k = path.rfind('\\');
         const std::string name = k == std::string::npos ? path : path.substr(k + 1);
         windowTitle_ = "Quaverly! - " + name;
-        if (name.size() > 4)
+        // The endings of today's songs go whole (".flac", ".opus", ".wv");
+        // the others lose their last four characters, whatever they are.
+        if (const size_t ending = platform::ModernSongEnding(name).size(); ending > 0)
+            titleText_ = name.substr(0, name.size() - ending);
+        else if (name.size() > 4)
             titleText_ = name.substr(0, name.size() - 4);
         const std::string ending = LastFourLower(windowTitle_);
         if (ending == ".wav" || ending == ".snd" || ending.substr(1) == ".au")
@@ -320,14 +325,18 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
         // The file is read before the queue is touched: a playlist that
         // cannot be opened leaves the queue, and the counter showing it, as
         // they were.
+        // An XSPF file that is no XSPF document is told like one that
+        // cannot be read.
         const auto host = platform::drives::ToHostPath(r);
         const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
-        if (!bytes) {
+        auto listed = bytes ? playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
+                                                          playlist::CachedProgramPathExists())
+                            : std::nullopt;
+        if (!listed) {
             display_.ShowWarning(playlist::CannotOpenMessage(format));
             return;
         }
-        songs = playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder,
-                                            playlist::CachedProgramPathExists());
+        songs = std::move(*listed);
     } else {
         songs.push_back(r);
     }

@@ -4,6 +4,7 @@
 #include "platform/DriveMap.h"
 #include "platform/FileUrl.h"
 #include "playlist/Pls.h"
+#include "playlist/Xspf.h"
 
 namespace playlist {
 namespace {
@@ -46,6 +47,32 @@ std::vector<std::string> ListedEntries(PlaylistFormat format, std::string_view b
     return lines;
 }
 
+// The entries to try for the locations of one XSPF track. A location
+// without a scheme is a URI reference relative to the playlist, with its
+// %-escapes ("01%20-%20Song.flac"), though some players write the plain
+// name there: the decoded name is tried first, then the text as written.
+std::vector<std::string> XspfEntries(const std::vector<std::string>& locations) {
+    std::vector<std::string> entries;
+    for (const std::string& location : locations) {
+        if (IsUrl(location)) {
+            entries.push_back(location);
+            continue;
+        }
+        // The one decoder of %-escapes reads the reference as the path of
+        // a file URL; a reference that starts at the root keeps its '/'.
+        const bool rooted = location[0] == '/';
+        if (auto decoded =
+                platform::HostPathFromFileUrl((rooted ? "file://" : "file:///") + location)) {
+            if (!rooted)
+                decoded->erase(0, 1);
+            if (!decoded->empty() && *decoded != location)
+                entries.push_back(std::move(*decoded));
+        }
+        entries.push_back(location);
+    }
+    return entries;
+}
+
 }  // namespace
 
 PlaylistFormat PlaylistFormatOf(std::string_view path) {
@@ -55,11 +82,23 @@ PlaylistFormat PlaylistFormatOf(std::string_view path) {
         return PlaylistFormat::M3u8;
     if (platform::EndsWithNoCase(path, ".pls"))
         return PlaylistFormat::Pls;
+    if (platform::EndsWithNoCase(path, ".xspf"))
+        return PlaylistFormat::Xspf;
     return PlaylistFormat::None;
 }
 
 std::string CannotOpenMessage(PlaylistFormat format) {
-    return format == PlaylistFormat::Pls ? "Cannot open pls file" : "Cannot open m3u file";
+    switch (format) {
+        case PlaylistFormat::Pls:
+            return "Cannot open pls file";
+        case PlaylistFormat::Xspf:
+            return "Cannot open xspf file";
+        case PlaylistFormat::None:
+        case PlaylistFormat::M3u:
+        case PlaylistFormat::M3u8:
+            break;
+    }
+    return "Cannot open m3u file";
 }
 
 std::optional<std::string> ResolveListedEntry(const std::string& entry,
@@ -115,17 +154,32 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
     return std::nullopt;
 }
 
-std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_view bytes,
-                                           const std::string& playlistPath,
-                                           const std::string& browseFolder,
-                                           const ExistsFn& exists) {
+std::optional<std::vector<std::string>> ReadPlaylistSongs(PlaylistFormat format,
+                                                          std::string_view bytes,
+                                                          const std::string& playlistPath,
+                                                          const std::string& browseFolder,
+                                                          const ExistsFn& exists) {
     if (format == PlaylistFormat::None)
-        return {};
+        return std::vector<std::string>{};
     const platform::drives::OneLookAtTheDrives oneLook;
     const std::string playlistFolder = FolderOf(playlistPath);
     if (format == PlaylistFormat::M3u)
         return ReadM3uSongs(bytes, playlistFolder, browseFolder, exists);
     std::vector<std::string> songs;
+    if (format == PlaylistFormat::Xspf) {
+        const auto tracks = ReadXspfLocations(bytes);
+        if (!tracks)
+            return std::nullopt;
+        for (const std::vector<std::string>& locations : *tracks) {
+            for (const std::string& entry : XspfEntries(locations)) {
+                if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists)) {
+                    songs.push_back(std::move(*song));
+                    break;
+                }
+            }
+        }
+        return songs;
+    }
     for (const std::string& entry : ListedEntries(format, bytes)) {
         if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists))
             songs.push_back(std::move(*song));

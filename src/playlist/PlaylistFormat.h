@@ -1,12 +1,13 @@
 #pragma once
 // The kinds of playlist file the jukebox opens, told apart by their ending:
-// its own m3u files, and the m3u8 and pls files other players write.
+// its own m3u files, and the m3u8, pls and XSPF files other players write.
 //
 // m3u files are read as M3u.h says: a relative name is looked for beside
 // the playlist first, then in the folder being browsed. m3u8 files are m3u
 // files in UTF-8 and go through the same line reader, with the one
 // difference that lines starting with '#' are comments there ("#EXTM3U",
-// "#EXTINF:215,Song"); pls files give their File<n> entries (Pls.h). The
+// "#EXTINF:215,Song"); pls files give their File<n> entries (Pls.h),
+// XSPF files the locations of their tracks (Xspf.h). The
 // players that write both take a relative entry to mean "beside the
 // playlist", so such an entry, and a moved song's name, is looked for in
 // the playlist's own folder first and only then, as in an m3u file, in
@@ -21,15 +22,15 @@
 
 namespace playlist {
 
-enum class PlaylistFormat { None, M3u, M3u8, Pls };
+enum class PlaylistFormat { None, M3u, M3u8, Pls, Xspf };
 
-// The format a path's ending names: ".m3u", ".m3u8" or ".pls" in any case;
-// None for every other path.
+// The format a path's ending names: ".m3u", ".m3u8", ".pls" or ".xspf" in
+// any case; None for every other path.
 PlaylistFormat PlaylistFormatOf(std::string_view path);
 
 // What the user is told when a playlist file of this format cannot be
 // opened: "Cannot open m3u file" for m3u and m3u8, "Cannot open pls file"
-// for pls.
+// for pls, "Cannot open xspf file" for XSPF (also when it is malformed).
 std::string CannotOpenMessage(PlaylistFormat format);
 
 // The song an m3u8 or pls entry names, or nullopt. The first of these
@@ -50,10 +51,16 @@ std::optional<std::string> ResolveListedEntry(const std::string& entry,
                                               const ExistsFn& exists);
 
 // Every song of a playlist file's bytes, in order. playlistPath is the
-// program path of the playlist file itself.
-std::vector<std::string> ReadPlaylistSongs(PlaylistFormat format, std::string_view bytes,
-                                           const std::string& playlistPath,
-                                           const std::string& browseFolder, const ExistsFn& exists);
+// program path of the playlist file itself. An XSPF location that is no
+// URL is a reference relative to the playlist: its %-escapes are decoded
+// (the entry as written is tried after that), and of the locations of one
+// track the first that names a song is taken. nullopt only for XSPF bytes
+// that ReadXspfLocations refuses; every other file gives its songs.
+std::optional<std::vector<std::string>> ReadPlaylistSongs(PlaylistFormat format,
+                                                          std::string_view bytes,
+                                                          const std::string& playlistPath,
+                                                          const std::string& browseFolder,
+                                                          const ExistsFn& exists);
 
 // "C:\Music\./sub\..\a.mp3" -> "C:\Music\a.mp3": '/' becomes '\', empty
 // and "." parts go, ".." takes the part before it away but never the drive.

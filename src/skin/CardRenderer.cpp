@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/MediaEndings.h"
 #include "platform/PixelScale.h"
 #include "skin/Drawing.h"
 #include "skin/Fonts.h"
@@ -15,7 +16,11 @@ CardContent ClassifyEntry(const std::string& name, bool driveView, library::OnDi
         return {CardKind::Folder, name};
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) {
-        const bool playlist = name.size() >= 3 && name.compare(name.size() - 3, 3, "m3u") == 0;
+        // The jukebox's own m3u files by their last three characters, in
+        // lower case only; the playlists of other players by their ending
+        // in any case.
+        const bool playlist = (name.size() >= 3 && name.compare(name.size() - 3, 3, "m3u") == 0) ||
+                              platform::IsModernPlaylistName(name);
         return {playlist ? CardKind::Playlist : CardKind::File, name.substr(0, dot)};
     }
     if (driveView)

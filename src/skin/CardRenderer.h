@@ -29,7 +29,8 @@ struct CardContent {
 
 // Kind and caption of one entry. A name has an ending when its last '.' is
 // after its first character; the ending makes a playlist exactly when the
-// name's last three characters are "m3u". Names without an ending are
+// name's last three characters are "m3u", or when it is ".m3u8", ".pls" or
+// ".xspf" in any case (the playlists of other players). Names without an ending are
 // drives in the drive view and folders everywhere else. When the listing
 // knows what the entry is on disk, that decides instead of the name: a
 // folder ("R.E.M.", "Vol. 2") is a folder with its whole name, and a file

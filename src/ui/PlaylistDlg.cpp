@@ -251,6 +251,7 @@ CPlaylistDlg::SaveTarget CPlaylistDlg::ChooseSaveTarget(const std::string& typed
         case playlist::PlaylistFormat::M3u8:
             return {typedFile, SaveFormat::M3u8};
         case playlist::PlaylistFormat::Pls:
+        case playlist::PlaylistFormat::Xspf:
             break;
         case playlist::PlaylistFormat::None:
             if (HasEnding(name))

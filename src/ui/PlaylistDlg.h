@@ -52,8 +52,8 @@ public:
     //    ("party", and "party." with its dot); a last dot that is not
     //    followed by letters and digits with at least one letter begins no
     //    ending ("Best of Vol. 2", "Take.2");
-    //  - ".pls" would be read back as a pls file, which this program does
-    //    not write: the chosen type's ending goes after it;
+    //  - ".pls" and ".xspf" would be read back as pls or XSPF files, which
+    //    this program does not write: the chosen type's ending goes after it;
     //  - any other ending ("party.txt") is kept, and the chosen type is
     //    written.
     static SaveTarget ChooseSaveTarget(const std::string& typedFile, SaveFormat chosen);

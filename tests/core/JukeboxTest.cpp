@@ -141,6 +141,17 @@ TEST_F(JukeboxCore, AFolderIsQueuedByOneRuleFromItsCardAndFromTheDesktop) {
     EXPECT_EQ(jukebox_->Now().hostPath, root_.File("album/a.wav"));
 }
 
+TEST_F(JukeboxCore, AFolderQueueTakesTodaysSongsAndLeavesEveryPlaylistOnItsCard) {
+    MakeDirs(root_.File("now"));
+    for (const char* n : {"b.FLAC", "a.wav", "c.ogg", "d.opus", "e.m4a", "f.aac", "g.wv", "h.m3u8",
+                          "i.pls", "j.xspf", "k.m3u"})
+        WriteFile(root_.File(std::string("now/") + n), "SONG");
+    jukebox_->QueueFolder("M:\\now\\", false);
+    EXPECT_EQ(Queue(),
+              (Songs{"M:\\now\\a.wav", "M:\\now\\b.FLAC", "M:\\now\\c.ogg", "M:\\now\\d.opus",
+                     "M:\\now\\e.m4a", "M:\\now\\f.aac", "M:\\now\\g.wv"}));
+}
+
 TEST_F(JukeboxCore, TheCardsCommandsMoveTheBrowseStateAndAskForOneDrawEach) {
     jukebox_->OpenPaths({root_.File("album")});
     ASSERT_EQ(jukebox_->BrowseFolder(), "M:\\album\\");

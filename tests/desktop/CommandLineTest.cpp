@@ -111,6 +111,25 @@ TEST(CommandLine, FileUrisGiveTheBytesTheySpell) {
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
 }
 
+TEST(CommandLine, TodaysSongsAndPlaylistsAreTaken) {
+    testsupport::TempDir dir;
+    const std::vector<std::string> taken = {"a.flac", "b.OGG", "c.oga",  "d.opus", "e.m4a",
+                                            "f.aac",  "g.wv",  "h.m3u8", "i.pls",  "j.XSPF"};
+    for (const std::string& name : taken) testsupport::WriteFile(dir.File(name), "x");
+    for (const char* name : {"k.flac.txt", "l.wvx", "m.mp4"})
+        testsupport::WriteFile(dir.File(name), "x");
+    std::vector<std::string> operands = taken;
+    operands.insert(operands.end(), {"k.flac.txt", "l.wvx", "m.mp4"});
+    const desktop::ResolvedOperands r = desktop::ResolveOperands(operands, dir.Path());
+    std::vector<std::string> expected;
+    for (const std::string& name : taken) expected.push_back(dir.File(name));
+    EXPECT_EQ(r.paths, expected);
+    EXPECT_EQ(r.problems, (std::vector<std::string>{
+                              "quaverly: 'k.flac.txt' is not a song, a playlist or a folder",
+                              "quaverly: 'l.wvx' is not a song, a playlist or a folder",
+                              "quaverly: 'm.mp4' is not a song, a playlist or a folder"}));
+}
+
 TEST(CommandLine, WorkingFolderIsTheProcesssOwn) {
     testsupport::TempDir dir;
     char before[4096];

@@ -40,8 +40,9 @@ TEST(FileTypes, EveryKindOfFileTheJukeboxOpensIsOffered) {
     ASSERT_FALSE(entry.isEmpty());
     const QStringList service = desktop::MprisService::SupportedMimeTypes();
     QMimeDatabase types;
-    for (const char* name : {"a.wav", "a.au", "a.snd", "a.aif", "a.aiff", "a.aifc", "a.mid",
-                             "a.midi", "a.mp3", "a.wma", "a.m3u", "a.m3u8", "a.pls"}) {
+    for (const char* name : {"a.wav",  "a.au",  "a.snd",  "a.aif", "a.aiff", "a.aifc", "a.mid",
+                             "a.midi", "a.mp3", "a.wma",  "a.m3u", "a.m3u8", "a.pls",  "a.flac",
+                             "a.ogg",  "a.oga", "a.opus", "a.m4a", "a.aac",  "a.wv",   "a.xspf"}) {
         // An ending may belong to several types (m3u to playlists and to
         // streaming playlists); the desktop tells them apart by the file's
         // content, and one of them must be offered.

@@ -83,12 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     using playlist::PlaylistFormat;
     FUZZ_CHECK(playlist::ReadPlaylistSongs(PlaylistFormat::M3u, bytes, kPlaylistPath + ".m3u",
-                                           kBrowseFolder, playlist::ProgramPathExists) == songs,
+                                           kBrowseFolder, playlist::ProgramPathExists)
+                       .value() == songs,
                "an m3u file reads as it always did");
     for (PlaylistFormat format : {PlaylistFormat::M3u8, PlaylistFormat::Pls}) {
         const std::string path = kPlaylistPath + (format == PlaylistFormat::Pls ? ".pls" : ".m3u8");
         CheckSongs(playlist::ReadPlaylistSongs(format, bytes, path, kBrowseFolder,
-                                               playlist::CachedProgramPathExists()));
+                                               playlist::CachedProgramPathExists())
+                       .value());
     }
     return 0;
 }

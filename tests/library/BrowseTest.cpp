@@ -80,6 +80,28 @@ TEST_F(Browse, WhichNamesAreListed) {
     EXPECT_EQ(state_.onDisk[0], OnDisk::Unknown) << "drives are told by their names";
 }
 
+TEST_F(Browse, TodaysEndingsAreListedAmongTheOldOnesInTheOneOrder) {
+    Files(c_.File("Now"),
+          {"b.FLAC", "a.wav",  "c.ogg",   "c.oga", "d.Opus", "e.m4a", "f.aac",
+           "g.wv",   "h.m3u8", "h.m3u",   "i.PLS", "j.xspf", "k.mp3", "song.flac.txt",
+           "l.wvx",  "m.mp4",  "n.xspf8", "wv",    "xflac",  "o.ogg~"});
+    List("C:\\Now\\");
+    EXPECT_EQ(Valid(state_), (Names{"a.wav", "b.FLAC", "c.oga", "c.ogg", "d.Opus", "e.m4a", "f.aac",
+                                    "g.wv", "h.m3u", "h.m3u8", "i.PLS", "j.xspf", "k.mp3"}));
+    struct PlaylistCase {
+        const char* name;
+        bool playlist;
+    };
+    for (const PlaylistCase c : {PlaylistCase{"a.m3u", true},
+                                 {"a.M3U8", true},
+                                 {"a.pls", true},
+                                 {"a.XSPF", true},
+                                 {"a.flac", false},
+                                 {"a.wav", false},
+                                 {"a.m3u.mp3", false}})
+        EXPECT_EQ(library::IsPlaylistName(c.name), c.playlist) << c.name;
+}
+
 TEST(BrowseOrder, ByteWiseIgnoringCaseOfAToZOnly) {
     EXPECT_TRUE(library::BrowseLess("ab", "abc"));  // a prefix first
     EXPECT_FALSE(library::BrowseLess("abc", "ab"));

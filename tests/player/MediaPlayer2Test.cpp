@@ -122,6 +122,11 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
     struct Case {
         std::string name;
         double seconds;
+        // How far the length may be off. GStreamer's FLAC parser may give
+        // the length in whole frames once it has seen them (the last,
+        // partial one counted whole: 0.627 s for 0.5 s at 22050 Hz, seen on
+        // a busy machine); a frame is 4608 samples.
+        double slack = 0.1;
     };
     const std::vector<Case> cases = {
         {"tone.wav", 0.5},
@@ -135,6 +140,14 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
         {"note.mid", 0.5},
         {"note.midi", 0.5},
         {"note.rmi", 0.5},
+        // Today's formats, through GStreamer's decoders.
+        {"tone.flac", 0.5, 4608.0 / 22050},
+        {"tone.ogg", 0.5},
+        {"tone.oga", 0.5},
+        {"tone.opus", 0.5},
+        {"tone.m4a", 0.5},
+        {"tone.aac", 0.5},
+        {"tone.wv", 0.5},
         // Spaces and bytes outside ASCII in folder and file names.
         {"mit Leerzeichen/Äpfel & Birnen #1.wav", 0.5},
     };
@@ -164,7 +177,7 @@ TEST_F(MediaPlayer2Test, PlaysEveryListedEndingToItsEnd) {
         // The length came from the bus while the song played.
         EXPECT_GE(heard.durationChanges, 1);
         ASSERT_TRUE(player.IsDurationValid());
-        EXPECT_NEAR(player.Duration(), c.seconds, 0.1);
+        EXPECT_NEAR(player.Duration(), c.seconds, c.slack);
         EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
         EXPECT_GT(furthest, c.seconds / 2);
         EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);

@@ -215,6 +215,16 @@ TEST_F(Playback, NowPlayingTitleAndLamp) {
         {"C:\\a.rmi", "Quaverly! - a.rmi", "a", 2},
         {"C:\\b.wma", "Quaverly! - b.wma", "b", 4},
         {"C:\\abc", "Quaverly! - abc", "", 4},
+        // Today's endings go whole and leave the lamp as it was.
+        {"C:\\Music\\Song.flac", "Quaverly! - Song.flac", "Song", 4},
+        {"C:\\Song.OPUS", "Quaverly! - Song.OPUS", "Song", 4},
+        {"C:\\Song.wv", "Quaverly! - Song.wv", "Song", 4},
+        {"C:\\Song.Ogg", "Quaverly! - Song.Ogg", "Song", 4},
+        {"C:\\a.b.m4a", "Quaverly! - a.b.m4a", "a.b", 4},
+        {"C:\\.flac", "Quaverly! - .flac", "", 4},
+        {"C:\\x.mp3", "Quaverly! - x.mp3", "x", 3},
+        {"C:\\Song.aac", "Quaverly! - Song.aac", "Song", 3},
+        {"C:\\Song.flacx", "Quaverly! - Song.flacx", "Song.f", 3},  // not one of them
         {"", "Quaverly! (idle)", "", 0},
     };
     for (const Case& c : cases) {
@@ -251,7 +261,8 @@ TEST_F(Playback, OpenEntryIdleAndWhilePlaying) {
 }
 
 // A playlist that cannot be opened (missing, a dangling link, a folder named
-// like one, a file larger than any playlist) is reported and leaves the
+// like one, a file larger than any playlist, an XSPF file that is no XSPF
+// document, whatever songs it names before it breaks off) is reported and leaves the
 // queue and the counter as they were, idle or playing.
 TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
     Switches sw(false, true);
@@ -260,7 +271,12 @@ TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
               0);
     MakeDirs(drive_.File("Music/folder.m3u"));
     // Far larger than memory, and no bytes on the disk: sparse files.
-    for (const char* name : {"Music/big.m3u", "Music/big.pls"}) {
+    WriteFile(drive_.File("Music/cut.xspf"),
+              "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList><track>"
+              "<location>1.mp3</location></track>");
+    WriteFile(drive_.File("Music/page.XSPF"), "<html><body>1.mp3</body></html>");
+    WriteFile(drive_.File("Music/text.xspf"), "1.mp3\r\n");
+    for (const char* name : {"Music/big.m3u", "Music/big.pls", "Music/big.xspf"}) {
         WriteFile(drive_.File(name), "1.mp3\r\n");
         ASSERT_EQ(::truncate(drive_.File(name).c_str(), off_t{100} << 30), 0) << name;
     }
@@ -268,6 +284,9 @@ TEST_F(Playback, UnopenablePlaylistWarnsAndChangesNothing) {
         {"gone.M3U", "Cannot open m3u file"},   {"dangling.m3u", "Cannot open m3u file"},
         {"folder.m3u", "Cannot open m3u file"}, {"gone.pls", "Cannot open pls file"},
         {"big.m3u", "Cannot open m3u file"},    {"big.pls", "Cannot open pls file"},
+        {"big.xspf", "Cannot open xspf file"},  {"gone.xspf", "Cannot open xspf file"},
+        {"cut.xspf", "Cannot open xspf file"},  {"page.XSPF", "Cannot open xspf file"},
+        {"text.xspf", "Cannot open xspf file"},
     };
     for (const auto& [name, message] : cases) {
         CPlayList list;

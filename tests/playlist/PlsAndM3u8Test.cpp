@@ -47,15 +47,18 @@ TEST(PlaylistFormats, TheEndingDecides) {
         PlaylistFormat format;
     };
     const Case cases[] = {
-        {"C:\\a.m3u", PlaylistFormat::M3u},  {"C:\\a.M3U8", PlaylistFormat::M3u8},
-        {"C:\\a.pls", PlaylistFormat::Pls},  {"C:\\a.PlS", PlaylistFormat::Pls},
-        {"C:\\a.mp3", PlaylistFormat::None}, {"C:\\a.m3u8.mp3", PlaylistFormat::None},
-        {"C:\\apls", PlaylistFormat::None},  {".pls", PlaylistFormat::Pls},
-        {"m3u8", PlaylistFormat::None},      {"", PlaylistFormat::None},
+        {"C:\\a.m3u", PlaylistFormat::M3u},       {"C:\\a.M3U8", PlaylistFormat::M3u8},
+        {"C:\\a.pls", PlaylistFormat::Pls},       {"C:\\a.PlS", PlaylistFormat::Pls},
+        {"C:\\a.mp3", PlaylistFormat::None},      {"C:\\a.m3u8.mp3", PlaylistFormat::None},
+        {"C:\\apls", PlaylistFormat::None},       {".pls", PlaylistFormat::Pls},
+        {"m3u8", PlaylistFormat::None},           {"", PlaylistFormat::None},
+        {"C:\\a.xspf", PlaylistFormat::Xspf},     {"C:\\a.XSPF", PlaylistFormat::Xspf},
+        {"C:\\a.xspf.wav", PlaylistFormat::None},
     };
     for (const Case& c : cases) EXPECT_EQ(playlist::PlaylistFormatOf(c.path), c.format) << c.path;
     EXPECT_EQ(playlist::CannotOpenMessage(PlaylistFormat::M3u8), "Cannot open m3u file");
     EXPECT_EQ(playlist::CannotOpenMessage(PlaylistFormat::Pls), "Cannot open pls file");
+    EXPECT_EQ(playlist::CannotOpenMessage(PlaylistFormat::Xspf), "Cannot open xspf file");
 }
 
 TEST(PlaylistFormats, PlainProgramPaths) {
@@ -87,7 +90,8 @@ protected:
 
     Lines Songs(PlaylistFormat format, const std::string& bytes) {
         return playlist::ReadPlaylistSongs(format, bytes, "C:\\Music\\list", "C:\\Elsewhere\\",
-                                           playlist::CachedProgramPathExists());
+                                           playlist::CachedProgramPathExists())
+            .value();
     }
 
     ScopedConfigHome config_;

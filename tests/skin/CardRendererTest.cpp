@@ -99,6 +99,12 @@ TEST(CardRenderer, KindsAndCaptions) {
         {".hidden", true, false, CardKind::Drive, ".hidden"},
         {"C: (Fixed drive)", true, false, CardKind::Drive, "C: (Fixed drive)"},
         {"x.", false, false, CardKind::File, "x"},
+        // The playlists of other players in any case; their songs are files.
+        {"mix.m3u8", false, false, CardKind::Playlist, "mix"},
+        {"Mix.PLS", false, false, CardKind::Playlist, "Mix"},
+        {"Road Trip.xspf", false, false, CardKind::Playlist, "Road Trip"},
+        {"Song.flac", false, false, CardKind::File, "Song"},
+        {"Song.opus", false, false, CardKind::File, "Song"},
     };
     for (const Case& c : cases) {
         CardFixture f;

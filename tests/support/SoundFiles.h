@@ -1,8 +1,9 @@
 #pragma once
-// Sound files made on the spot for the tests: a sine tone written by sox,
-// whose file ending picks the format (.wav, .au, .snd, .aif, .aiff, .aifc,
-// .flac). Tests that need a file sox cannot write (mp3, wma, ogg, damaged
-// or odd headers) make it themselves.
+// Sound files made on the spot for the tests: a sine tone whose file
+// ending picks the format, written by sox (.wav, .au, .snd, .aif, .aiff,
+// .aifc) or by GStreamer's encoders (.flac, .ogg and .oga with Vorbis, .opus,
+// .m4a and .aac with AAC, .wv). Tests that need another file (mp3, wma,
+// damaged or odd headers) make it themselves.
 //
 //     ASSERT_TRUE(testsupport::MakeTone(music.File("a.wav"), {.seconds = 3, .hz = 300}));
 
