@@ -110,27 +110,24 @@ void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
 
 void Jukebox::QueueFolder(const std::string& folder, bool showIt) {
     const Batch batch(*this);
-    // The songs in the order the folder's cards list them.
+    // The songs in the order the folder's cards list them: listed on the
+    // cards when they go there, else apart, without holding the cards' lock.
     std::vector<std::string> songs;
-    {
-        library::BrowseState listing;
-        std::lock_guard lock(browse_->lock);
-        library::BrowseState& shown = showIt ? *browse_ : listing;
-        std::unique_lock listingLock(listing.lock, std::defer_lock);
-        if (!showIt)
-            listingLock.lock();
-        int count = 0;
-        if (showIt) {
-            library::BrowseTo(shown, folder);
-            count = shown.entryCount;
-        } else {
-            count = library::ListFolder(shown, folder);
-        }
+    auto take = [&](const library::BrowseState& listed, int count) {
         for (int i = 0; i < count; ++i) {
-            const std::string& name = shown.browseList[static_cast<size_t>(i)];
+            const std::string& name = listed.browseList[static_cast<size_t>(i)];
             if (IsFolderSong(folder + name, name))
                 songs.push_back(folder + name);
         }
+    };
+    if (showIt) {
+        std::lock_guard lock(browse_->lock);
+        library::BrowseTo(*browse_, folder);
+        take(*browse_, browse_->entryCount);
+    } else {
+        library::BrowseState listing;
+        std::lock_guard lock(listing.lock);
+        take(listing, library::ListFolder(listing, folder));
     }
     if (showIt)
         AskForPageDraw();
