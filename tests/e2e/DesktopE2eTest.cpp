@@ -338,8 +338,15 @@ TEST(DesktopE2e, ASecondStartWithThousandsOfSongsQueuesThemAllInOrder) {
                 .empty();
         },
         e2e::Scaled(5s)));
-    EXPECT_EQ(x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l"),
-              "1\n");
+    // The window manager shows the jukebox again a moment after the dialog.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return x.Capture(
+                       "xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | "
+                       "wc -l") == "1\n";
+        },
+        e2e::Scaled(5s)))
+        << x.Capture("xdotool search --onlyvisible --name '^Quaverly!' 2>/dev/null | wc -l");
 
     jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
