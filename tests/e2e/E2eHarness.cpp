@@ -38,7 +38,11 @@ struct SpawnOptions {
     std::vector<std::string> unset;
     std::string workingFolder;
     std::string stderrFile;
+    std::string soundFile;  // opened for appending as kSoundFd
 };
+
+// The descriptor a captured sound is written to (fdsink fd=...).
+constexpr int kSoundFd = 9;
 
 // fork + exec with an argument vector; no shell in between.
 int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -70,8 +74,15 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
             if (err > 2)
                 close(err);
         }
+        if (!options.soundFile.empty()) {
+            int sound = open(options.soundFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (sound < 0 || dup2(sound, kSoundFd) < 0)
+                _exit(126);
+            if (sound != kSoundFd)
+                close(sound);
+        }
         for (int fd = 3; fd < 256; ++fd)
-            if (fd != keepFd && fd != devnull)
+            if (fd != keepFd && fd != devnull && (options.soundFile.empty() || fd != kSoundFd))
                 close(fd);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -275,6 +286,14 @@ std::string Jukebox::MessageLog() const {
     return config_.File("messages.log");
 }
 
+void Jukebox::CaptureSound(const std::string& elements, const std::string& file) {
+    // fdsink writes each buffer as it is rendered, and leaves the file as
+    // it is on a flush; filesink holds up to 64 KB back and truncates its
+    // file on a flushing seek.
+    SetEnv("QUAVERLY_AUDIO_SINK", elements + " ! fdsink sync=true fd=" + std::to_string(kSoundFd));
+    soundFile_ = file;
+}
+
 std::string Jukebox::Stderr() const {
     return testsupport::ReadFile(config_.File("stderr.log"));
 }
@@ -339,7 +358,7 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
         argv.insert(argv.begin(),
                     {"unshare", "--user", "--map-user=1000", "--map-group=1000", "--"});
     }
-    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log")};
+    SpawnOptions options{unset_, workingFolder_, config_.File("stderr.log"), soundFile_};
     pid_ = Spawn(argv, env, -1, options);
     return pid_ > 0;
 }

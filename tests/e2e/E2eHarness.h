@@ -109,6 +109,12 @@ public:
     void SetWorkingFolder(const std::string& folder) { workingFolder_ = folder; }
     // What the program wrote to its standard error.
     std::string Stderr() const;
+    // What the program plays goes through `elements` (a chain of GStreamer
+    // elements ending in raw audio) and is appended to `file` the moment
+    // each piece is rendered, in time. The file is never truncated nor
+    // held back in a buffer: a flushing seek or a stop in the middle of a
+    // song keeps what was heard before it.
+    void CaptureSound(const std::string& elements, const std::string& file);
 
     // Runs the program under dbus-run-session, on a session bus of its own.
     // Without it the program has no session bus at all.
@@ -163,6 +169,7 @@ private:
     std::vector<std::string> unset_;
     std::string program_;
     std::string workingFolder_;
+    std::string soundFile_;
     int pid_ = -1;
     int exitCode_ = -1;
     bool sessionBus_ = false;

@@ -81,17 +81,16 @@ TEST(FirstStartE2e, AFreshCacheStartsPlaysAndLeavesTheWholeCacheForTheNextStart)
     e2e::Jukebox jukebox(x);
     jukebox.SetEnv("XDG_CACHE_HOME", cache.Path());
     for (const char* name : kGStreamerVariables) jukebox.UnsetEnv(name);
-    jukebox.SetEnv(
-        "QUAVERLY_AUDIO_SINK",
-        "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050 ! "
-        "filesink sync=true append=true location=\"" +
-            raw + "\"");
+    jukebox.CaptureSound(
+        "audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1,rate=22050", raw);
     jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
     ASSERT_TRUE(win) << "no main window: " << jukebox.Stderr();
     auto waitForTitle = [&](const std::string& title) {
-        return testsupport::WaitFor([&] { return jukebox.WindowName(*win) == title; }, 20s);
+        // A first start scans every plugin before the first song plays.
+        return testsupport::WaitFor([&] { return jukebox.WindowName(*win) == title; },
+                                    e2e::Scaled(20s));
     };
     jukebox.Click(*win, e2e::kCardX + e2e::kCardW / 2, e2e::kCardY + e2e::kCardH / 2);
     ASSERT_TRUE(waitForTitle("Quaverly! - c.mp3")) << jukebox.WindowName(*win);

@@ -23,10 +23,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         // What the program renders, in time, appended to one raw file.
-        jukebox.SetEnv("QUAVERLY_AUDIO_SINK",
-                       "audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=" +
-                           std::to_string(kRate) + ",channels=1 ! filesink location=\"" +
-                           sound.File("heard.raw") + "\" append=true sync=true");
+        jukebox.CaptureSound("audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=" +
+                                 std::to_string(kRate) + ",channels=1",
+                             sound.File("heard.raw"));
         jukebox.UseSessionBus();
         jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
     }
