@@ -129,6 +129,9 @@ TEST(BuiltInTitleStrip, AtEachScaleAnEmptyStripIsTheArtAndATitleStaysInIt) {
         EXPECT_GT(shown.count, 20 * scale * scale);
         EXPECT_EQ(shown.bounds | strip, strip);
         EXPECT_TRUE(shown.titleColour);
+        // The scroller's title and the still one are the same picture, its
+        // baseline on the same image row at every scale.
+        EXPECT_EQ(Compare(log.screen->Snapshot(), back.Snapshot(), scale).count, 0);
     }
 }
 
