@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr QPoint kPlace(100, 60);
+constexpr QPoint kStripWindowAt(100, 60);
 // The strip's window in the face with its bezel, a little more than the
 // strip itself, so that a title drawn beyond the strip would be seen.
 constexpr QRect kWindow(48, 180, 117, 31);
@@ -29,7 +29,7 @@ constexpr const char* kLongName = "b Moonlight on the Long Highway";
 // by the program's own code at the given scale; the strip moved right by
 // `shift` skin pixels (and cut at its right edge) as a title that has
 // scrolled through its whole cycle stands.
-QImage Expected(int scale, const std::string& title, int shift = 0) {
+QImage StripAsShown(int scale, const std::string& title, int shift = 0) {
     skin::SkinLayout layout;
     layout.scale = scale;
     skin::InitBuiltInSkin(layout);
@@ -45,7 +45,7 @@ QImage Expected(int scale, const std::string& title, int shift = 0) {
 
 // Pixels of `a` that differ from `b`; every one when their sizes differ. The
 // screen's pictures and the program's own have other formats and scales.
-int Differing(const QImage& a, const QImage& b) {
+int PixelsApart(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return a.width() * a.height();
     int count = 0;
@@ -66,8 +66,8 @@ protected:
         ASSERT_TRUE(testsupport::MakeTone(music.File(std::string(kLongName) + ".wav"),
                                           {.seconds = 60, .hz = 300}));
         jukebox.SetEnv("QT_SCALE_FACTOR", std::to_string(scale));
-        jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
-        jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+        jukebox.Preset("Quaverly Xpos", std::to_string(kStripWindowAt.x()));
+        jukebox.Preset("Quaverly Ypos", std::to_string(kStripWindowAt.y()));
         // Neither bubbles nor the record changer: a still face.
         jukebox.Preset("AnimationState", "false");
         jukebox.Preset("SongPath", e2e::ProgramFolder(music.Path()));
@@ -76,13 +76,13 @@ protected:
         ASSERT_TRUE(w);
         win = *w;
         ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return jukebox.WindowGeometry(win).topLeft() == kPlace; }, 5s));
+            [&] { return jukebox.WindowGeometry(win).topLeft() == kStripWindowAt; }, 5s));
     }
 
     // The strip's window on the screen, in screen pixels.
     QImage Window() const {
         return x.Screenshot().copy(
-            QRect(kPlace + kWindow.topLeft() * scale, kWindow.size() * scale));
+            QRect(kStripWindowAt + kWindow.topLeft() * scale, kWindow.size() * scale));
     }
     QImage WindowOf(const QImage& face) const {
         return face.copy(QRect(kWindow.topLeft() * scale, kWindow.size() * scale));
@@ -91,9 +91,9 @@ protected:
     // differ told) when it does not within the time.
     bool WaitForWindowPicture(const QImage& want, std::chrono::milliseconds timeout) const {
         QImage seen;
-        if (testsupport::WaitFor([&] { return Differing(seen = Window(), want) == 0; }, timeout))
+        if (testsupport::WaitFor([&] { return PixelsApart(seen = Window(), want) == 0; }, timeout))
             return true;
-        ADD_FAILURE() << Differing(seen, want) << " pixels of the title's window differ";
+        ADD_FAILURE() << PixelsApart(seen, want) << " pixels of the title's window differ";
         return false;
     }
     void ClickAt(QPoint skinPoint) {
@@ -115,12 +115,12 @@ TEST_P(TitleStripE2e, ShowsTheTagsTitleElseTheNameAndTouchesNothingAroundIt) {
     const QImage art = res::BuiltInBitmapAt(130, scale);
     ASSERT_EQ(art.size(), QSize(450, 510) * scale);
     ASSERT_TRUE(WaitForWindowPicture(WindowOf(art), 10s));
-    ASSERT_EQ(Differing(WindowOf(Expected(scale, "")), WindowOf(art)), 0);
+    ASSERT_EQ(PixelsApart(WindowOf(StripAsShown(scale, "")), WindowOf(art)), 0);
 
     // A song whose stream has a title: the tags' title, not its name "a".
     ClickAt({e2e::kCardX + e2e::kCardW / 2, e2e::kCardY + e2e::kCardH / 2});
     ASSERT_TRUE(WaitForTitle("Quaverly! - a.flac")) << jukebox.WindowName(win);
-    EXPECT_TRUE(WaitForWindowPicture(WindowOf(Expected(scale, "Aurora")), 15s))
+    EXPECT_TRUE(WaitForWindowPicture(WindowOf(StripAsShown(scale, "Aurora")), 15s))
         << "the title from the tags is not what the strip shows";
 
     // A song without one, queued and reached with the next button: its name,
@@ -134,11 +134,11 @@ TEST_P(TitleStripE2e, ShowsTheTagsTitleElseTheNameAndTouchesNothingAroundIt) {
     const auto since = Clock::now();
     while (Clock::now() - since < 3s) {
         const QImage now = Window();
-        if (seen.empty() || Differing(now, seen.back()) > 0)
+        if (seen.empty() || PixelsApart(now, seen.back()) > 0)
             seen.push_back(now);
     }
     EXPECT_GE(seen.size(), 5u) << "the name did not scroll";
-    EXPECT_TRUE(WaitForWindowPicture(WindowOf(Expected(scale, kLongName, 2)), 40s))
+    EXPECT_TRUE(WaitForWindowPicture(WindowOf(StripAsShown(scale, kLongName, 2)), 40s))
         << "the name did not come to rest at the end of its cycle";
 
     jukebox.Key(win, "Escape");

@@ -26,13 +26,13 @@ QRect FilledStrip(const skin::SkinLayout& l) {
 
 // The image pixels of `shot` that differ from `art`, and the rectangle in
 // skin pixels that holds them all.
-struct Difference {
+struct ArtDifference {
     int count = 0;
     QRect bounds;  // skin pixels
     bool titleColour = false;
 };
-Difference Compare(const QImage& shot, const QImage& art, int scale) {
-    Difference d;
+ArtDifference CompareWithArt(const QImage& shot, const QImage& art, int scale) {
+    ArtDifference d;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             if (shot.pixel(x, y) != art.pixel(x, y)) {
@@ -100,9 +100,9 @@ TEST(BuiltInTitleStrip, AtEachScaleAnEmptyStripIsTheArtAndATitleStaysInIt) {
         const QImage art = back.Snapshot();
         ASSERT_EQ(art.size(), skin::kMainClientSize * scale);
         skin::DrawStaticTitle(back, l, "");
-        EXPECT_EQ(Compare(back.Snapshot(), art, scale).count, 0);
+        EXPECT_EQ(CompareWithArt(back.Snapshot(), art, scale).count, 0);
         skin::DrawStaticTitle(back, l, "Aurora");
-        Difference still = Compare(back.Snapshot(), art, scale);
+        ArtDifference still = CompareWithArt(back.Snapshot(), art, scale);
         EXPECT_GT(still.count, 20 * scale * scale);
         EXPECT_EQ(still.bounds | strip, strip);
         EXPECT_TRUE(still.titleColour);
@@ -123,15 +123,15 @@ TEST(BuiltInTitleStrip, AtEachScaleAnEmptyStripIsTheArtAndATitleStaysInIt) {
         };
         ASSERT_TRUE(show(""));
         EXPECT_EQ(log.Updates().back().rect, strip);
-        EXPECT_EQ(Compare(log.screen->Snapshot(), art, scale).count, 0);
+        EXPECT_EQ(CompareWithArt(log.screen->Snapshot(), art, scale).count, 0);
         ASSERT_TRUE(show("Aurora"));
-        const Difference shown = Compare(log.screen->Snapshot(), art, scale);
+        const ArtDifference shown = CompareWithArt(log.screen->Snapshot(), art, scale);
         EXPECT_GT(shown.count, 20 * scale * scale);
         EXPECT_EQ(shown.bounds | strip, strip);
         EXPECT_TRUE(shown.titleColour);
         // The scroller's title and the still one are the same picture, its
         // baseline on the same image row at every scale.
-        EXPECT_EQ(Compare(log.screen->Snapshot(), back.Snapshot(), scale).count, 0);
+        EXPECT_EQ(CompareWithArt(log.screen->Snapshot(), back.Snapshot(), scale).count, 0);
     }
 }
 
