@@ -119,7 +119,9 @@ void InitBuiltInSkin(SkinLayout& l) {
 
     l.timeBoxX = 328, l.timeBoxY = 157, l.timeBoxW = 49, l.timeBoxH = 20;
     l.trackBoxX = 83, l.trackBoxY = 157, l.trackBoxW = 30, l.trackBoxH = 20;
-    l.titleStripX = 0, l.titleStripY = 0, l.titleStripW = 0;
+    // The scrolling title has a window of its own in the face, below the
+    // counter and left of the record changer, clear of every control.
+    l.titleStripX = 57, l.titleStripY = 187, l.titleStripW = 100;
     l.titleBgRed = 0, l.titleBgGreen = 0, l.titleBgBlue = 0;
     l.dialogOffsetX = 53, l.dialogOffsetY = 242;
 

@@ -1,7 +1,8 @@
-// The scrolling title of the Neon skin under the real pointer: a title too
-// long for its strip scrolls one cycle and stands still; while the pointer
-// rests on the strip it scrolls on, and once the pointer has gone (out of
-// the strip, or out of the window) it stops at the end of the cycle.
+// The scrolling title under the real pointer, in the built-in face's strip
+// and in the Neon skin's: a title too long for its strip scrolls one cycle
+// and stands still; while the pointer rests on the strip it scrolls on, and
+// once the pointer has gone (out of the strip, or out of the window) it
+// stops at the end of the cycle.
 #include <gtest/gtest.h>
 
 #include "e2e/E2eHarness.h"
@@ -12,18 +13,25 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The Neon skin's title strip and its first card, in client coordinates.
-constexpr QRect kStrip(128, 186, 194, 18);
-constexpr QPoint kFirstCard(80 + 95 / 2, 254 + 54 / 2);
+// A face's title strip and its first card, in client coordinates.
+struct HoverFace {
+    const char* skin;
+    QRect strip;
+    QPoint firstCard;
+};
+const HoverFace kHoverFaces[] = {
+    {"(none)", QRect(57, 187, 100, 17), QPoint(55 + 170 / 2, 243 + 48 / 2)},
+    {"Neon", QRect(128, 186, 194, 18), QPoint(80 + 95 / 2, 254 + 54 / 2)},
+};
 
-class TitleHoverE2e : public ::testing::Test {
+class TitleHoverE2e : public ::testing::TestWithParam<HoverFace> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(x.Ok());
         // Its name, less the ending, is the title: far wider than the strip.
         ASSERT_TRUE(testsupport::MakeTone(music.File(kSong), {.seconds = 120, .hz = 300}));
         std::string folder = e2e::ProgramFolder(music.Path());
-        jukebox.Preset("Skin", "Neon");
+        jukebox.Preset("Skin", GetParam().skin);
         jukebox.Preset("SongPath", folder);
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
@@ -63,6 +71,8 @@ protected:
     }
 
     static constexpr const char* kSong = "Moonlight on the Long Highway.wav";
+    const QRect kStrip = GetParam().strip;
+    const QPoint kFirstCard = GetParam().firstCard;
     e2e::XSession x;
     e2e::Jukebox jukebox{x};
     testsupport::TempDir music;
@@ -70,7 +80,7 @@ protected:
     QRect where;
 };
 
-TEST_F(TitleHoverE2e, HoverScrollsTheTitleOnAndLeavingStopsItAtTheEndOfTheCycle) {
+TEST_P(TitleHoverE2e, HoverScrollsTheTitleOnAndLeavingStopsItAtTheEndOfTheCycle) {
     jukebox.Click(win, kFirstCard.x(), kFirstCard.y());
     ASSERT_TRUE(testsupport::WaitFor(
         [&] { return jukebox.WindowName(win) == std::string("Quaverly! - ") + kSong; }, 15s))
@@ -103,5 +113,10 @@ TEST_F(TitleHoverE2e, HoverScrollsTheTitleOnAndLeavingStopsItAtTheEndOfTheCycle)
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, TitleHoverE2e, ::testing::ValuesIn(kHoverFaces),
+                         [](const testing::TestParamInfo<HoverFace>& face) {
+                             return std::string(face.param.skin) == "Neon" ? "Neon" : "BuiltIn";
+                         });
 
 }  // namespace

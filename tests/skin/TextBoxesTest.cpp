@@ -125,7 +125,8 @@ TEST(TextBoxes, TimeTextIsCutToItsBox) {
 TEST(TextBoxes, StaticTitleFillsTheStripTwoPixelsDeeper) {
     Built b;
     Surface s(skin::kMainClientSize);
-    skin::DrawStaticTitle(s, b.layout, "Song");  // the built-in skin has no strip
+    b.layout.titleStripW = 0;  // a skin without a strip
+    skin::DrawStaticTitle(s, b.layout, "Song");
     EXPECT_TRUE(InkBox(s.Snapshot(), s.Snapshot().rect(), qRgb(0, 0, 0)).isEmpty());
 
     b.layout.titleStripX = 100;

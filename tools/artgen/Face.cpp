@@ -45,10 +45,9 @@ void Socket(QPainter& p, const Box& b, double radius) {
     p.drawEllipse(c, radius, radius);
 }
 
-// A display window: chrome bezel and black glass, the program writes into it.
-void DisplayWindow(QPainter& p, const Box& b, const QString& label) {
-    const QRectF inner = Rect(b);
-    const QRectF bezel = inner.adjusted(-4, -4, 4, 4);
+// Black glass in a chrome bezel `width` pixels wide; returns the bezel.
+QRectF Glass(QPainter& p, const QRectF& inner, double width) {
+    const QRectF bezel = inner.adjusted(-width, -width, width, width);
     QPainterPath frame;
     frame.addRoundedRect(bezel, 4, 4);
     SoftShadow(p, frame, QPointF(0, 2), 3, QColor(0, 0, 0), 130);
@@ -58,6 +57,13 @@ void DisplayWindow(QPainter& p, const Box& b, const QString& label) {
     p.drawPath(frame);
     p.fillRect(inner.adjusted(-1, -1, 1, 1), QColor(60, 20, 16));
     p.fillRect(inner, QColor(0, 0, 0));
+    return bezel;
+}
+
+// A display window: chrome bezel and black glass, the program writes into it.
+void DisplayWindow(QPainter& p, const Box& b, const QString& label) {
+    const QRectF inner = Rect(b);
+    const QRectF bezel = Glass(p, inner, 4);
     // The label is engraved into a small plate above the window.
     const QFont font = PixelFont("Liberation Sans", 9, true);
     p.setFont(font);
@@ -73,6 +79,18 @@ void DisplayWindow(QPainter& p, const Box& b, const QString& label) {
     p.drawText(plate.translated(0, 1), Qt::AlignCenter, label);
     p.setPen(QColor(255, 214, 150));
     p.drawText(plate, Qt::AlignCenter, label);
+}
+
+// The window of the scrolling title, under the counter and left of the
+// record changer. The program fills the strip one line of the title font
+// high (15 pixels and 2) with the title's background, black like this glass;
+// the glass reaches a little beyond that line on every side, so an empty
+// strip leaves the picture as it is at every scale, and the bezel is
+// narrower than the displays' to keep clear of the counter's.
+void TitleWindow(QPainter& p, const SkinDesign& d) {
+    if (d.titleW <= 0)
+        return;
+    Glass(p, QRectF(d.titleX - 2, d.titleY - 1, d.titleW + 4, 19), 3);
 }
 
 void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
@@ -222,6 +240,7 @@ void Interior(QPainter& p, const SkinDesign& d) {
 
     DisplayWindow(p, d.trackBox, "SONGS");
     DisplayWindow(p, d.timeBox, "TIME");
+    TitleWindow(p, d);
 }
 
 void TubeNiche(QPainter& p, double x, double y, double w, double h) {

@@ -31,6 +31,10 @@ SkinDesign ClassicLayout() {
     d.titleFont = {"Arial", 100, 255, 86, 56};
     d.timeBox = {328, 157, 49, 20};
     d.trackBox = {83, 157, 30, 20};
+    // The title strip, in its window below the counter (Face.cpp).
+    d.titleX = 57;
+    d.titleY = 187;
+    d.titleW = 100;
     d.formatLamp = {62, 213, 24, 24};
     return d;
 }

@@ -2,6 +2,7 @@
 // with captions, the counter and the clock, the title, the outline), and
 // every frame and state of the other pictures laid out for inspection.
 
+#include <QFontMetrics>
 #include <QRegion>
 
 #include "artgen/ArtKit.h"
@@ -94,9 +95,12 @@ QImage Jukebox(const SkinDesign& d) {
         const QColor bg(d.titleBgRed, d.titleBgGreen, d.titleBgBlue);
         DrawBox(p, d.timeBox, d.displayFont, bg, "03:25");
         DrawBox(p, d.trackBox, d.displayFont, bg, "12");
+        // The program fills the strip one line of its font high, and two more.
         if (d.titleW > 0)
-            DrawBox(p, Box{d.titleX, d.titleY, d.titleW, d.trackBox.h}, d.titleFont, bg,
-                    "Take Five - The Dave Brubeck Quartet", Qt::AlignLeft);
+            DrawBox(
+                p,
+                Box{d.titleX, d.titleY, d.titleW, QFontMetrics(SkinFont(d.titleFont)).height() + 2},
+                d.titleFont, bg, "Take Five - The Dave Brubeck Quartet", Qt::AlignLeft);
         const Box& lamp = d.formatLamp;
         p.drawImage(lamp.x, lamp.y, d.bitmaps[kFormatLamp], lamp.w * 2, 0, lamp.w, lamp.h);
     }

@@ -39,7 +39,12 @@ public:
 
     // Lays a new title out and returns its line height (text height + 2).
     int Layout(const std::string& title) {
-        const QString text = ToDisplayText(title);
+        // One line: a tab or line break in a title (tags may hold them)
+        // counts as a space.
+        QString text = ToDisplayText(title);
+        for (QChar& c : text)
+            if (c.isSpace())
+                c = QLatin1Char(' ');
         const QString padded = text + QStringLiteral("      ");
         const QFontMetrics metrics(font_);
         const int w0 = metrics.horizontalAdvance(text);
@@ -63,7 +68,11 @@ public:
                 painter.fillRect(box, params_.background);
                 painter.setFont(font_);
                 painter.setPen(colour_);
-                painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, padded);
+                // The baseline rests on a whole skin pixel above the box's
+                // bottom, where the still title's does: aligning to the box
+                // would put it at the font's fractional descent, which the
+                // finer scales show half a pixel lower.
+                painter.drawText(QPoint(0, h - metrics.descent()), padded);
             }
         }
         scrolling_ = w0 > params_.stripWidth;
