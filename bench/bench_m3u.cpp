@@ -59,6 +59,7 @@ public:
     void Stop() override {}
     player::PlayState PlayState() const override { return player::PlayState::Stopped; }
     double CurrentPosition() const override { return 0; }
+    void SetCurrentPosition(double) override {}
     bool IsDurationValid() const override { return false; }
     double Duration() const override { return 0; }
     void SetVolume(long) override {}

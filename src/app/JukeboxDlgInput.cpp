@@ -245,7 +245,7 @@ void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
-    res::FillContextMenu(menu, false);
+    res::FillContextMenu(menu, false, jukebox_.Now().shuffle);
     int command = res::CommandOf(menu.exec(event->globalPos()));
     if (command)
         RunMenuCommand(command);
@@ -273,6 +273,9 @@ void CJukeboxDlg::RunMenuCommand(int command) {
         }
         case res::ID_MINIBAR:
             ui::ToggleMiniBar(*this);
+            break;
+        case res::ID_SHUFFLE:
+            jukebox_.SetShuffle(!jukebox_.Now().shuffle);
             break;
         default:
             break;

@@ -1,8 +1,8 @@
-// The keys of the jukebox (Enter and Escape end it; the transport, the
-// paging keys and the letter jump), the mouse wheel over the cards and the
-// volume slider, and a whole folder queued with a middle click (or Shift and
-// a left click) on its card. None of them changes what the face's own
-// controls do.
+// The keys of the jukebox (Enter and Escape end it; the transport, seeking
+// with Shift and an arrow, the paging keys and the letter jump), the mouse
+// wheel over the cards and the volume slider, and a whole folder queued with
+// a middle click (or Shift and a left click) on its card. None of them
+// changes what the face's own controls do.
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -31,6 +31,11 @@ bool IsFolderOnDisk(const std::string& programPath) {
 
 void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Shift with an arrow seeks; a held one seeks on, as a held arrow pages on.
+    if (const int seconds = ui::SeekSecondsFor(event->key(), event->modifiers())) {
+        ui::RunSeekKey(jukebox_, seconds, true);
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

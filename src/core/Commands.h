@@ -52,6 +52,16 @@ public:
     // The Options' OK: the switches that decide how songs are taken
     // (autoplay, repeat play) are read again.
     virtual void SwitchesChanged() = 0;
+    // Repeat play and shuffle from elsewhere (the right-click menu, the
+    // desktop), each stored at once.
+    virtual void SetRepeat(bool on) = 0;
+    virtual void SetShuffle(bool on) = 0;
+
+    // Seeking in the song that plays or is paused, while Now().canSeek: by
+    // an offset (before its start goes to the start, to or past its end is
+    // the next button), or to a place from its start. Nothing otherwise.
+    virtual void SeekBy(std::int64_t offsetUs, bool withRecordChanger = true) = 0;
+    virtual void SeekTo(std::int64_t positionUs) = 0;
 
     // The cards: a click on the card at index on the page (enters a folder
     // or drive, opens a song or playlist), the up button, paging by a page

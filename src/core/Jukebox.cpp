@@ -46,6 +46,7 @@ void Jukebox::Start(int cardsPerPage, VolumeDial dial) {
     clock_.start(kTimerPeriodMs);
     playback_.SetShowElapsed(settings::ReadSwitch(settings::kElapsedState));
     settings::options::LoadSwitches();
+    playback_.SetShuffle(settings::ReadSwitch(settings::kShuffle));
     // The player's AutoStart follows the Autoplay switch from the start, so
     // that a switch stored as off is honoured before the Options dialog is
     // first closed.
@@ -126,6 +127,39 @@ void Jukebox::SwitchesChanged() {
     player_->SetAutoStart(settings::options::Autoplay());
     playback_.PrepareNext();
     Publish();
+}
+
+void Jukebox::SetRepeat(bool on) {
+    const Batch batch(*this);
+    settings::options::SaveSwitch(settings::options::Switch::RepeatPlay, on);
+    playback_.PrepareNext();
+    Publish();
+}
+
+void Jukebox::SetShuffle(bool on) {
+    const Batch batch(*this);
+    settings::WriteSwitch(settings::kShuffle, on);
+    playback_.SetShuffle(on);
+    Publish();
+}
+
+void Jukebox::SeekBy(std::int64_t offsetUs, bool withRecordChanger) {
+    const Batch batch(*this);
+    if (playback_.SeekBy(static_cast<double>(offsetUs) / 1e6, withRecordChanger))
+        Sought();
+    Publish();
+}
+
+void Jukebox::SeekTo(std::int64_t positionUs) {
+    const Batch batch(*this);
+    if (playback_.SeekTo(static_cast<double>(positionUs) / 1e6))
+        Sought();
+    Publish();
+}
+
+void Jukebox::Sought() {
+    ++seeks_;
+    seekedToUs_ = PositionUs();
 }
 
 void Jukebox::SetShowElapsed(bool on) {
@@ -245,6 +279,7 @@ void Jukebox::FillSong(NowPlaying& now) {
     now.artist.clear();
     now.album.clear();
     now.lengthUs = -1;
+    now.canSeek = false;
     if (!playback_.SongActive())
         return;
     now.active = true;
@@ -273,6 +308,7 @@ void Jukebox::FillSong(NowPlaying& now) {
     }
     if (player_->IsDurationValid())
         now.lengthUs = static_cast<std::int64_t>(std::llround(player_->Duration() * 1e6));
+    now.canSeek = playback_.CanSeek();
 }
 
 void Jukebox::Publish() {
@@ -290,6 +326,10 @@ void Jukebox::PublishNow() {
     next.volume = volume_;
     next.volumeDial = volumePlace_;
     next.volumeShare = std::clamp(dial_.shareAt(volumePlace_), 0.0, 1.0);
+    next.seeks = seeks_;
+    next.seekedToUs = seekedToUs_;
+    next.shuffle = playback_.Shuffle();
+    next.repeat = settings::options::RepeatPlay();
     if (next == now_)
         return;
     now_ = std::move(next);

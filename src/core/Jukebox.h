@@ -87,6 +87,10 @@ public:
     void QueueFolder(const std::string& folder, bool showIt) override;
     void ReplaceQueue(const std::vector<std::string>& songs) override;
     void SwitchesChanged() override;
+    void SetRepeat(bool on) override;
+    void SetShuffle(bool on) override;
+    void SeekBy(std::int64_t offsetUs, bool withRecordChanger = true) override;
+    void SeekTo(std::int64_t positionUs) override;
     void ClickCard(int index) override;
     void GoUp() override;
     void PageBy(bool forward, bool byOneCard) override;
@@ -150,6 +154,8 @@ private:
     void PublishNow();
     void FillSong(NowPlaying& now);
     void AskForPageDraw();
+    // A seek was made: the views are told where it went.
+    void Sought();
 
     std::unique_ptr<player::MediaPlayerApi> player_;
     std::function<player::SongTags()> tags_;
@@ -163,6 +169,8 @@ private:
     NowPlaying now_;   // what the views were last told
     int volume_ = 0;
     int volumePlace_ = 0;
+    std::uint64_t seeks_ = 0;
+    std::int64_t seekedToUs_ = 0;
     int batchDepth_ = 0;
     bool publishPending_ = false;
     // The serial that gives each song made current a track id of its own.

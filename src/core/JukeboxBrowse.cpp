@@ -131,11 +131,10 @@ void Jukebox::QueueFolder(const std::string& folder, bool showIt) {
     }
     if (showIt)
         AskForPageDraw();
-    const std::string browseFolder = BrowseFolder();
-    for (const std::string& song : songs) {
-        playback_.OpenEntry(song, browseFolder);
-        Publish();
-    }
+    // All at once, as a playlist's songs: with shuffle on, any of them may
+    // be the one that starts.
+    playback_.QueueSongs(std::move(songs));
+    Publish();
 }
 
 }  // namespace core

@@ -26,6 +26,16 @@ struct NowPlaying {
     std::string artist;
     std::string album;
     std::int64_t lengthUs = -1;  // -1 while not known
+    bool canSeek = false;        // it plays or is paused, and its length is known
+    // Seeks made, from any side, and the place the last one went to; a
+    // desktop is told of each.
+    std::uint64_t seeks = 0;
+    std::int64_t seekedToUs = 0;
+
+    // How the songs are taken: in an order of chance (shuffle), and round
+    // again after the last (repeat play).
+    bool shuffle = false;
+    bool repeat = false;
 
     // The face: the number box (0 shows blank), the time box, the format
     // lamp's frame, the title strip's still text and the window title.

@@ -28,6 +28,10 @@ bool SameSong(const core::NowPlaying& a, const core::NowPlaying& b) {
            a.album == b.album && a.lengthUs == b.lengthUs;
 }
 
+QString LoopStatusOf(const core::NowPlaying& now) {
+    return now.repeat ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
 QString StatusOf(const core::NowPlaying& now) {
     if (!now.active)
         return QStringLiteral("Stopped");
@@ -58,7 +62,7 @@ QVariantMap MetadataOf(const core::NowPlaying& now) {
 MprisService::MprisService(core::Commands& jukebox, QObject* parent)
     : QObject(parent), jukebox_(jukebox) {
     new MprisRootAdaptor(this);
-    new MprisPlayerAdaptor(this);
+    player_ = new MprisPlayerAdaptor(this);
 }
 
 MprisService::~MprisService() {
@@ -123,6 +127,18 @@ void MprisService::Later(std::function<void()> fn) {
     QTimer::singleShot(0, this, std::move(fn));
 }
 
+void MprisService::RestateLoopStatus() {
+    Later([this] {
+        EmitChanged(kPlayerInterface,
+                    {{QStringLiteral("LoopStatus"), LoopStatusOf(jukebox_.Now())}});
+    });
+}
+
+QString MprisService::TrackPath() const {
+    const core::NowPlaying& now = jukebox_.Now();
+    return now.active ? kTrackPathPrefix + FromBytes(now.trackId) : QString();
+}
+
 void MprisService::OnChanged() {
     if (announcing_)
         return;
@@ -143,14 +159,23 @@ void MprisService::Announce() {
     }
     if (!SameSong(now, current_))
         changed.insert("Metadata", MetadataOf(now));
-    current_ = now;
     const double volume = now.volumeShare;
     if (volume != volume_) {
         volume_ = volume;
         changed.insert("Volume", volume);
     }
+    if (now.canSeek != current_.canSeek)
+        changed.insert("CanSeek", now.canSeek);
+    if (now.repeat != current_.repeat)
+        changed.insert("LoopStatus", LoopStatusOf(now));
+    if (now.shuffle != current_.shuffle)
+        changed.insert("Shuffle", now.shuffle);
+    const bool sought = now.seeks != current_.seeks;
+    current_ = now;
     if (!changed.isEmpty())
         EmitChanged(kPlayerInterface, changed);
+    if (sought)
+        emit player_->Seeked(now.seekedToUs);
 }
 
 void MprisService::EmitChanged(const QString& interfaceName, const QVariantMap& changed) {
@@ -182,6 +207,33 @@ void MprisPlayerAdaptor::SetVolume(double volume) {
     if (volume > 1.0)
         volume = 1.0;
     service_->Core().SetVolumeShare(volume);
+}
+
+QString MprisPlayerAdaptor::LoopStatus() const {
+    return LoopStatusOf(service_->Core().Now());
+}
+
+void MprisPlayerAdaptor::SetLoopStatus(const QString& status) {
+    if (status == QLatin1String("Playlist") || status == QLatin1String("None")) {
+        service_->Core().SetRepeat(status == QLatin1String("Playlist"));
+        return;
+    }
+    service_->RestateLoopStatus();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong offset) {
+    if (!service_->Core().Now().canSeek)
+        return;
+    service_->Core().SeekBy(offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
+    const core::NowPlaying& now = service_->Core().Now();
+    if (!now.canSeek || trackId.path() != service_->TrackPath())
+        return;
+    if (position < 0 || (now.lengthUs >= 0 && position > now.lengthUs))
+        return;
+    service_->Core().SeekTo(position);
 }
 
 void MprisPlayerAdaptor::Pause() {

@@ -20,6 +20,8 @@
 
 namespace desktop {
 
+class MprisPlayerAdaptor;
+
 // The service holds the bus call's context: Qt hands the call that reaches
 // an adaptor to the adaptor's parent's context, never the adaptor's own.
 class MprisService : public QObject, public QDBusContext {
@@ -56,6 +58,12 @@ public:
     // Runs fn on the user-interface thread once the current bus call has
     // been answered: actions that may open a window or end the program.
     void Later(std::function<void()> fn);
+    // Tells the desktop the loop status as it stands, after a value the
+    // jukebox does not take: a desktop that showed it at once learns better.
+    void RestateLoopStatus();
+    // The object path the current song's metadata names as mpris:trackid;
+    // empty while nothing is loaded.
+    QString TrackPath() const;
 
 private:
     // A change of the core is looked at once the event that made it has
@@ -73,6 +81,7 @@ private:
     core::NowPlaying current_;
     bool announcing_ = false;
     double volume_ = -1.0;
+    MprisPlayerAdaptor* player_ = nullptr;  // a child of the service
 };
 
 // org.mpris.MediaPlayer2
@@ -126,6 +135,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanPause READ CanControl)
     Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
+    Q_PROPERTY(QString LoopStatus READ LoopStatus WRITE SetLoopStatus)
+    Q_PROPERTY(bool Shuffle READ Shuffle WRITE SetShuffle)
 public:
     explicit MprisPlayerAdaptor(MprisService* service);
 
@@ -136,8 +147,16 @@ public:
     double Volume() const { return service_->Core().Now().volumeShare; }
     void SetVolume(double volume);
     qlonglong Position() const { return service_->Core().PositionUs(); }
-    bool CanSeek() const { return false; }
+    bool CanSeek() const { return service_->Core().Now().canSeek; }
     bool CanControl() const { return true; }
+    // "Playlist" with repeat play on, else "None". "Track", the song again
+    // and again, is no way of this jukebox's: it is refused, and so is any
+    // other value. (Qt gives a property's setter no way to answer with an
+    // error, so a refusal is a PropertiesChanged with the status as it is.)
+    QString LoopStatus() const;
+    void SetLoopStatus(const QString& status);
+    bool Shuffle() const { return service_->Core().Now().shuffle; }
+    void SetShuffle(bool on) { service_->Core().SetShuffle(on); }
 
 public slots:
     void Next() { service_->Core().Next(); }
@@ -146,9 +165,12 @@ public slots:
     void PlayPause() { service_->Core().PlayPause(); }
     void Stop() { service_->Core().Stop(); }
     void Play() { service_->Core().Play(); }
-    // Songs cannot be sought in: both do nothing, as CanSeek says.
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    // As the MPRIS specification has them: Seek by an offset (before the
+    // start goes to it, past the end is Next), SetPosition to a place of
+    // the song the track id names (a stale id, or a place before the start
+    // or past the end, is ignored). Both do nothing while CanSeek is false.
+    void Seek(qlonglong offset);
+    void SetPosition(const QDBusObjectPath& trackId, qlonglong position);
     void OpenUri(const QString& uri);
 
 signals:

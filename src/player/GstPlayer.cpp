@@ -209,6 +209,30 @@ void GstPlayer::Stop() {
     song_.lastPosition = 0.0;
 }
 
+void GstPlayer::SetCurrentPosition(double seconds) {
+    if (!worker_ || !song_.loaded || !song_.load.prerolled || song_.state == State::Stopped)
+        return;
+    if (!(seconds > 0))
+        seconds = 0;
+    if (song_.duration)
+        seconds = std::min(seconds, *song_.duration);
+    // What the pipeline posted before this is news of the place left.
+    const uint64_t generation = bridge_->Advance();
+    song_.seek = {++seeksAsked_, seconds};
+    song_.lastPosition = seconds;
+    stall_ = {};
+    if (NextTaken() || song_.load.switched || aboutToFinishLoad_.load() == loads_.load()) {
+        ForgetNext();
+        ReloadCurrent(generation, seconds);
+        if (song_.state == State::Playing)
+            SetStateOnWorker(GST_STATE_PLAYING);
+    } else {
+        PostForSong([this, generation, seconds] { SeekOnWorker(generation, seconds); });
+    }
+    // Posted whether or not a later hand-over skips the seek.
+    worker_->Post([this, serial = song_.seek.serial] { seeksDone_.store(serial); });
+}
+
 double GstPlayer::CurrentPosition() const {
     // A stopped song is at its beginning, even while the worker is still
     // rewinding it; one that ended stays at its end.
@@ -216,6 +240,9 @@ double GstPlayer::CurrentPosition() const {
         return 0.0;
     if (!song_.loaded)
         return song_.lastPosition;
+    // A song sought is at the place asked for until the worker has got there.
+    if (song_.seek.serial > seeksDone_.load())
+        return song_.lastPosition = song_.seek.seconds;
     if (const std::optional<double> raw = RawPosition()) {
         std::optional<double>& staleEnd = song_.load.staleEnd;
         if (staleEnd && *raw >= *staleEnd - 0.001)

@@ -24,8 +24,10 @@
 // the uri: no file is ever looked at under it. The checker (a thread of its
 // own, so that a next song on a slow drive holds up nothing else) looks at
 // the next song's file before about-to-finish may take it up. The two mute
-// flags are atomics shared with the audio sink's streaming thread; progress_
-// is written by the threads it counts. Every other member belongs to the
+// flags are atomics shared with the audio sink's streaming thread;
+// aboutToFinishLoad_ is an atomic written by about-to-finish's thread and
+// seeksDone_ one written by the worker; progress_ is written by the threads
+// it counts. Every other member belongs to the
 // user-interface thread.
 //
 // Songs that cannot be played (missing, not a regular file, empty, corrupt,
@@ -86,6 +88,12 @@ public:
     void Stop() override;
     player::PlayState PlayState() const override { return song_.state; }
     double CurrentPosition() const override;
+    // Seeks in a song that plays or is paused; nothing for one that is
+    // stopped, loading or over. Once about-to-finish has come for the song,
+    // a seek alone would leave playbin with nothing to follow it (or with a
+    // next song taken up too early), so the song is loaded afresh at the
+    // place instead, and the next song is forgotten.
+    void SetCurrentPosition(double seconds) override;
     bool IsDurationValid() const override { return song_.duration.has_value(); }
     double Duration() const override { return song_.duration.value_or(0.0); }
     // Hundredths of a decibel, 0 for full volume; values above 0 are taken
@@ -164,6 +172,7 @@ private:
     // startAt: seconds into the song to go on from, 0 for its beginning.
     void LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt = 0);
     void RewindOnWorker(uint64_t generation, bool settle);
+    void SeekOnWorker(uint64_t generation, double seconds);
     void StartProbeOnWorker(const std::string& hostPath);
     void RemoveLeftovers();
     // Waits, within a bound, for a state change still going on to finish.
@@ -252,6 +261,12 @@ private:
             // before.
             mutable std::optional<double> staleEnd{};
         } load{};
+        // The place last sought, which CurrentPosition gives until the
+        // worker has got there (seeksDone_ reaches serial).
+        struct Seek {
+            uint64_t serial = 0;
+            double seconds = 0.0;
+        } seek{};
         // One run of the song up to its end; playing it again, a stop, or
         // going on after a broken next song begins a new one.
         struct Run {
@@ -303,6 +318,13 @@ private:
     // from its stream start on (muting_) until the pipeline is stopped.
     std::atomic<bool> muteNext_{false};
     std::atomic<bool> muting_{false};
+    // The load (loads_) for which playbin last asked for the next song; set
+    // on the streaming thread. playbin asks only once per song, even when
+    // the song is sought back afterwards.
+    std::atomic<uint64_t> aboutToFinishLoad_{0};
+    // Seeks asked for, and the last one the worker has carried out.
+    uint64_t seeksAsked_ = 0;
+    std::atomic<uint64_t> seeksDone_{0};
 
     // playbin's answer to a position query.
     std::optional<double> RawPosition() const;

@@ -139,6 +139,21 @@ void GstPlayer::RewindOnWorker(uint64_t generation, bool settle) {
                          probe_->Result().value_or(0.0));
 }
 
+void GstPlayer::SeekOnWorker(uint64_t generation, double seconds) {
+    // Stamped before the seek, unlike a rewind: an end the pipeline posts
+    // while the seek goes on may be the end of the new place (a place at the
+    // very end of the song), and must not be lost. An end of the place left
+    // that slips in is the song ending as it was sought.
+    bridge_->StampFrom(generation);
+    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            static_cast<gint64>(seconds * GST_SECOND));
+    Settle();
+    if (probe_ && probe_->Finished())
+        bridge_->PostFor(player::BusNote::Kind::DurationProbed, generation,
+                         probe_->Result().value_or(0.0));
+}
+
 void GstPlayer::StartProbeOnWorker(const std::string& hostPath) {
     player::GstBusBridge* bridge = bridge_.get();
     probe_.reset();

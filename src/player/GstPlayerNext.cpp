@@ -73,6 +73,7 @@ void GstPlayer::ForgetNext() {
 
 void GstPlayer::OnAboutToFinish(GstElement* playbin, void* self) {
     auto* player = static_cast<GstPlayer*>(self);
+    player->aboutToFinishLoad_.store(player->loads_.load());
     // While the current song is still being set up, playbin3 (1.22) does
     // not survive a switch to a next song that then fails; that song is
     // handed over at the end as always.

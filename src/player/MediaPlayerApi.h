@@ -31,6 +31,11 @@ public:
     virtual void Stop() = 0;
     virtual player::PlayState PlayState() const = 0;
     virtual double CurrentPosition() const = 0;  // seconds
+    // Moves the current song to a place, in seconds from its start: one
+    // that plays goes on from there, a paused one stays paused there. From
+    // the call on CurrentPosition gives that place. The song prepared to
+    // follow without a gap may be forgotten: tell it again afterwards.
+    virtual void SetCurrentPosition(double seconds) = 0;
     virtual bool IsDurationValid() const = 0;
     virtual double Duration() const = 0;              // seconds
     virtual void SetVolume(long hundredthsOfDb) = 0;  // -4000 .. 0

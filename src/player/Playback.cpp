@@ -40,7 +40,7 @@ std::string MinutesSeconds(int seconds) {
 }  // namespace
 
 CPlayback::CPlayback(MediaPlayerApi& player, CPlayList& playList, PlaybackDisplay& display)
-    : player_(player), playList_(playList), display_(display) {}
+    : player_(player), playList_(playList), display_(display), shuffle_(playList) {}
 
 void CPlayback::ShowNowPlaying(const std::string& path) {
     titleText_.clear();
@@ -139,7 +139,7 @@ void CPlayback::PlayAction(bool withRecordChanger) {
             player_.Play();
         return;
     }
-    const std::string p = playList_.NextPath();
+    const std::string p = TakeNext();
     if (p.empty())
         return;
     consecutiveFailures_ = 0;
@@ -179,7 +179,7 @@ void CPlayback::NextAction(bool withRecordChanger) {
         consecutiveFailures_ = 0;
         if (withRecordChanger)
             display_.StartRecordChanger();
-        const std::string p = playList_.NextPath();
+        const std::string p = TakeNext();
         CountFromCursor();
         if (!p.empty()) {
             // A paused song makes way for one that plays.
@@ -213,7 +213,7 @@ void CPlayback::SongEnded(EndReason reason) {
             return;
         }
         display_.StartRecordChanger();
-        const std::string p = playList_.NextPath();
+        const std::string p = TakeNext();
         CountFromCursor();
         if (!p.empty())
             StartSong(p, HandOver::Plain);
@@ -234,7 +234,7 @@ void CPlayback::NextSongStarted() {
     --songsLeft_;
     if (songsLeft_ >= 1 || settings::options::RepeatPlay()) {
         display_.StartRecordChanger();
-        const std::string p = playList_.NextPath();
+        const std::string p = TakeNext();
         CountFromCursor();
         if (!p.empty())
             StartSong(p, p == started ? HandOver::None : HandOver::Plain);
@@ -273,19 +273,28 @@ void CPlayback::ReplaceQueue(const std::vector<std::string>& songs) {
     for (const std::string& song : songs) playList_.Add(song);
     // A cursor at or past the end is refused and stays at 0.
     playList_.SetCursor(cursor);
+    // The order edited is the one to keep.
+    shuffle_.ListReplaced();
     songsLeft_ = left;
     display_.ShowTrackNumber(songsLeft_);
     // The song to follow without a gap may have moved or gone.
     PrepareNext();
 }
 
-std::string CPlayback::PeekNext() const {
+std::string CPlayback::TakeNext() {
+    const int cursor = playList_.Cursor();
+    if (cursor == 0 || (cursor >= playList_.Count() && settings::options::RepeatPlay()))
+        shuffle_.StartPass();
+    return playList_.NextPath();
+}
+
+std::string CPlayback::PeekNext() {
     const int count = playList_.Count();
     if (count == 0)
         return "";
     if (playList_.Cursor() < count)
         return playList_.PathAt(playList_.Cursor());
-    return settings::options::RepeatPlay() ? playList_.PathAt(0) : "";
+    return settings::options::RepeatPlay() ? shuffle_.FirstOfNextPass() : "";
 }
 
 void CPlayback::PrepareNext() {
@@ -307,6 +316,38 @@ void CPlayback::OnTimer() {
     elapsedText_ = MinutesSeconds(secs);
     remainingText_ = MinutesSeconds(std::max(0, songSeconds_ - secs));
     display_.ShowTime();
+}
+
+bool CPlayback::CanSeek() const {
+    return songActive_ && player_.PlayState() != PlayState::Stopped && player_.IsDurationValid() &&
+           player_.Duration() > 0;
+}
+
+bool CPlayback::SeekTo(double seconds) {
+    if (!CanSeek())
+        return false;
+    player_.SetCurrentPosition(std::max(0.0, seconds));
+    OnTimer();
+    // The player forgets a next song it had taken up already; the song
+    // sought still ends into it without a gap.
+    PrepareNext();
+    return true;
+}
+
+bool CPlayback::SeekBy(double offsetSeconds, bool withRecordChanger) {
+    if (!CanSeek())
+        return false;
+    const double target = player_.CurrentPosition() + offsetSeconds;
+    if (target >= player_.Duration()) {
+        NextAction(withRecordChanger);
+        return false;
+    }
+    return SeekTo(target);
+}
+
+void CPlayback::SetShuffle(bool on) {
+    shuffle_.Set(on);
+    PrepareNext();
 }
 
 void CPlayback::DurationChanged() {
@@ -340,20 +381,33 @@ void CPlayback::OpenEntry(const std::string& path, const std::string& browseFold
     } else {
         songs.push_back(r);
     }
+    Enqueue(std::move(songs));
+}
+
+void CPlayback::QueueSongs(std::vector<std::string> songs) {
+    if (!songs.empty())
+        lastOpenedPath_ = songs.back();
+    Enqueue(std::move(songs));
+}
+
+void CPlayback::Enqueue(std::vector<std::string> songs) {
     if (!songActive_) {
         playList_.Clear();
+        shuffle_.ListReplaced();
         songsLeft_ = 0;
     }
     for (std::string& song : songs) {
-        if (playList_.Add(std::move(song)))
+        if (playList_.Add(std::move(song))) {
             ++songsLeft_;
+            shuffle_.Added();
+        }
     }
     display_.ShowTrackNumber(songsLeft_);
     if (songActive_) {
         PrepareNext();
         return;
     }
-    const std::string p = playList_.NextPath();
+    const std::string p = TakeNext();
     if (p.empty())
         return;
     consecutiveFailures_ = 0;

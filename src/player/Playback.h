@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/MediaPlayerApi.h"
+#include "player/ShuffleOrder.h"
 
 class CPlayList;
 
@@ -76,6 +77,24 @@ public:
     void ReplaceQueue(const std::vector<std::string>& songs);
     // The once-a-second tick: elapsed and remaining time while a song is active.
     void OnTimer();
+
+    // Whether the current song can be sought in: it plays or is paused, and
+    // its length is known.
+    bool CanSeek() const;
+    // Moves the current song to a place, seconds from its start, when it
+    // can be sought; the time display follows at once, and the song to
+    // follow without a gap is told to the player again. Returns whether it
+    // moved.
+    bool SeekTo(double seconds);
+    // Seeks by an offset from where the song is: back past its start goes
+    // to the start, forward to or past its end is the next button. Returns
+    // whether the song moved (false for the next button).
+    bool SeekBy(double offsetSeconds, bool withRecordChanger = true);
+
+    // Shuffle (see ShuffleOrder): the songs still to come play in an order
+    // of chance, each once per pass; the counter counts down as ever.
+    void SetShuffle(bool on);
+    bool Shuffle() const { return shuffle_.On(); }
     // The player learned the current song's length after the hand-over.
     void DurationChanged();
 
@@ -85,6 +104,11 @@ public:
     // drive letter and colon. A playlist file that cannot be opened is
     // reported and changes nothing else.
     void OpenEntry(const std::string& path, const std::string& browseFolder);
+    // Queues songs (program paths) as OpenEntry queues a playlist's: when
+    // nothing is active they become the play list, and the first in the
+    // order of play starts (any of them, with shuffle on). The last of them
+    // counts as the entry last opened, as if each had been opened in turn.
+    void QueueSongs(std::vector<std::string> songs);
 
     bool SongActive() const { return songActive_; }
     bool Paused() const { return paused_; }
@@ -117,13 +141,18 @@ private:
     // record changer, the counter and the song to follow without a gap are
     // the caller's, as they differ from one way to another.
     void StartSong(const std::string& path, HandOver how);
+    // What OpenEntry and QueueSongs do with the songs they queue.
+    void Enqueue(std::vector<std::string> songs);
     // SongsLeft from the play list's cursor, shown in TrackNumberBox.
     void CountFromCursor();
     // The end of the play list: nothing sounds, the whole list is left with
     // the cursor at its top, and the displays say so.
     void GoIdleAtTheEnd();
-    // The path NextPath would give, without moving the cursor.
-    std::string PeekNext() const;
+    // The play list's NextPath, with a new pass mixed first when shuffle
+    // is on and the list is taken from its top or goes round.
+    std::string TakeNext();
+    // The path TakeNext would give, without moving the cursor.
+    std::string PeekNext();
 
     MediaPlayerApi& player_;
     CPlayList& playList_;
@@ -146,6 +175,7 @@ private:
     int consecutiveFailures_ = 0;
     // The song the player was last told to take up without a gap.
     std::string preparedNext_;
+    ShuffleOrder shuffle_;
 };
 
 }  // namespace player

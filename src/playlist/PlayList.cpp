@@ -79,3 +79,14 @@ const std::string& CPlayList::PathAt(int i) const {
         return EmptyPath();
     return entries_[static_cast<size_t>(i)];
 }
+
+void CPlayList::Swap(int i, int j) {
+    if (i >= 0 && j >= 0 && i < count_ && j < count_)
+        std::swap(entries_[static_cast<size_t>(i)], entries_[static_cast<size_t>(j)]);
+}
+
+void CPlayList::Arrange(int from, std::vector<std::string> songs) {
+    if (from < 0 || from > count_ || songs.size() != static_cast<size_t>(count_ - from))
+        return;
+    std::move(songs.begin(), songs.end(), entries_.begin() + from);
+}

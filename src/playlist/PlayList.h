@@ -32,6 +32,12 @@ public:
     void SetCursor(int i);
     // Entry i for 0 <= i < count; "" for any other index.
     const std::string& PathAt(int i) const;
+    // Shuffle changes the order of play with these two; count and cursor
+    // stay. Swap exchanges entries i and j when both are below count.
+    // Arrange puts songs in the places from `from` on, in their order: as
+    // many songs as there are places, or nothing changes.
+    void Swap(int i, int j);
+    void Arrange(int from, std::vector<std::string> songs);
 
 private:
     // Storage is kept in whole steps of ten entries. Only the first count_

@@ -5,7 +5,7 @@
 // The menu is filled through a template so that this folder needs Qt Gui
 // only (QAction lives there); callers hand in their QMenu:
 //     QMenu menu;
-//     res::FillContextMenu(menu, ui::MiniBarShown());
+//     res::FillContextMenu(menu, miniBarShown, jukebox.Now().shuffle);
 //     const int command = res::CommandOf(menu.exec(globalPos));
 
 #include <QAction>
@@ -20,6 +20,8 @@ inline constexpr int ID_OPTIONS = 32773;
 inline constexpr int ID_EDIT_PLAYLIST = 32774;
 inline constexpr int ID_ABOUT = 32775;
 inline constexpr int ID_MINIBAR = 32776;
+// After the menu's four items: the order of play by chance, checked while on.
+inline constexpr int ID_SHUFFLE = 32777;
 
 struct MenuItem {
     int command = 0;
@@ -41,15 +43,16 @@ const MenuTemplate* FindMenuTemplate(int id);
 
 // Actions for the items of menu 214's first pop-up, in order, owned by
 // owner. Each carries its command number as data(); "MiniBar" is checked (and
-// so checkable) when miniBarChecked is set.
-QList<QAction*> ContextMenuActions(QObject* owner, bool miniBarChecked);
+// so checkable) when miniBarChecked is set, and "Shuffle" when
+// shuffleChecked is.
+QList<QAction*> ContextMenuActions(QObject* owner, bool miniBarChecked, bool shuffleChecked);
 
 // The command of an action made by ContextMenuActions; 0 for none.
 int CommandOf(const QAction* action);
 
 template <class Menu>
-void FillContextMenu(Menu& menu, bool miniBarChecked) {
-    menu.addActions(ContextMenuActions(&menu, miniBarChecked));
+void FillContextMenu(Menu& menu, bool miniBarChecked, bool shuffleChecked) {
+    menu.addActions(ContextMenuActions(&menu, miniBarChecked, shuffleChecked));
 }
 
 }  // namespace res

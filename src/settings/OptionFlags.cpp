@@ -68,6 +68,11 @@ void SaveSwitches(const SwitchValues& values) {
     for (Switch s : kSaveOrder) settings::WriteSwitch(SettingOf(s), values[s]);
 }
 
+void SaveSwitch(Switch s, bool on) {
+    Set(s, on);
+    settings::WriteSwitch(SettingOf(s), on);
+}
+
 bool MinibarOnTop() {
     return IsOn(Switch::MinibarOnTop);
 }

@@ -5,7 +5,8 @@
 //
 // Which setting each switch mirrors is one table (OptionFlags.cpp), walked
 // by LoadSwitches at start-up and by SaveSwitches when the Options dialog
-// closes with OK; nothing else reads or writes these six settings.
+// closes with OK (SaveSwitch for one switch changed elsewhere); nothing
+// else reads or writes these six settings.
 
 #include <array>
 #include <cstddef>
@@ -47,6 +48,9 @@ void LoadSwitches();
 // The Options dialog's OK: sets every flag, then writes the six settings in
 // the order the dialog has always written them.
 void SaveSwitches(const SwitchValues& values);
+// One switch changed from elsewhere (repeat play from the desktop's loop
+// status): sets its flag and writes its setting.
+void SaveSwitch(Switch s, bool on);
 
 bool MinibarOnTop();
 bool RepeatPlay();

@@ -53,11 +53,13 @@ inline constexpr Setting kAutoplayState{"AutoplayState", "true"};
 inline constexpr Setting kUnderState{"UnderState", "true"};
 inline constexpr Setting kPathInList{"Path in list", "true"};
 inline constexpr Setting kMinibarOnTop{"Minibar on top", "false"};
+// The right-click menu's Shuffle and the desktop's, kept for the next start.
+inline constexpr Setting kShuffle{"Shuffle", "false"};
 
-inline constexpr std::array<Setting, 16> kAllSettings = {
+inline constexpr std::array<Setting, 17> kAllSettings = {
     kInform,        kVersion,    kQuaverlyXpos, kQuaverlyYpos, kMinibarXpos, kMinibarYpos,
     kSongPath,      kVolume,     kSkin,         kElapsedState, kRepeatPlay,  kAnimationState,
-    kAutoplayState, kUnderState, kPathInList,   kMinibarOnTop,
+    kAutoplayState, kUnderState, kPathInList,   kMinibarOnTop, kShuffle,
 };
 
 // Text as stored; a missing value reads as the setting's default, which is

@@ -30,7 +30,7 @@ public:
     virtual void ResumeAfterMiniBar() = 0;
     virtual void ApplyAnimationSwitch() = 0;
     // Context menu commands 32773 Options, 32774 Edit Playlist, 32775 About,
-    // 32776 MiniBar, handled as the main window handles them.
+    // 32776 MiniBar, 32777 Shuffle, handled as the main window handles them.
     virtual void RunMenuCommand(int command) = 0;
     // Ends the main window as its close button does (minimised, then the
     // full shutdown).

@@ -312,7 +312,7 @@ void CMiniBarDlg::keyPressEvent(QKeyEvent* event) {
     // A held transport key acts once, as on the jukebox.
     if (keyRepeats_.IsRepeat(*event) && ui::TransportKeyFor(event->key()) != ui::TransportKey::None)
         return;
-    if (RunKey(event->key()))
+    if (RunKey(event->key(), event->modifiers()))
         return;
     QDialog::keyPressEvent(event);
 }
@@ -322,9 +322,13 @@ void CMiniBarDlg::keyReleaseEvent(QKeyEvent* event) {
     QDialog::keyReleaseEvent(event);
 }
 
-bool CMiniBarDlg::RunKey(int qtKey) {
+bool CMiniBarDlg::RunKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     // The same keys as the jukebox's transport, without the record changer,
     // as the bar's buttons.
+    if (const int seconds = ui::SeekSecondsFor(qtKey, modifiers)) {
+        ui::RunSeekKey(host_.Core(), seconds, false);
+        return true;
+    }
     const ui::TransportKey key = ui::TransportKeyFor(qtKey);
     if (key == ui::TransportKey::None)
         return false;
@@ -334,7 +338,7 @@ bool CMiniBarDlg::RunKey(int qtKey) {
 
 void CMiniBarDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
-    res::FillContextMenu(menu, true);
+    res::FillContextMenu(menu, true, host_.Core().Now().shuffle);
     const int command = res::CommandOf(menu.exec(event->globalPos()));
     // The commands are the main window's, as on its own menu.
     if (command != 0)

@@ -112,8 +112,8 @@ private:
     void SavePosition();
     // Where the bar stands on the desktop, in its pixels.
     QPoint DesktopPlace() const;
-    // Space and the media keys; false for every other key.
-    bool RunKey(int qtKey);
+    // Space, the media keys and Shift with an arrow; false for every other key.
+    bool RunKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
     ui::JukeboxHost& host_;
     // Resources 222 (face) to 229; see the element table in the source.

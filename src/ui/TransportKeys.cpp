@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <cstdint>
+
 #include "core/Commands.h"
 
 namespace ui {
@@ -36,6 +38,20 @@ TransportKey TransportKeyFor(int qtKey) {
         default:
             return TransportKey::None;
     }
+}
+
+int SeekSecondsFor(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+        return 0;
+    if (qtKey == Qt::Key_Left)
+        return -kSeekStepSeconds;
+    if (qtKey == Qt::Key_Right)
+        return kSeekStepSeconds;
+    return 0;
+}
+
+void RunSeekKey(core::Commands& jukebox, int seconds, bool withRecordChanger) {
+    jukebox.SeekBy(std::int64_t{seconds} * 1000000, withRecordChanger);
 }
 
 void RunTransportKey(core::Commands& jukebox, TransportKey key, bool withRecordChanger) {

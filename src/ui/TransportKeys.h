@@ -1,9 +1,9 @@
 #pragma once
 // The keys that run the transport in the jukebox and in the MiniBar: Space
-// and the play/pause media key (XF86AudioPlay) play or pause, and the pause,
-// stop, next and previous media keys act as the buttons of the same names.
-// The letter jump, Enter and Escape are not among them and keep their own
-// handling.
+// and the play/pause media key (XF86AudioPlay) play or pause, the pause,
+// stop, next and previous media keys act as the buttons of the same names,
+// and Shift with Left or Right seeks back or forward in the song. The letter
+// jump, Enter and Escape are not among them and keep their own handling.
 
 #include <Qt>
 #include <QtGlobal>
@@ -19,6 +19,16 @@ namespace ui {
 enum class TransportKey { None, PlayPause, Pause, Stop, Next, Previous };
 
 TransportKey TransportKeyFor(int qtKey);
+
+// How far Shift with an arrow seeks.
+inline constexpr int kSeekStepSeconds = 10;
+// Seconds to seek by for a key: -kSeekStepSeconds for Shift+Left,
+// kSeekStepSeconds for Shift+Right (the keypad's arrows too), 0 for any
+// other key or with another modifier held as well.
+int SeekSecondsFor(int qtKey, Qt::KeyboardModifiers modifiers);
+// Seeks by that many seconds, as Now().canSeek allows; past the end of the
+// song it is the next button (withRecordChanger as for RunTransportKey).
+void RunSeekKey(core::Commands& jukebox, int seconds, bool withRecordChanger);
 
 // Runs the button's action. withRecordChanger as for the window's buttons:
 // true in the jukebox, false in the MiniBar.

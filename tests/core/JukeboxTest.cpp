@@ -43,18 +43,21 @@ protected:
         player_->onDurationChanged = [this] { jukebox_->DurationChanged(); };
         QObject::connect(jukebox_.get(), &core::Jukebox::Changed,
                          [this](const core::NowPlaying& now) { told_.push_back(now); });
-        jukebox_->Start(10, core::VolumeDial{
-                                [](int x) { return std::clamp(x, 0, 100); },
-                                [](int x) { return x * 40 - 4000; },
-                                [](int x) { return x / 100.0; },
-                                [](double s) { return static_cast<int>(s * 100 + 0.5); },
-                                [](int v) { return (v + 4000) / 40; },
-                            });
+        jukebox_->Start(10, Dial());
         jukebox_->ShowIdle();
     }
     void TearDown() override {
         jukebox_.reset();
         platform::drives::ReloadDriveMap();
+    }
+    static core::VolumeDial Dial() {
+        return core::VolumeDial{
+            [](int x) { return std::clamp(x, 0, 100); },
+            [](int x) { return x * 40 - 4000; },
+            [](int x) { return x / 100.0; },
+            [](double s) { return static_cast<int>(s * 100 + 0.5); },
+            [](int v) { return (v + 4000) / 40; },
+        };
     }
     Songs Queue() const {
         Songs out;
@@ -242,6 +245,64 @@ TEST_F(JukeboxCore, TheEditorsReplacementAtEachMomentOfASong) {
         const bool gapless = moment == Moment::Playing || moment == Moment::Paused;
         EXPECT_EQ(player_->next, gapless ? "M:\\album\\a.wav" : "");
     }
+}
+
+// Repeat play and shuffle from the menu or the desktop, and repeat play
+// from the Options: stored at once, and told to the views from every side.
+TEST_F(JukeboxCore, RepeatAndShuffleAreStoredAndToldFromEverySide) {
+    jukebox_->SetRepeat(true);
+    EXPECT_EQ(settings::Read(settings::kRepeatPlay), "true");
+    EXPECT_TRUE(settings::options::RepeatPlay());
+    EXPECT_TRUE(told_.back().repeat);
+    jukebox_->SetRepeat(false);
+    EXPECT_EQ(settings::Read(settings::kRepeatPlay), "false");
+    EXPECT_FALSE(told_.back().repeat);
+
+    // The Options' OK saves the switches and then says so.
+    settings::options::SwitchValues values = settings::options::CurrentSwitches();
+    values[settings::options::Switch::RepeatPlay] = true;
+    settings::options::SaveSwitches(values);
+    jukebox_->SwitchesChanged();
+    EXPECT_TRUE(told_.back().repeat);
+
+    EXPECT_FALSE(jukebox_->Now().shuffle);
+    jukebox_->SetShuffle(true);
+    EXPECT_EQ(settings::Read(settings::kShuffle), "true");
+    EXPECT_TRUE(told_.back().shuffle);
+    // The next start shuffles from the first song queued.
+    core::Jukebox next(std::make_unique<FakePlayer>());
+    next.Start(10, Dial());
+    EXPECT_TRUE(next.Now().shuffle);
+    EXPECT_TRUE(next.Sequencing().Shuffle());
+    ExpectEachToldOnce();
+}
+
+TEST_F(JukeboxCore, EachSeekIsToldWithTheNewPlace) {
+    player_->durations["M:\\Music\\a.wav"] = 100;
+    jukebox_->SetShowElapsed(true);
+    EXPECT_FALSE(jukebox_->Now().canSeek) << "nothing plays";
+    jukebox_->SeekTo(5'000'000);
+    EXPECT_EQ(jukebox_->Now().seeks, 0u);
+    jukebox_->OpenEntry("M:\\Music\\a.wav");
+    jukebox_->OpenEntry("M:\\Music\\b.wav");
+    EXPECT_TRUE(jukebox_->Now().canSeek);
+
+    jukebox_->SeekTo(30'000'000);
+    EXPECT_EQ(jukebox_->Now().seeks, 1u);
+    EXPECT_EQ(jukebox_->Now().seekedToUs, 30'000'000);
+    EXPECT_EQ(jukebox_->Now().timeText, "00:30");
+    EXPECT_EQ(jukebox_->PositionUs(), 30'000'000);
+    jukebox_->SeekBy(-40'000'000);
+    EXPECT_EQ(jukebox_->Now().seeks, 2u);
+    EXPECT_EQ(jukebox_->Now().seekedToUs, 0);
+    EXPECT_EQ(jukebox_->Now().timeText, "00:00");
+    // Past the end it is the next button: b.wav, whose length is not known,
+    // cannot be sought in.
+    jukebox_->SeekBy(100'000'000);
+    EXPECT_EQ(jukebox_->Now().fileName, "b.wav");
+    EXPECT_EQ(jukebox_->Now().seeks, 2u);
+    EXPECT_FALSE(jukebox_->Now().canSeek);
+    ExpectEachToldOnce();
 }
 
 }  // namespace

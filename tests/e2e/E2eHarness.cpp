@@ -500,8 +500,10 @@ std::string Jukebox::CallMpris(const std::string& method, const std::string& arg
 }
 
 bool PropertiesMonitor::Listen(std::chrono::milliseconds timeout) {
-    jukebox_.OnBus("dbus-monitor --session \"type='signal',member='PropertiesChanged'\" > " +
-                   ShellQuote(dir_.File("monitor.log")) + " 2>&1 </dev/null &");
+    jukebox_.OnBus(
+        "dbus-monitor --session \"type='signal',member='PropertiesChanged'\" "
+        "\"type='signal',member='Seeked'\" > " +
+        ShellQuote(dir_.File("monitor.log")) + " 2>&1 </dev/null &");
     // A change the program reports is heard only once the monitor listens.
     const std::string volume = "org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player";
     return testsupport::WaitFor(

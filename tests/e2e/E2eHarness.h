@@ -143,7 +143,7 @@ public:
     // Right-clicks the window at x, y and picks item n (1-based) of the
     // context menu that opens, through the pointer. Returns false when no
     // menu opened.
-    bool PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount = 4);
+    bool PickContextMenuItem(const std::string& windowId, int x, int y, int n, int itemCount = 5);
     bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool Running() const;
     int ExitCode() const { return exitCode_; }
@@ -183,8 +183,8 @@ inline constexpr const char* kMprisCall =
     "/org/mpris/MediaPlayer2 ";
 
 // dbus-monitor on a jukebox's session bus, keeping the PropertiesChanged
-// signals it hears, the news the program gives the desktop, in a file of
-// its own. The monitor ends with the bus.
+// and Seeked signals it hears, the news the program gives the desktop, in a
+// file of its own. The monitor ends with the bus.
 //
 //     e2e::PropertiesMonitor monitor(jukebox);   // after jukebox.Start()
 //     ASSERT_TRUE(monitor.Listen());

@@ -1,8 +1,9 @@
 // The moments around a song's end, as a user meets them and as a listener
 // hears them: the program's sound goes to a file, and each test says which
 // tones were heard, for how long, in which order. An edit in the playlist
-// editor in the last moments of a song, the Autoplay switch changed in the
-// Options while a song plays, and a next song that cannot be played.
+// editor in the last moments of a song, a seek back in them, the Autoplay
+// switch changed in the Options while a song plays, and a next song that
+// cannot be played.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -171,6 +172,36 @@ TEST_F(GaplessE2e, ASongDeletedInTheEditorInTheLastMomentsIsNeverHeard) {
         (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - c.wav", "Quaverly! (idle)"}));
     EXPECT_EQ(Heard(kTones), (std::vector<std::string>{"440:5.0", "1320:2.0"}));
     EXPECT_EQ(SecondsOf(880, kTones), 0.0);
+    jukebox.Key(win, "Escape");
+    ASSERT_TRUE(jukebox.WaitForExit());
+}
+
+// Sought back in its last seconds, after the player has taken up the next
+// song to follow without a gap: the song plays on from the place, and the
+// next one is still heard once, whole, right after it.
+TEST_F(GaplessE2e, ASeekBackInTheLastSecondsStillEndsIntoTheNextSong) {
+    Tone("a.wav", 5.0, 440);
+    Tone("b.wav", 2.0, 880);
+    Start();
+    ClickCard(0);
+    ClickCard(1);
+    ASSERT_TRUE(WaitForTitle("Quaverly! - a.wav"));
+    const std::string meta = Get("Metadata");
+    const size_t at = meta.find("objectpath '") + 12;
+    const std::string track = meta.substr(at, meta.find('\'', at) - at);
+    ASSERT_TRUE(WaitForPosition(5.0 - 1.0));
+    const double soughtAt = Position();
+    jukebox.CallMpris("org.mpris.MediaPlayer2.Player.SetPosition",
+                      "\"objectpath '" + track + "'\" \"int64 2000000\"");
+    EXPECT_LT(Position(), 3.0) << "the seek came after the end of the song";
+
+    EXPECT_EQ(
+        e2e::TitlesUntilIdle(jukebox, win, {"Quaverly! - a.wav"}),
+        (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - b.wav", "Quaverly! (idle)"}));
+    const std::vector<std::string> heard = Heard(kTones);
+    ASSERT_EQ(heard.size(), 2u) << ::testing::PrintToString(heard);
+    EXPECT_EQ(heard[1], "880:2.0");
+    EXPECT_NEAR(SecondsOf(440, kTones), soughtAt + 3.0, 0.3);
     jukebox.Key(win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());
 }

@@ -25,7 +25,7 @@ TEST(StartupE2e, FirstStartWritesTheVersionAndEverySettingReadAndEndsOnEscape) {
     // Every setting the start-up reads is present with its default, or with
     // what the shutdown wrote.
     for (const char* name : {"Skin", "AnimationState", "AutoplayState", "UnderState",
-                             "Path in list", "Repeat Play", "Minibar on top"}) {
+                             "Path in list", "Repeat Play", "Minibar on top", "Shuffle"}) {
         const settings::Setting* s = nullptr;
         for (const auto& candidate : settings::kAllSettings)
             if (std::string(candidate.name) == name)

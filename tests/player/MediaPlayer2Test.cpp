@@ -631,6 +631,78 @@ TEST_F(MediaPlayer2Test, ANextSongWithdrawnInTheLastMomentsIsNeverHeard) {
     EXPECT_EQ(tap.SecondsOf(880, kTones), 0.0);
 }
 
+TEST_F(MediaPlayer2Test, ASeekMovesThePlayingAndThePausedSong) {
+    ASSERT_TRUE(playertest::MakeToneAt(dir_.File("a.wav"), 4.0, 440));
+    playertest::ToneTap tap;  // outlives the player, whose sink calls it
+    player::GstPlayer player(playertest::ToneTap::Sink());
+    tap.Attach(player.Pipeline());
+    Heard heard(player);
+    player.SetFileName(Program(dir_.File("a.wav")));
+    ASSERT_TRUE(WaitFor([&] { return player.Loaded() && player.CurrentPosition() > 0.2; }));
+
+    // Forward while playing: the place asked for from the call on, and it
+    // plays on from there.
+    player.SetCurrentPosition(2.5);
+    EXPECT_DOUBLE_EQ(player.CurrentPosition(), 2.5);
+    double lowest = 10;
+    ASSERT_TRUE(WaitFor([&] {
+        lowest = std::min(lowest, player.CurrentPosition());
+        return player.CurrentPosition() > 2.7;
+    }));
+    EXPECT_GE(lowest, 2.5);
+
+    // Back while paused: it stays paused there, then goes on from it.
+    player.Pause();
+    player.SetCurrentPosition(1.0);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Paused);
+    EXPECT_FALSE(WaitFor([&] { return std::abs(player.CurrentPosition() - 1.0) > 0.05; }, 400ms));
+    player.Play();
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    // 0.2 s or so, then from 2.5 s to about 2.7 s, then from 1.0 s to the end.
+    EXPECT_NEAR(tap.SecondsOf(440, kTones), 0.2 + 0.2 + 3.0, 0.35);
+
+    // A song that is over cannot be sought in.
+    player.SetCurrentPosition(1.0);
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
+}
+
+// Sought back in its last moments, after playbin asked for the song to
+// follow (and took it up, or found none yet), the song plays on from the
+// place and still ends into the next one without a gap: the next is heard
+// once, whole, right after it.
+TEST_F(MediaPlayer2Test, ASeekBackInTheLastMomentsStillEndsIntoTheNextSong) {
+    for (const bool takenUp : {true, false}) {
+        SCOPED_TRACE(takenUp ? "the next song taken up" : "no next song yet");
+        ASSERT_TRUE(playertest::MakeToneAt(dir_.File("a.wav"), 3.0, 440));
+        ASSERT_TRUE(playertest::MakeToneAt(dir_.File("b.wav"), 1.0, 880));
+        playertest::ToneTap tap;  // outlives the player, whose sink calls it
+        player::GstPlayer player(playertest::ToneTap::Sink());
+        tap.Attach(player.Pipeline());
+        Heard heard(player);
+        std::vector<std::string> started;
+        QObject::connect(&player, &player::GstPlayer::NextSongStarted,
+                         [&] { started.push_back(player.FileName()); });
+        const std::string b = Program(dir_.File("b.wav"));
+        player.SetFileName(Program(dir_.File("a.wav")));
+        if (takenUp)
+            player.SetNextFileName(b);
+        ASSERT_TRUE(WaitForLastMoments(player, 0.6));
+        const double soughtAt = player.CurrentPosition();
+        player.SetCurrentPosition(1.0);
+        // As the sequencing does after every seek.
+        player.SetNextFileName(b);
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+        EXPECT_EQ(started, std::vector<std::string>{b});
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+        EXPECT_EQ(player.FileName(), b);
+        const std::vector<std::string> tones = tap.Heard(kTones);
+        ASSERT_EQ(tones.size(), 2u) << ::testing::PrintToString(tones);
+        EXPECT_EQ(tones[1], "880:1.0");
+        EXPECT_NEAR(tap.SecondsOf(440, kTones), soughtAt + 2.0, 0.3);
+    }
+}
+
 TEST_F(MediaPlayer2Test, ABrokenNextSongNeverCutsTheCurrentOne) {
     // A next song that type finding takes for a WAV file and nothing can
     // play: broken from the start, or broken on the drive after it was

@@ -46,6 +46,7 @@ constexpr Expected kExpected[] = {
     {"UnderState", "true", "false"},
     {"Path in list", "true", "false"},
     {"Minibar on top", "false", "true"},
+    {"Shuffle", "false", "true"},
 };
 
 TEST(SettingsTable, EverySettingHasItsNameAndDefaultAndRoundTripsThroughTheDatabase) {

@@ -26,6 +26,10 @@ public:
     void QueueFolder(const std::string&, bool) override {}
     void ReplaceQueue(const std::vector<std::string>&) override {}
     void SwitchesChanged() override {}
+    void SetRepeat(bool) override {}
+    void SetShuffle(bool) override {}
+    void SeekBy(std::int64_t, bool) override {}
+    void SeekTo(std::int64_t) override {}
     void ClickCard(int) override {}
     void GoUp() override {}
     void PageBy(bool, bool) override {}

@@ -21,6 +21,7 @@
 // three hooks; ends wait in pendingEnds until Pump() delivers them, as the
 // event loop delivers the real player's.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -71,6 +72,15 @@ public:
     }
     player::PlayState PlayState() const override { return state; }
     double CurrentPosition() const override { return position; }
+    // As the real player: a song that plays or is paused goes to the place
+    // (held within its length), and the next song may be forgotten.
+    void SetCurrentPosition(double seconds) override {
+        seeks.push_back(seconds);
+        if (state == player::PlayState::Stopped)
+            return;
+        position = std::clamp(seconds, 0.0, durationValid ? duration : seconds);
+        next.clear();
+    }
     bool IsDurationValid() const override { return durationValid; }
     double Duration() const override { return duration; }
     void SetVolume(long hundredthsOfDb) override { volumes.push_back(hundredthsOfDb); }
@@ -136,6 +146,7 @@ public:
     std::string next;  // what the player would take up without a gap
     std::vector<std::string> nextSettings;
     std::vector<long> volumes;
+    std::vector<double> seeks;  // every SetCurrentPosition, in order
     bool autoStart = true;
     player::PlayState state = player::PlayState::Stopped;
     double position = 0;

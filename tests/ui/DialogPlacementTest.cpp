@@ -108,21 +108,26 @@ TEST_F(DialogPlacement, TheVersionLineIsPaintedInItsBoxInEachDialogsBlue) {
     }
 }
 
-TEST(ContextMenu, HoldsTheFourCommandsInOrderAndChecksMiniBarWhenAsked) {
-    for (const bool checked : {false, true}) {
-        QMenu menu;
-        res::FillContextMenu(menu, checked);
-        const QList<QAction*> actions = menu.actions();
-        ASSERT_EQ(actions.size(), 4);
-        const std::pair<const char*, int> expected[] = {
-            {"About", 32775}, {"Options", 32773}, {"Edit Playlist", 32774}, {"MiniBar", 32776}};
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(actions[i]->text(), expected[i].first);
-            EXPECT_EQ(res::CommandOf(actions[i]), expected[i].second);
+TEST(ContextMenu, HoldsTheCommandsInOrderAndChecksMiniBarAndShuffleWhenAsked) {
+    for (const bool miniBar : {false, true})
+        for (const bool shuffle : {false, true}) {
+            QMenu menu;
+            res::FillContextMenu(menu, miniBar, shuffle);
+            const QList<QAction*> actions = menu.actions();
+            ASSERT_EQ(actions.size(), 5);
+            const std::pair<const char*, int> expected[] = {{"About", 32775},
+                                                            {"Options", 32773},
+                                                            {"Edit Playlist", 32774},
+                                                            {"MiniBar", 32776},
+                                                            {"Shuffle", 32777}};
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(actions[i]->text(), expected[i].first);
+                EXPECT_EQ(res::CommandOf(actions[i]), expected[i].second);
+            }
+            EXPECT_EQ(actions[3]->isChecked(), miniBar);
+            EXPECT_EQ(actions[4]->isChecked(), shuffle);
+            EXPECT_FALSE(actions[0]->isChecked());
         }
-        EXPECT_EQ(actions[3]->isChecked(), checked);
-        EXPECT_FALSE(actions[0]->isChecked());
-    }
     EXPECT_EQ(res::CommandOf(nullptr), 0);
 }
 
