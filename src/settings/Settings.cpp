@@ -76,6 +76,13 @@ void WriteSetting(const std::string& name, const std::string& text) {
     key.Close();
 }
 
+bool SettingStored(const std::string& name) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    const bool stored = key.Open(HKEY_CURRENT_USER, MainKeyPath()) && key.ValueExists(name);
+    key.Close();
+    return stored;
+}
+
 bool SwitchFromText(const std::string& text, bool defaultValue) {
     return defaultValue ? text != SwitchText(false) : text == SwitchText(true);
 }

@@ -19,6 +19,8 @@ std::string MediaKeyPath();
 // rewritten by a read.
 std::string ReadSetting(const std::string& name, const std::string& defaultText);
 void WriteSetting(const std::string& name, const std::string& text);
+// Whether the value is stored at all, without storing a default.
+bool SettingStored(const std::string& name);
 
 // Conversions at the edges. The settings themselves, with their names and
 // defaults, are read and written through settings/SettingsTable.h.
