@@ -72,7 +72,8 @@ public:
     // What the shutdown saves: the folder shown and its page, the time
     // display's state and the volume in the settings, and the queue in its
     // own file while "Resume Queue" is on (core/QueueFile.h); with the
-    // setting off a queue saved earlier is taken away.
+    // setting off a queue saved earlier is taken away. Settings that are
+    // only read (a database the user may not write) leave the file as it is.
     void SaveState() const;
     // The queue saved at the last shutdown taken up again, while "Resume
     // Queue" is on: the play list, the cursor and the counter as they were,

@@ -12,6 +12,10 @@
 namespace core {
 
 void Jukebox::SaveQueue() const {
+    // Settings the user has locked (a database only read) keep their queue
+    // as it is too, whatever it holds.
+    if (!settings::SettingsWritable())
+        return;
     if (!settings::ReadSwitch(settings::kResumeQueue)) {
         RemoveQueueFile();
         return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Program.h"
+#include "platform/RegistryHive.h"
 #include "settings/RegistryKey.h"
 
 namespace settings {
@@ -81,6 +82,10 @@ bool SettingStored(const std::string& name) {
     const bool stored = key.Open(HKEY_CURRENT_USER, MainKeyPath()) && key.ValueExists(name);
     key.Close();
     return stored;
+}
+
+bool SettingsWritable() {
+    return !platform::registry::IsReadOnly();
 }
 
 bool SwitchFromText(const std::string& text, bool defaultValue) {
