@@ -52,6 +52,7 @@ void MakeFilesOnce() {
 class SilentPlayer : public player::MediaPlayerApi {
 public:
     void SetFileName(const std::string&) override {}
+    void LoadPausedAt(const std::string&, double) override {}
     void SetAutoStart(bool) override {}
     bool AutoStart() const override { return true; }
     void Play() override {}

@@ -234,8 +234,10 @@ void CJukeboxDlg::OnInitDialog() {
     connect(&jukebox_, &core::Jukebox::RaiseAsked, this, &CJukeboxDlg::Raise);
     connect(&jukebox_, &core::Jukebox::QuitAsked, this, &CJukeboxDlg::Quit);
     jukebox_.ShowIdle();
+    // The queue of the last run, with its song paused where it was.
+    jukebox_.ResumeQueue();
     skin::DrawTrackNumber(*backBuffer_, layout, jukebox_.SongsLeft());
-    skin::DrawTimeText(*backBuffer_, layout, jukebox_.ElapsedText());
+    skin::DrawTimeText(*backBuffer_, layout, jukebox_.Now().timeText);
     skin::CopyRect(*backBuffer_, *screen_, QRect(QPoint(0, 0), skin::kMainClientSize));
 
     // The stored place is in the desktop's pixels (see platform/PixelScale.h).

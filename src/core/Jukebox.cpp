@@ -66,6 +66,7 @@ void Jukebox::SaveState() const {
     }
     settings::WriteSwitch(settings::kElapsedState, playback_.ShowElapsed());
     settings::WriteVolume(volume_);
+    SaveQueue();
 }
 
 void Jukebox::Shutdown() {

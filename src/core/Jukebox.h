@@ -70,8 +70,17 @@ public:
     // strip empty. Call once the views are listening.
     void ShowIdle();
     // What the shutdown saves: the folder shown and its page, the time
-    // display's state and the volume. Writes to the settings only.
+    // display's state and the volume in the settings, and the queue in its
+    // own file while "Resume Queue" is on (core/QueueFile.h); with the
+    // setting off a queue saved earlier is taken away. Settings that are
+    // only read (a database the user may not write) leave the file as it is.
     void SaveState() const;
+    // The queue saved at the last shutdown taken up again, while "Resume
+    // Queue" is on: the play list, the cursor and the counter as they were,
+    // and the song that was current paused at its point (see PlanResume).
+    // A queue file that cannot be read changes nothing. Call once, after
+    // ShowIdle and before any command.
+    void ResumeQueue();
     // The end: the clock stops, nothing plays, the play list is emptied.
     void Shutdown();
 
@@ -132,6 +141,7 @@ private:
     void ShowWarning(const std::string& text) override;
 
     void OnTick();
+    void SaveQueue() const;
     // The changes one command makes reach the views once, when it is done:
     // a folder of five thousand songs queued is one change, not ten
     // thousand. Each command holds one while it runs.

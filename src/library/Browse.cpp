@@ -13,6 +13,7 @@
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "platform/MediaEndings.h"
+#include "platform/Program.h"
 #include "platform/RegularFile.h"
 #include "settings/SettingsTable.h"
 
@@ -142,6 +143,21 @@ std::string NearestExistingPlace(std::string place) {
 void RememberIfPresent(const BrowseState& state) {
     if (PlaceExists(state.browseFolder))
         RememberFolderOffset(state.browseFolder, state.volumeTag, state.pageOffset);
+}
+
+// The place of a first start: the user's music folder when it is there
+// and a drive of the map reaches it, else the drive view.
+std::string FirstStartPlace() {
+    const std::optional<std::string> music = platform::program::MusicFolder();
+    if (!music || platform::KindOf(*music) != platform::FileKind::Folder)
+        return {};
+    const std::optional<std::string> path = platform::drives::ToProgramPath(*music);
+    if (!path || path->empty())
+        return {};
+    std::string folder = *path;
+    if (folder.back() != '\\')
+        folder += '\\';
+    return PlaceExists(folder) ? folder : std::string();
 }
 
 }  // namespace
@@ -275,7 +291,11 @@ void GoUp(BrowseState& state) {
 void StartBrowsing(BrowseState& state, int cardCount) {
     if (state.browseList.size() < kListStep)
         state.browseList.resize(kListStep);
-    state.browseFolder = settings::Read(settings::kSongPath);
+    // "SongPath" is stored by every shutdown; without it this is the first
+    // start, which opens the user's music folder.
+    state.browseFolder = settings::IsStored(settings::kSongPath)
+                             ? settings::Read(settings::kSongPath)
+                             : FirstStartPlace();
     // A hand-edited "SongPath" without its closing backslash would glue
     // every entry's name onto the folder's.
     if (state.browseFolder.size() >= 3 && state.browseFolder.back() != '\\')

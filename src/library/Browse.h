@@ -63,7 +63,9 @@ bool LeaveVanishedFolder(BrowseState& state);
 std::string VolumeTagOf(const std::string& path);
 
 // Start-up: the folder from the setting "SongPath" (or, when it has gone,
-// the nearest folder above it that is still there), its volume tag, its
+// the nearest folder above it that is still there; on a first start, with
+// no "SongPath" stored, the user's music folder when it is there and the
+// drive map reaches it, else the drive view), its volume tag, its
 // remembered page, its listing, and the page clamped so that the last page
 // of cardCount cards is full (or 0). Caller holds state.lock.
 void StartBrowsing(BrowseState& state, int cardCount);

@@ -64,7 +64,76 @@ bool IsFolder(const std::string& path) {
     return platform::KindOf(path) == platform::FileKind::Folder;
 }
 
+// The part of a user-dirs.dirs line after `XDG_<name>_DIR`, or nullopt
+// when the line names another folder.
+std::optional<std::string_view> AfterKey(std::string_view line, std::string_view name) {
+    const std::string key = "XDG_" + std::string(name) + "_DIR";
+    if (line.substr(0, key.size()) != key)
+        return std::nullopt;
+    return line.substr(key.size());
+}
+
+void SkipBlanks(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+}
+
 }  // namespace
+
+std::optional<std::string> UserDirFromText(std::string_view text, std::string_view name,
+                                           const std::string& home) {
+    std::optional<std::string> found;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        SkipBlanks(line);
+        std::optional<std::string_view> rest = AfterKey(line, name);
+        if (!rest)
+            continue;
+        SkipBlanks(*rest);
+        if (rest->empty() || rest->front() != '=')
+            continue;
+        rest->remove_prefix(1);
+        SkipBlanks(*rest);
+        if (rest->empty() || rest->front() != '"')
+            continue;
+        rest->remove_prefix(1);
+        std::string value;
+        if (rest->substr(0, 5) == "$HOME") {
+            rest->remove_prefix(5);
+            // "$HOMEX" is no home-relative path.
+            if (!rest->empty() && rest->front() != '/' && rest->front() != '"')
+                continue;
+            value = home;
+        } else if (rest->empty() || rest->front() != '/') {
+            continue;  // neither home-relative nor absolute: not the format
+        }
+        for (size_t i = 0; i < rest->size() && (*rest)[i] != '"'; ++i) {
+            if ((*rest)[i] == '\\' && i + 1 < rest->size())
+                ++i;
+            value += (*rest)[i];
+        }
+        found = std::move(value);
+    }
+    return found;
+}
+
+std::optional<std::string> MusicFolder() {
+    const std::string home = WithoutTrailingSlash(HomeFolder());
+    if (home.empty())
+        return std::nullopt;
+    const std::string dirsFile = XdgFolder("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs";
+    // A missing or unreadable file, or one that does not name the folder,
+    // leaves the folder the desktop's tools make by default.
+    const std::optional<std::string> text = ReadRegularFile(dirsFile, nullptr, size_t{1} << 20);
+    std::optional<std::string> named = text ? UserDirFromText(*text, "MUSIC", home) : std::nullopt;
+    if (!named)
+        return home + "/Music";
+    const std::string folder = WithoutTrailingSlash(*named);
+    if (folder == home)
+        return std::nullopt;
+    return folder;
+}
 
 std::string ProgramFolderFor(const std::string& executableFolder) {
     const std::string exe = WithoutTrailingSlash(executableFolder);

@@ -338,6 +338,12 @@ std::string DatabasePath() {
     return platform::program::ConfigFolder() + "/registry.db";
 }
 
+bool IsReadOnly() {
+    std::lock_guard lock(hiveLock);
+    Hive& hive = TheHive();
+    return hive.Connection() && hive.ReadOnly();
+}
+
 void CloseHive() {
     std::lock_guard lock(hiveLock);
     TheHive().Close();

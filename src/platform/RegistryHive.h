@@ -77,6 +77,10 @@ long SetValue(HKEY key, const std::string& name, uint32_t type, const std::strin
 // ERROR_SUCCESS when the value exists, whatever its type.
 long ValueExists(HKEY key, const std::string& name);
 
+// Whether the database is open for reading only (see above), opening it
+// first when it is not open yet. The program then keeps nothing beside it
+// either.
+bool IsReadOnly();
 // ConfigFolder() + "/registry.db", looked up again on every call.
 std::string DatabasePath();
 // Closes the shared connection; the next call opens it again. Used before

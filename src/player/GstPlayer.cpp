@@ -175,6 +175,7 @@ void GstPlayer::Play() {
     }
     SetStateOnWorker(GST_STATE_PLAYING);
     song_.state = State::Playing;
+    song_.heldAt.reset();
     stall_ = {};
     stallWatch_.start();
 }
@@ -234,6 +235,8 @@ void GstPlayer::SetCurrentPosition(double seconds) {
 }
 
 double GstPlayer::CurrentPosition() const {
+    if (song_.heldAt && song_.state == State::Paused)
+        return *song_.heldAt;
     // A stopped song is at its beginning, even while the worker is still
     // rewinding it; one that ended stays at its end.
     if (song_.state == State::Stopped && !song_.run.ended)

@@ -77,6 +77,9 @@ public:
     // once; it loads in the background and starts when AutoStart is on.
     // Its length follows with DurationChanged once it is known.
     void SetFileName(const std::string& programPath) override;
+    // Hands over the song as SetFileName does, without starting it, and
+    // has the worker take it to the point once it has loaded.
+    void LoadPausedAt(const std::string& programPath, double positionSeconds) override;
     // The program path last handed over.
     const std::string& FileName() const { return song_.fileName; }
     void SetAutoStart(bool on) override { autoStart_ = on; }
@@ -251,6 +254,9 @@ private:
         bool durationExact = false;  // measured by the probe; playbin's estimates are ignored
         player::SongTags tags{};
         mutable double lastPosition = 0.0;
+        // Where a song handed over held paused stands until it first plays
+        // (LoadPausedAt); the pipeline may not have got there yet.
+        std::optional<double> heldAt{};
         // The pipeline's load of the song; loading it afresh begins a new
         // one (ReloadCurrent).
         struct Load {

@@ -236,4 +236,27 @@ bool GstPlayer::RefreshDuration() {
     return true;
 }
 
+void GstPlayer::LoadPausedAt(const std::string& programPath, double positionSeconds) {
+    const bool autoStart = autoStart_;
+    autoStart_ = false;
+    SetFileName(programPath);
+    autoStart_ = autoStart;
+    if (!song_.loaded)
+        return;  // its end is on its way
+    // The pipeline stays in PAUSED after the load; the worker takes it to
+    // the point straight after, before any Play can reach it.
+    song_.state = State::Paused;
+    const double at = std::isfinite(positionSeconds) && positionSeconds > 0 ? positionSeconds : 0;
+    song_.heldAt = at;
+    song_.lastPosition = at;
+    if (at > 0)
+        PostForSong([this, at] {
+            gst_element_seek_simple(
+                playbin_, GST_FORMAT_TIME,
+                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                static_cast<gint64>(at * GST_SECOND));
+            Settle();
+        });
+}
+
 }  // namespace player

@@ -24,6 +24,11 @@ public:
     // starts by itself. When the call returns, IsDurationValid/Duration
     // describe the new song as far as it is known.
     virtual void SetFileName(const std::string& programPath) = 0;
+    // Hands over one song held paused at a point, whatever AutoStart says:
+    // it loads, goes to positionSeconds and waits there. PlayState is then
+    // Paused, and CurrentPosition gives that point until Play goes on from
+    // it. A song that cannot be played ends as after SetFileName.
+    virtual void LoadPausedAt(const std::string& programPath, double positionSeconds) = 0;
     virtual void SetAutoStart(bool on) = 0;
     virtual bool AutoStart() const = 0;
     virtual void Play() = 0;

@@ -77,7 +77,7 @@ void CPlayback::ReadDuration() {
     songSeconds_ = player_.IsDurationValid() ? WholeSeconds(player_.Duration()) : 0;
 }
 
-void CPlayback::StartSong(const std::string& path, HandOver how) {
+void CPlayback::StartSong(const std::string& path, HandOver how, double heldAt) {
     currentPath_ = path;
     ShowNowPlaying(path);
     switch (how) {
@@ -94,6 +94,9 @@ void CPlayback::StartSong(const std::string& path, HandOver how) {
             player_.Play();
             break;
         case HandOver::None:
+            break;
+        case HandOver::HeldAt:
+            player_.LoadPausedAt(path, heldAt);
             break;
     }
     songActive_ = true;
@@ -307,6 +310,34 @@ void CPlayback::PrepareNext() {
     // Told every time: a hand-over, a stop or an end makes the player forget it.
     preparedNext_ = next;
     player_.SetNextFileName(next);
+}
+
+void CPlayback::ResumeQueue(const std::vector<std::string>& songs, int cursor, int songsLeft,
+                            const std::string& current, double positionSeconds, int lengthSeconds) {
+    playList_.Clear();
+    for (const std::string& song : songs) playList_.Add(song);
+    // SetCursor stops short of the end; the entry before the cursor taken
+    // puts it anywhere up to the end.
+    if (cursor > 0) {
+        playList_.SetCursor(cursor - 1);
+        playList_.NextPath();
+    }
+    consecutiveFailures_ = 0;
+    paused_ = false;
+    songActive_ = false;
+    songsLeft_ = songsLeft;
+    display_.ShowTrackNumber(songsLeft_);
+    if (!current.empty()) {
+        StartSong(current, HandOver::HeldAt, positionSeconds);
+        paused_ = true;
+        if (songSeconds_ == 0)
+            songSeconds_ = std::max(0, lengthSeconds);
+        const int secs = WholeSeconds(positionSeconds);
+        elapsedText_ = MinutesSeconds(secs);
+        remainingText_ = MinutesSeconds(std::max(0, songSeconds_ - secs));
+        display_.ShowTime();
+    }
+    PrepareNext();
 }
 
 void CPlayback::OnTimer() {

@@ -75,6 +75,14 @@ public:
     // anew. The song being played is not touched: it plays on, and
     // SongActive and Paused stay as they are.
     void ReplaceQueue(const std::vector<std::string>& songs);
+    // A queue of an earlier run taken up again: songs become the play list
+    // with the cursor and the counter as they were, and current, when not
+    // empty, the current song, held paused at positionSeconds so that Play
+    // goes on from there; the time display shows that point at once, its
+    // remaining time from lengthSeconds until the player knows the length.
+    // An empty current leaves the jukebox idle on that list.
+    void ResumeQueue(const std::vector<std::string>& songs, int cursor, int songsLeft,
+                     const std::string& current, double positionSeconds, int lengthSeconds);
     // The once-a-second tick: elapsed and remaining time while a song is active.
     void OnTimer();
 
@@ -135,12 +143,13 @@ private:
         Plain,     // it starts by itself only while AutoStart is on
         ThenPlay,  // plainly, then Play, whatever AutoStart says
         None,      // the player already took it up without a gap
+        HeldAt,    // held paused at a point, whatever AutoStart says
     };
     // Makes path the current song: the now-playing display, the hand-over,
     // SongActive, and its length. Every way a song starts comes here; the
     // record changer, the counter and the song to follow without a gap are
     // the caller's, as they differ from one way to another.
-    void StartSong(const std::string& path, HandOver how);
+    void StartSong(const std::string& path, HandOver how, double heldAt = 0);
     // What OpenEntry and QueueSongs do with the songs they queue.
     void Enqueue(std::vector<std::string> songs);
     // SongsLeft from the play list's cursor, shown in TrackNumberBox.

@@ -57,6 +57,9 @@ DialogTemplate Options() {
                 {1018, ControlKind::CheckBox, "Path in list", 5, 95, 48, 10},
                 {1021, ControlKind::CheckBox, "Repeat play", 5, 105, 54, 10},
                 {1032, ControlKind::CheckBox, "Minibar always on top", 5, 120, 60, 15, MultiLine},
+                // Beside the switches, below the updates picture, clear of
+                // the buttons.
+                {1034, ControlKind::CheckBox, "Resume the play list at start", 100, 65, 117, 10},
             }};
 }
 

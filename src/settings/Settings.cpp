@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Program.h"
+#include "platform/RegistryHive.h"
 #include "settings/RegistryKey.h"
 
 namespace settings {
@@ -74,6 +75,17 @@ void WriteSetting(const std::string& name, const std::string& text) {
     if (key.Open(HKEY_CURRENT_USER, MainKeyPath()) || key.Create(HKEY_CURRENT_USER, MainKeyPath()))
         key.SetString(name, text);
     key.Close();
+}
+
+bool SettingStored(const std::string& name) {
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    const bool stored = key.Open(HKEY_CURRENT_USER, MainKeyPath()) && key.ValueExists(name);
+    key.Close();
+    return stored;
+}
+
+bool SettingsWritable() {
+    return !platform::registry::IsReadOnly();
 }
 
 bool SwitchFromText(const std::string& text, bool defaultValue) {

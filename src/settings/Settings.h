@@ -19,6 +19,11 @@ std::string MediaKeyPath();
 // rewritten by a read.
 std::string ReadSetting(const std::string& name, const std::string& defaultText);
 void WriteSetting(const std::string& name, const std::string& text);
+// Whether the value is stored at all, without storing a default.
+bool SettingStored(const std::string& name);
+// Whether settings can be saved: false for a database the user may not
+// write, which is only read (platform/RegistryHive.h).
+bool SettingsWritable();
 
 // Conversions at the edges. The settings themselves, with their names and
 // defaults, are read and written through settings/SettingsTable.h.

@@ -10,6 +10,10 @@ void Write(const Setting& s, const std::string& text) {
     WriteSetting(s.name, text);
 }
 
+bool IsStored(const Setting& s) {
+    return SettingStored(s.name);
+}
+
 bool ReadSwitch(const Setting& s) {
     return SwitchFromText(Read(s), SwitchDefault(s));
 }

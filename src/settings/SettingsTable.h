@@ -55,17 +55,23 @@ inline constexpr Setting kPathInList{"Path in list", "true"};
 inline constexpr Setting kMinibarOnTop{"Minibar on top", "false"};
 // The right-click menu's Shuffle and the desktop's, kept for the next start.
 inline constexpr Setting kShuffle{"Shuffle", "false"};
+// The play list, its cursor and the song being played are taken up again
+// at the next start (core/QueueFile.h).
+inline constexpr Setting kResumeQueue{"Resume Queue", "true"};
 
-inline constexpr std::array<Setting, 17> kAllSettings = {
+inline constexpr std::array<Setting, 18> kAllSettings = {
     kInform,        kVersion,    kQuaverlyXpos, kQuaverlyYpos, kMinibarXpos, kMinibarYpos,
     kSongPath,      kVolume,     kSkin,         kElapsedState, kRepeatPlay,  kAnimationState,
-    kAutoplayState, kUnderState, kPathInList,   kMinibarOnTop, kShuffle,
+    kAutoplayState, kUnderState, kPathInList,   kMinibarOnTop, kShuffle,     kResumeQueue,
 };
 
 // Text as stored; a missing value reads as the setting's default, which is
 // then stored.
 std::string Read(const Setting& s);
 void Write(const Setting& s, const std::string& text);
+// Whether the setting is stored, without storing its default: "SongPath"
+// missing is the first start.
+bool IsStored(const Setting& s);
 
 // Whether a switch is set when its value is missing.
 constexpr bool SwitchDefault(const Setting& s) {

@@ -28,6 +28,8 @@ namespace {
 constexpr int kSkinList = 1006, kUpdatesPicture = 1008;
 constexpr int kAnimations = 1013, kAutoplay = 1014, kReplaceUnderscore = 1015;
 constexpr int kPathInList = 1018, kRepeatPlay = 1021, kMinibarOnTop = 1032;
+// Read at the start and the shutdown only, so it is a setting without a flag.
+constexpr int kResumeQueue = 1034;
 using settings::kNoSkin;
 
 // The check box of each behaviour switch.
@@ -71,6 +73,7 @@ COptionsDlg::COptionsDlg(JukeboxHost& host)
 
     for (const auto& [id, which] : kSwitchBoxes)
         CheckBox(id)->setChecked(settings::options::IsOn(which));
+    CheckBox(kResumeQueue)->setChecked(settings::ReadSwitch(settings::kResumeQueue));
 
     FillSkinList();
     connect(SkinList(), &QComboBox::activated, this,
@@ -176,6 +179,7 @@ void COptionsDlg::OnOK() {
     // they are written).
     settings::Write(settings::kSkin, skinName_);
     settings::options::SaveSwitches(values);
+    settings::WriteSwitch(settings::kResumeQueue, CheckBox(kResumeQueue)->isChecked());
 
     host_.Core().SwitchesChanged();
     EndDialog(platform::IDOK);

@@ -1,8 +1,9 @@
 #pragma once
 // The Options dialog (dialog 201): the skin for the next start, the six
-// behaviour switches, and the updates picture that opens the vendor's
-// updates page. Nothing is stored unless the dialog ends with OK; the
-// switches then take effect at once, the skin at the next start.
+// behaviour switches, whether the queue is taken up again at the next start,
+// and the updates picture that opens the vendor's updates page. Nothing is
+// stored unless the dialog ends with OK; the switches then take effect at
+// once, the skin and the queue's resumption at the next start and shutdown.
 
 #include <QPoint>
 #include <QRect>

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -321,6 +322,13 @@ void Jukebox::WritePresets() {
 bool Jukebox::Start(const std::vector<std::string>& args) {
     if (!preset_.empty())
         WritePresetValues();
+    // A first start opens the user's music folder. The machine's own must
+    // not decide where a test starts: unless the test gives the program a
+    // home of its own, the music folder is turned off as the desktop's
+    // tools turn it off, by pointing it at the home folder.
+    const std::string userDirs = config_.File("user-dirs.dirs");
+    if (!env_.count("HOME") && !std::filesystem::exists(userDirs))
+        testsupport::WriteFile(userDirs, "XDG_MUSIC_DIR=\"$HOME/\"\n");
     std::map<std::string, std::string> env = {
         {"DISPLAY", x_.Display()},
         {"XDG_CONFIG_HOME", config_.Path()},
@@ -341,6 +349,8 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
     std::vector<std::string> argv{program_.empty() ? ProgramPath() : program_};
     argv.insert(argv.end(), args.begin(), args.end());
     if (sessionBus_) {
+        // A run before this one left the address of a bus that has gone.
+        std::filesystem::remove(config_.File("bus-address"));
         // The bus's address is written where the test can read it, then the
         // shell becomes the program; the bus ends when the program does.
         argv.insert(argv.begin() + 1, config_.File("bus-address"));

@@ -86,6 +86,9 @@ public:
     // Registry values written before the start (name -> text under ...\Main).
     // "Inform" defaults to "3" so the notification question stays away.
     void Preset(const std::string& name, const std::string& value) { preset_[name] = value; }
+    // Without a HOME of the test's own, the program's music folder is
+    // turned off (user-dirs.dirs in its configuration home), so that a
+    // first start shows the drive view whatever the machine holds.
     void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
     void UnsetEnv(const std::string& name) { unset_.push_back(name); }
     // The next start writes no presets, so it finds what the last run saved.

@@ -116,10 +116,11 @@ TEST(FirstStartE2e, AFreshCacheStartsPlaysAndLeavesTheWholeCacheForTheNextStart)
     EXPECT_EQ(PluginTotals(x, "GST_REGISTRY_UPDATE=no GST_REGISTRY_1_0='" + registry + "'"),
               expected);
 
-    // The next start reads it as it is.
+    // The next start reads it as it is. (It takes up the play list too,
+    // which it had played to its end: the first song waits for Play.)
     const std::string before = Identity(registry);
     ASSERT_TRUE(jukebox.Start());
-    win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    win = jukebox.WaitForWindow("^Quaverly! - c\\.mp3$");
     ASSERT_TRUE(win);
     jukebox.Key(*win, "Escape");
     ASSERT_TRUE(jukebox.WaitForExit());

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "library/Browse.h"
@@ -354,6 +355,80 @@ TEST_F(Browse, StartUpClampsTheRememberedPageAndShutdownSavesIt) {
     }
     EXPECT_EQ(settings::ReadSetting("SongPath", "x"), "C:\\Music\\");
     EXPECT_EQ(library::RecallFolderOffset("C:\\Music\\", "1a2b3c4d"), 4);
+}
+
+// A first start, with no "SongPath" stored: the user's music folder when it
+// is there and a drive reaches it, else the drive view. The home folder
+// lies on C:, and D: is the only other drive.
+TEST_F(Browse, AFirstStartOpensTheMusicFolderWhenADriveReachesIt) {
+    const std::string home = c_.File("home/me");
+    Files(home + "/Music", {"b.mp3", "a.wav"});
+    Files(home + "/Tunes", {"t.ogg"});
+    TempDir elsewhere;  // on no drive of the map
+    Files(elsewhere.File("Music"), {"x.mp3"});
+    const std::string dirs = config_.Path() + "/user-dirs.dirs";
+    const struct {
+        const char* what;
+        std::string home;
+        std::optional<std::string> userDirs;
+        std::string folder;
+        Names listed;
+    } cases[] = {
+        {"Music in the home folder",
+         home,
+         std::nullopt,
+         "C:\\home\\me\\Music\\",
+         {"a.wav", "b.mp3"}},
+        {"the desktop's music folder",
+         home,
+         "XDG_MUSIC_DIR=\"$HOME/Tunes\"\n",
+         "C:\\home\\me\\Tunes\\",
+         {"t.ogg"}},
+        {"the desktop's folder is not there",
+         home,
+         "XDG_MUSIC_DIR=\"$HOME/Gone\"\n",
+         "",
+         {"C: (Fixed drive)", "D: (CD drive)"}},
+        {"turned off",
+         home,
+         "XDG_MUSIC_DIR=\"$HOME/\"\n",
+         "",
+         {"C: (Fixed drive)", "D: (CD drive)"}},
+        {"no Music folder",
+         home + "/Tunes",
+         std::nullopt,
+         "",
+         {"C: (Fixed drive)", "D: (CD drive)"}},
+        {"no drive reaches it",
+         elsewhere.Path(),
+         std::nullopt,
+         "",
+         {"C: (Fixed drive)", "D: (CD drive)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnvVar homeVar("HOME", c.home.c_str());
+        if (c.userDirs)
+            WriteFile(dirs, *c.userDirs);
+        else
+            std::filesystem::remove(dirs);
+        BrowseState s;
+        std::lock_guard guard(s.lock);
+        library::StartBrowsing(s, 10);
+        EXPECT_EQ(s.browseFolder, c.folder);
+        EXPECT_EQ(Valid(s), c.listed);
+        EXPECT_FALSE(settings::SettingStored("SongPath"));
+    }
+
+    // Once a shutdown has stored "SongPath", even as the drive view, that is
+    // where every later start goes.
+    ScopedEnvVar homeVar("HOME", home.c_str());
+    std::filesystem::remove(dirs);
+    settings::WriteSetting("SongPath", "");
+    BrowseState s;
+    std::lock_guard guard(s.lock);
+    library::StartBrowsing(s, 10);
+    EXPECT_EQ(s.browseFolder, "");
 }
 
 // Deep folders with UTF-8 names make "SongPath" far longer than 200 bytes;

@@ -100,4 +100,50 @@ TEST(ProgramTest, UserSkinsFollowXdgDataHomeAndWinOverShippedOnes) {
               platform::program::ProgramFolder() + "/Skins/../Outside");
 }
 
+TEST(ProgramTest, AUserDirIsReadAsTheDesktopsOwnLookupReadsIt) {
+    const struct {
+        const char* text;
+        std::optional<std::string> dir;
+    } cases[] = {
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/me/Music"},
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_MUSIC_DIR = \"$HOME/Tunes\"",
+         "/home/me/Tunes"},
+        {"XDG_MUSIC_DIR=\"/srv/music\"\n", "/srv/music"},
+        {"XDG_MUSIC_DIR=\"$HOME/My\\\"Songs\\\\x\"\n", "/home/me/My\"Songs\\x"},
+        {"XDG_MUSIC_DIR=\"$HOME/A\"\nXDG_MUSIC_DIR=\"$HOME/B\"\n", "/home/me/B"},  // the last wins
+        {"XDG_MUSIC_DIR=\"$HOME/\"\n", "/home/me/"},  // the home folder itself
+        {"XDG_MUSIC_DIR=\"$HOME\"\n", "/home/me"},
+        {"XDG_MUSIC_DIR=\"$HOME/Gr\xFC\xDF\"\n", "/home/me/Gr\xFC\xDF"},
+        {"", std::nullopt},
+        {"XDG_MUSIC_DIR=\"Music\"\n", std::nullopt},    // neither $HOME nor absolute
+        {"XDG_MUSIC_DIR=$HOME/Music\n", std::nullopt},  // not quoted
+        {"XDG_MUSIC_DIR=\"$HOMEMusic\"\n", std::nullopt},
+        {"XDG_MUSIC_DIRX=\"/srv\"\n", std::nullopt},
+        {"#XDG_MUSIC_DIR=\"/srv\"\n", std::nullopt},
+        {"XDG_VIDEOS_DIR=\"$HOME/Music\"\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::program::UserDirFromText(c.text, "MUSIC", "/home/me"), c.dir) << c.text;
+}
+
+TEST(ProgramTest, TheMusicFolderIsTheDesktopsElseMusicInTheHomeFolder) {
+    testsupport::TempDir config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path().c_str()), home("HOME", "/home/me/");
+    EXPECT_EQ(platform::program::MusicFolder(), "/home/me/Music");  // no user-dirs.dirs
+    testsupport::WriteFile(config.File("user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Tunes/\"\n");
+    EXPECT_EQ(platform::program::MusicFolder(), "/home/me/Tunes");
+    testsupport::WriteFile(config.File("user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    EXPECT_EQ(platform::program::MusicFolder(), "/home/me/Music");
+    // Pointed at the home folder, as the desktop's tools turn a folder off.
+    testsupport::WriteFile(config.File("user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/\"\n");
+    EXPECT_EQ(platform::program::MusicFolder(), std::nullopt);
+    {
+        ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr), otherHome("HOME", config.Path().c_str());
+        testsupport::MakeDirs(config.File(".config"));
+        testsupport::WriteFile(config.File(".config/user-dirs.dirs"),
+                               "XDG_MUSIC_DIR=\"/srv/music\"\n");
+        EXPECT_EQ(platform::program::MusicFolder(), "/srv/music");
+    }
+}
+
 }  // namespace

@@ -274,6 +274,50 @@ TEST_F(MediaPlayer2Test, StopSilencesAndRewinds) {
     EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
+TEST_F(MediaPlayer2Test, ASongHeldAtAPointWaitsThereAndPlayGoesOnFromIt) {
+    // The queue of the last run comes back this way at a start. mp3 is
+    // sought in by its frames, wav by its samples.
+    for (const char* name : {"held.wav", "held.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Tone(name, 4.0);
+        player::GstPlayer player;
+        Heard heard(player);
+        ASSERT_TRUE(player.AutoStart());  // held all the same
+        player.LoadPausedAt(path, 2.5);
+        EXPECT_EQ(player.FileName(), path);
+        EXPECT_EQ(player.PlayState(), player::PlayState::Paused);
+        EXPECT_DOUBLE_EQ(player.CurrentPosition(), 2.5);
+        ASSERT_TRUE(WaitFor([&] { return player.IsDurationValid(); }));
+        EXPECT_FALSE(
+            WaitFor([&] { return player.CurrentPosition() != 2.5 || !heard.ends.empty(); }, 400ms));
+
+        player.Play();
+        EXPECT_EQ(player.PlayState(), player::PlayState::Playing);
+        // Every position read from now on is the pipeline's own: from the
+        // point on, never from the beginning.
+        double lowest = 1e9, furthest = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            const double at = player.CurrentPosition();
+            lowest = std::min(lowest, at);
+            furthest = std::max(furthest, at);
+            return !heard.ends.empty();
+        }));
+        EXPECT_GE(lowest, 2.4);
+        EXPECT_GT(furthest, 3.0);
+        EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    }
+}
+
+TEST_F(MediaPlayer2Test, AHeldSongThatCannotBePlayedEndsAsAnyOther) {
+    player::GstPlayer player;
+    Heard heard(player);
+    player.LoadPausedAt(Program(dir_.File("missing.wav")), 10);
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::CannotPlay});
+    EXPECT_EQ(player.PlayState(), player::PlayState::Stopped);
+    EXPECT_EQ(player.CurrentPosition(), 0);
+}
+
 TEST_F(MediaPlayer2Test, UnplayableFilesEndWithReasonOneFromTheEventLoop) {
     testsupport::WriteFile(dir_.File("empty.mp3"), "");
     testsupport::WriteFile(dir_.File("notes.mp3"), "These are the liner notes.\nTrack 1: Blue\n");

@@ -47,6 +47,7 @@ constexpr Expected kExpected[] = {
     {"Path in list", "true", "false"},
     {"Minibar on top", "false", "true"},
     {"Shuffle", "false", "true"},
+    {"Resume Queue", "true", "false"},
 };
 
 TEST(SettingsTable, EverySettingHasItsNameAndDefaultAndRoundTripsThroughTheDatabase) {
@@ -61,8 +62,11 @@ TEST(SettingsTable, EverySettingHasItsNameAndDefaultAndRoundTripsThroughTheDatab
 
         // An empty database: the read gives the default and stores it.
         EXPECT_EQ(Stored(e.name), std::nullopt);
+        EXPECT_FALSE(settings::IsStored(s));
+        EXPECT_EQ(Stored(e.name), std::nullopt);  // asking stores nothing
         EXPECT_EQ(settings::Read(s), e.defaultText);
         EXPECT_EQ(Stored(e.name), e.defaultText);
+        EXPECT_TRUE(settings::IsStored(s));
 
         // Another value comes back from the file after the database was shut.
         settings::Write(s, e.other);

@@ -54,6 +54,17 @@ public:
             state = autoStart ? player::PlayState::Playing : player::PlayState::Stopped;
         }
     }
+    void LoadPausedAt(const std::string& p, double seconds) override {
+        const bool autoStartWas = autoStart;
+        autoStart = false;
+        SetFileName(p);
+        autoStart = autoStartWas;
+        heldAt.push_back(seconds);
+        if (Playable(p)) {
+            state = player::PlayState::Paused;
+            position = seconds;
+        }
+    }
     void SetAutoStart(bool on) override { autoStart = on; }
     bool AutoStart() const override { return autoStart; }
     void Play() override {
@@ -142,6 +153,7 @@ public:
     std::function<void()> onDurationChanged;
 
     std::vector<std::string> handedOver;  // every SetFileName, in order
+    std::vector<double> heldAt;           // the point of every LoadPausedAt, in order
     std::string file;
     std::string next;  // what the player would take up without a gap
     std::vector<std::string> nextSettings;

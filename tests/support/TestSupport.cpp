@@ -44,6 +44,24 @@ void ScopedConfigHome::WriteDriveMap(const std::string& text) const {
     WriteFile(ProgramConfigFolder() + "/drives.conf", text);
 }
 
+ScopedEnvVar::ScopedEnvVar(std::string name, const char* value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) {
+        old_ = old;
+        hadOld_ = true;
+    }
+    if (value)
+        setenv(name_.c_str(), value, 1);
+    else
+        unsetenv(name_.c_str());
+}
+
+ScopedEnvVar::~ScopedEnvVar() {
+    if (hadOld_)
+        setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)

@@ -39,6 +39,21 @@ private:
     bool hadOld_ = false;
 };
 
+// Sets (or, with nullptr, clears) one environment variable for the life of
+// the object; restores what it was afterwards.
+class ScopedEnvVar {
+public:
+    ScopedEnvVar(std::string name, const char* value);
+    ~ScopedEnvVar();
+    ScopedEnvVar(const ScopedEnvVar&) = delete;
+    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 void MakeDirs(const std::string& path);

@@ -1,5 +1,6 @@
-// The Options dialog: the skin list, the six switches with OK and Cancel,
-// and the updates picture with its cursor and click.
+// The Options dialog: the skin list, the six switches and the resumption of
+// the queue with OK and Cancel, and the updates picture with its cursor and
+// click.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <filesystem>
+#include <optional>
 
 #include "DialogTestHost.h"
 #include "platform/DialogTemplate.h"
@@ -212,6 +214,43 @@ TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
         // Whatever changed, the song to follow is chosen again.
         EXPECT_EQ(host.switchChanges, 1) << c.setting;
     }
+}
+
+TEST_F(OptionsDialog, TheResumeBoxShowsTheSettingAndOnlyOkStoresIt) {
+    struct Case {
+        std::optional<const char*> stored;
+        bool shown;
+    } cases[] = {{std::nullopt, true}, {"true", true}, {"false", false}, {"TRUE", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("(none)"));
+        if (c.stored)
+            settings::WriteSetting("Resume Queue", *c.stored);
+        {
+            COptionsDlg dlg(host);
+            QCheckBox* box = dlg.CheckBox(1034);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text().toStdString(), "Resume the play list at start");
+            EXPECT_EQ(box->isChecked(), c.shown);
+            box->setChecked(!c.shown);
+            dlg.ControlAs<QPushButton>(platform::IDCANCEL)->click();
+        }
+        EXPECT_EQ(settings::ReadSetting("Resume Queue", "?"), c.stored.value_or("true"));
+        COptionsDlg dlg(host);
+        dlg.CheckBox(1034)->setChecked(!c.shown);
+        dlg.ControlAs<QPushButton>(platform::IDOK)->click();
+        EXPECT_EQ(settings::ReadSetting("Resume Queue", "?"), c.shown ? "false" : "true");
+    }
+}
+
+TEST_F(OptionsDialog, TheResumeBoxFitsItsTextAndCoversNoOtherControl) {
+    COptionsDlg dlg(host);
+    dlg.show();
+    QCheckBox* box = dlg.CheckBox(1034);
+    const QRect r = box->geometry();
+    EXPECT_TRUE(dlg.Client()->rect().contains(r));
+    EXPECT_LE(box->sizeHint().width(), r.width());
+    for (int id : {1, 2, 1006, 1008, 1013, 1014, 1015, 1018, 1021, 1032})
+        EXPECT_FALSE(dlg.Control(id)->geometry().intersects(r)) << id;
 }
 
 TEST_F(OptionsDialog, EnterGivesOkAndEscapeGivesCancel) {
