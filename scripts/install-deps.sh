@@ -26,6 +26,9 @@ PACKAGES=(
   xdg-utils
   # checking the desktop entry and the AppStream metainfo that are installed
   desktop-file-utils appstream
+  # make deb: the Debian package built with Debian's own tools (build-essential
+  # is what dpkg-buildpackage takes for granted), and checked by lintian
+  build-essential debhelper dpkg-dev fakeroot lintian
   # tests: GoogleTest, Google Benchmark, a virtual display, a small window
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev

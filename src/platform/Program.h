@@ -7,7 +7,10 @@
 
 namespace platform::program {
 
-inline constexpr const char* VersionString = "Quaverly! V1.0";
+// QV_VERSION is the project's version, set by project() in the top
+// CMakeLists.txt (the one place it is written; the Debian changelog and the
+// metainfo's newest release must agree with it, which make deb checks).
+inline constexpr const char* VersionString = "Quaverly! V" QV_VERSION;
 
 // The folder of the program's skins and help pages (a host path, no
 // trailing slash): the executable's folder when a Skins folder lies beside
