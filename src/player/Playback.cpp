@@ -218,12 +218,17 @@ void CPlayback::SongEnded(EndReason reason) {
         display_.StartRecordChanger();
         const std::string p = TakeNext();
         CountFromCursor();
+        // A song held paused (the one taken up from the last run) that
+        // turns out to be unplayable gives way to the next, held at its
+        // beginning in turn: nothing sounds before Play.
+        const bool holdNext = unplayable && paused_;
         if (!p.empty())
-            StartSong(p, HandOver::Plain);
+            StartSong(p, holdNext ? HandOver::HeldAt : HandOver::Plain);
         PrepareNext();
         return;
     }
     consecutiveFailures_ = 0;
+    paused_ = false;
     GoIdleAtTheEnd();
 }
 

@@ -373,6 +373,23 @@ TEST_F(QueueAcrossRuns, AGoneSongIsPassedOverAtItsTurnAndNothingStartsByItself) 
     EXPECT_EQ(jukebox_->Now().counter, 1);
 }
 
+TEST_F(QueueAcrossRuns, AHeldSongThatCannotBePlayedGivesWayToTheNextOneHeldToo) {
+    QueueThreeAndPlayTheSecondTo(30);
+    WriteFile(root_.File("Music/b.wav"), "no longer a song");
+    NewRun(true);
+    EXPECT_EQ(player_->handedOver, Songs{"M:\\Music\\b.wav"});
+    player_->Pump();  // b cannot be played
+    EXPECT_EQ(player_->handedOver, (Songs{"M:\\Music\\b.wav", "M:\\Music\\c.wav"}));
+    EXPECT_EQ(player_->heldAt, (std::vector<double>{30, 0}));
+    EXPECT_EQ(player_->state, player::PlayState::Paused);
+    EXPECT_EQ(player_->plays, 0);
+    EXPECT_TRUE(jukebox_->Now().paused);
+    EXPECT_EQ(jukebox_->Now().windowTitle, "Quaverly! - c.wav");
+    EXPECT_EQ(jukebox_->Now().counter, 1);
+    jukebox_->Play();
+    EXPECT_EQ(player_->state, player::PlayState::Playing);
+}
+
 TEST_F(QueueAcrossRuns, WithTheSettingOffNothingIsKeptNorTakenUp) {
     QueueThreeAndPlayTheSecondTo(30);
     // A queue file from a run while the setting was on.
