@@ -357,6 +357,9 @@ void CPlayback::DurationChanged() {
 
 namespace {
 
+// Threads that look for a long playlist's songs together.
+constexpr unsigned kPlaylistThreads = 4;
+
 std::string CompletedPath(const std::string& path, const std::string& browseFolder) {
     return path.size() < 2 || path[1] != ':' ? browseFolder + path : path;
 }
@@ -385,15 +388,21 @@ CPlayback::OpenedEntry CPlayback::ReadEntry(const std::string& path,
     }
     // An XSPF file that is no XSPF document is told like one that cannot
     // be read.
-    playlist::ExistsFn exists = playlist::CachedProgramPathExists();
-    if (stop)
-        exists = [stop, cached = std::move(exists)](const std::string& song) {
+    // A long playlist is looked for on a few threads at once: each check
+    // mostly waits on the file system, and the songs come in their order.
+    auto makeExists = [stop]() -> playlist::ExistsFn {
+        playlist::ExistsFn cached = playlist::CachedProgramPathExists();
+        if (!stop)
+            return cached;
+        return [stop, cached = std::move(cached)](const std::string& song) {
             return !stop->load(std::memory_order_relaxed) && cached(song);
         };
+    };
     const auto host = platform::drives::ToHostPath(r);
     const auto bytes = host ? playlist::ReadFileBytes(*host) : std::nullopt;
-    auto listed =
-        bytes ? playlist::ReadPlaylistSongs(format, *bytes, r, browseFolder, exists) : std::nullopt;
+    auto listed = bytes ? playlist::ReadPlaylistSongsOnThreads(format, *bytes, r, browseFolder,
+                                                               makeExists, kPlaylistThreads)
+                        : std::nullopt;
     if (!listed)
         opened.warning = playlist::CannotOpenMessage(format);
     else
