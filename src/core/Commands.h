@@ -37,6 +37,8 @@ public:
 
     // A song or a playlist file (m3u, m3u8, pls) by program path, completed
     // with the folder shown unless it starts with a drive letter and colon.
+    // A playlist is read apart; its songs are queued once it has been, and
+    // whatever is opened meanwhile is queued behind them.
     virtual void OpenEntry(const std::string& programPath) = 0;
     // Absolute host paths from the desktop (a second start, the media
     // player service, a drop) in their order: songs and playlists as
@@ -97,8 +99,8 @@ public:
 
 signals:
     void Changed(const core::NowPlaying& now);
-    // A message for the user (a playlist that cannot be opened), while the
-    // command that met it runs.
+    // A message for the user (a playlist that cannot be opened), when the
+    // playlist has been read.
     void Warning(const std::string& text);
     void RaiseAsked();
     void QuitAsked();

@@ -30,7 +30,21 @@ Jukebox::Jukebox(std::unique_ptr<player::MediaPlayerApi> player,
     dial_.placeOf = [](int volume) { return volume; };
 }
 
-Jukebox::~Jukebox() = default;
+Jukebox::~Jukebox() {
+    StopReading();
+}
+
+void Jukebox::StopReading() {
+    pending_.clear();
+    if (!reader_)
+        return;
+    stopReading_->store(true);
+    // The read under way ends quickly, the ones queued are dropped, and
+    // the thread is joined: nothing is handed back any more.
+    reader_->PostLast([] {});
+    reader_.reset();
+    stopReading_ = std::make_shared<std::atomic<bool>>(false);
+}
 
 void Jukebox::Start(int cardsPerPage, VolumeDial dial) {
     const Batch batch(*this);
@@ -71,6 +85,7 @@ void Jukebox::SaveState() const {
 
 void Jukebox::Shutdown() {
     clock_.stop();
+    StopReading();
     player_->Stop();
     playList_.Clear();
 }

@@ -9,18 +9,28 @@
 // change it makes a new NowPlaying and emits Changed with it; the window,
 // the MiniBar and the media player service are views that compare it with
 // what they last showed. A message the sequencing has for the user (a
-// playlist that cannot be opened) comes as Warning, while the command runs;
-// the window shows it. Raise and Quit are asked of whoever shows the
+// playlist that cannot be opened) comes as Warning, once the playlist has
+// been read; the window shows it. Raise and Quit are asked of whoever shows the
 // jukebox, through RaiseAsked and QuitAsked.
 //
-// Threads: everything here runs on the user-interface thread. The browse
-// state is shared with the page drawer, which reads it under its lock; the
-// core changes it only under that lock.
+// Threads: everything here runs on the user-interface thread but the
+// reading of playlists. The browse state is shared with the page drawer,
+// which reads it under its lock; the core changes it only under that lock.
+// A playlist opened is read, and each of its songs looked for, on the
+// reader thread (reader_), which touches nothing of the jukebox: it hands
+// what it found back to this thread as a queued call, where the songs go
+// to the play list in one step. What is opened meanwhile (a song, another
+// playlist, a folder) waits in pending_ behind it, so everything is queued
+// in the order it was opened, as if each had been read at once. The
+// destructor stops the reader before anything else goes: a read under way
+// takes the rest of its songs as missing, and no result is delivered.
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +41,7 @@
 #include "library/BrowseState.h"
 #include "player/MediaPlayerApi.h"
 #include "player/Playback.h"
+#include "player/PlayerWorker.h"
 #include "player/SongTags.h"
 #include "playlist/PlayList.h"
 
@@ -142,6 +153,17 @@ private:
 
     void OnTick();
     void SaveQueue() const;
+    // Opens an entry in the order of opening (see the threads above).
+    void Open(const std::string& path, const std::string& browseFolder);
+    // Queues what was opened behind whatever is still being read.
+    void QueueInOrder(player::CPlayback::OpenedEntry opened);
+    // The reader's result for the entry of serial, on this thread.
+    void Read(std::uint64_t serial, player::CPlayback::OpenedEntry opened);
+    // Hands every entry at the head of pending_ that is ready to the
+    // sequencing, in order.
+    void QueueWhatIsReady();
+    // Stops the reader and forgets every entry still pending.
+    void StopReading();
     // The changes one command makes reach the views once, when it is done:
     // a folder of five thousand songs queued is one change, not ten
     // thousand. Each command holds one while it runs.
@@ -186,6 +208,19 @@ private:
     // The serial that gives each song made current a track id of its own.
     int trackSerial_ = 0;
     std::string trackKey_;
+    // Entries opened and not queued yet, oldest first.
+    struct PendingOpen {
+        std::uint64_t serial = 0;
+        bool ready = false;
+        player::CPlayback::OpenedEntry opened;
+    };
+    std::deque<PendingOpen> pending_;
+    std::uint64_t openSerial_ = 0;
+    bool queuing_ = false;  // within QueueWhatIsReady (a warning's own loop)
+    // Read by the reader before each song it looks for.
+    std::shared_ptr<std::atomic<bool>> stopReading_ = std::make_shared<std::atomic<bool>>(false);
+    // Made for the first playlist; last, so it goes first.
+    std::unique_ptr<player::PlayerWorker> reader_;
 };
 
 // The jukebox playing through GStreamer, as the program runs it. Should

@@ -44,8 +44,7 @@ void Jukebox::ClickCard(int index) {
         AskForPageDraw();
         return;
     }
-    playback_.OpenEntry(entry, folder);
-    Publish();
+    Open(entry, folder);
 }
 
 void Jukebox::GoUp() {
@@ -86,8 +85,60 @@ void Jukebox::RedrawPage() {
 
 void Jukebox::OpenEntry(const std::string& programPath) {
     const Batch batch(*this);
-    playback_.OpenEntry(programPath, BrowseFolder());
-    Publish();
+    Open(programPath, BrowseFolder());
+}
+
+void Jukebox::Open(const std::string& path, const std::string& browseFolder) {
+    playback_.NoteOpened(path);
+    if (!player::CPlayback::NeedsReading(path, browseFolder)) {
+        QueueInOrder(player::CPlayback::ReadEntry(path, browseFolder));
+        return;
+    }
+    const std::uint64_t serial = ++openSerial_;
+    pending_.push_back(PendingOpen{serial, false, {}});
+    if (!reader_)
+        reader_ = std::make_unique<player::PlayerWorker>();
+    reader_->Post([this, serial, path, browseFolder, stop = stopReading_] {
+        auto opened = player::CPlayback::ReadEntry(path, browseFolder, stop.get());
+        if (stop->load())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, opened = std::move(opened)]() mutable {
+                Read(serial, std::move(opened));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Jukebox::QueueInOrder(player::CPlayback::OpenedEntry opened) {
+    pending_.push_back(PendingOpen{++openSerial_, true, std::move(opened)});
+    QueueWhatIsReady();
+}
+
+void Jukebox::Read(std::uint64_t serial, player::CPlayback::OpenedEntry opened) {
+    const Batch batch(*this);
+    for (PendingOpen& entry : pending_)
+        if (entry.serial == serial) {
+            entry.ready = true;
+            entry.opened = std::move(opened);
+        }
+    QueueWhatIsReady();
+}
+
+void Jukebox::QueueWhatIsReady() {
+    // A warning waits for the user in a loop of its own, where the next
+    // result may arrive: the loop outside goes on with it afterwards.
+    if (queuing_)
+        return;
+    queuing_ = true;
+    while (!pending_.empty() && pending_.front().ready) {
+        player::CPlayback::OpenedEntry opened = std::move(pending_.front().opened);
+        pending_.pop_front();
+        playback_.FinishOpen(std::move(opened));
+        Publish();
+    }
+    queuing_ = false;
 }
 
 void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
@@ -103,8 +154,7 @@ void Jukebox::OpenPaths(const std::vector<std::string>& hostPaths) {
             QueueFolder(folder, true);
             continue;
         }
-        playback_.OpenEntry(*path, BrowseFolder());
-        Publish();
+        Open(*path, BrowseFolder());
     }
 }
 
@@ -133,8 +183,9 @@ void Jukebox::QueueFolder(const std::string& folder, bool showIt) {
         AskForPageDraw();
     // All at once, as a playlist's songs: with shuffle on, any of them may
     // be the one that starts.
-    playback_.QueueSongs(std::move(songs));
-    Publish();
+    if (!songs.empty())
+        playback_.NoteOpened(songs.back());
+    QueueInOrder({std::move(songs), {}});
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 // value another thread reads is the title, which the display hands to the
 // title scroller under the scroller's own lock.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,22 @@ public:
     // drive letter and colon. A playlist file that cannot be opened is
     // reported and changes nothing else.
     void OpenEntry(const std::string& path, const std::string& browseFolder);
+    // OpenEntry in two steps, for a caller that reads playlists apart from
+    // the user-interface thread: NoteOpened when the entry is opened,
+    // ReadEntry on any thread (it touches nothing of the sequencing), then
+    // FinishOpen with what it found, in the order the entries were opened.
+    void NoteOpened(const std::string& path) { lastOpenedPath_ = path; }
+    struct OpenedEntry {
+        std::vector<std::string> songs;  // to queue, when warning is empty
+        std::string warning;             // a playlist that could not be opened
+    };
+    // Whether opening path reads a file (a playlist) rather than queuing it.
+    static bool NeedsReading(const std::string& path, const std::string& browseFolder);
+    // stop, when given, is read before each existence check: once set, the
+    // rest of the playlist is taken as missing, for an owner going away.
+    static OpenedEntry ReadEntry(const std::string& path, const std::string& browseFolder,
+                                 const std::atomic<bool>* stop = nullptr);
+    void FinishOpen(OpenedEntry entry);
     // Queues songs (program paths) as OpenEntry queues a playlist's: when
     // nothing is active they become the play list, and the first in the
     // order of play starts (any of them, with shuffle on). The last of them

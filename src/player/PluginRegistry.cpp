@@ -166,6 +166,22 @@ void LoadStartPlugins() {
     }
 }
 
+// mp3 through mpg123 rather than libav: both rank as marginal, and then
+// libav's decoder wins by its name, which maps libav's whole library into
+// the process for one mp3 (some 30 MB more than a wav). Just above
+// marginal keeps any decoder ranked higher ahead of it, and libav for
+// everything mpg123 does not take (wma). The rank lives in this process's
+// registry only: it is raised after the registry is read or completed,
+// when nothing writes the user's cache any more.
+void PreferMpg123() {
+    GstPluginFeature* decoder = gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec");
+    if (!decoder)
+        return;
+    if (gst_plugin_feature_get_rank(decoder) <= GST_RANK_MARGINAL)
+        gst_plugin_feature_set_rank(decoder, GST_RANK_MARGINAL + 1);
+    gst_object_unref(decoder);
+}
+
 }  // namespace
 
 void StartGStreamer() {
@@ -186,6 +202,8 @@ bool InitGStreamer() {
             ready = true;
         } else {
             ready = gst_init_check(nullptr, nullptr, nullptr);
+            if (ready)
+                PreferMpg123();
         }
     });
     return ready;
@@ -203,6 +221,7 @@ void CompleteRegistry() {
     // folders and writes its usual cache; the start-up plugins are found
     // loaded from the same files and kept as they are.
     gst_update_registry();
+    PreferMpg123();
     partial = false;
 }
 

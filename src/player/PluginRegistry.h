@@ -15,6 +15,10 @@
 // normal first scan does. Every later start, and every other GStreamer
 // program, reads that cache.
 //
+// On every start, once the registry is whole (after gst_init, or after
+// CompleteRegistry), mpg123's mp3 decoder is ranked above libav's for this
+// process, so an mp3 does not bring in libav; wma still goes to libav.
+//
 // Threads. StartGStreamer runs on the main thread while it is the only one:
 // it sets and clears two of GStreamer's variables around gst_init, and no
 // other thread may read the environment meanwhile. The start-up plugins

@@ -1,5 +1,8 @@
 #include "playlist/PlaylistFormat.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/AsciiText.h"
 #include "platform/DriveMap.h"
 #include "platform/FileUrl.h"
@@ -184,6 +187,61 @@ std::optional<std::vector<std::string>> ReadPlaylistSongs(PlaylistFormat format,
         if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists))
             songs.push_back(std::move(*song));
     }
+    return songs;
+}
+
+std::optional<std::vector<std::string>> ReadPlaylistSongsOnThreads(
+    PlaylistFormat format, std::string_view bytes, const std::string& playlistPath,
+    const std::string& browseFolder, const std::function<ExistsFn()>& makeExists,
+    unsigned threads) {
+    if (format == PlaylistFormat::None)
+        return std::vector<std::string>{};
+    const std::string playlistFolder = FolderOf(playlistPath);
+    // The entries first, each one song's worth (an XSPF track's locations,
+    // of which the first found counts); then each looked for on its own.
+    std::vector<std::string> entries;
+    std::optional<std::vector<std::vector<std::string>>> tracks;
+    size_t count = 0;
+    if (format == PlaylistFormat::Xspf) {
+        tracks = ReadXspfLocations(bytes);
+        if (!tracks)
+            return std::nullopt;
+        count = tracks->size();
+    } else {
+        entries =
+            format == PlaylistFormat::M3u ? ReadM3uLines(bytes) : ListedEntries(format, bytes);
+        count = entries.size();
+    }
+    auto resolve = [&](size_t i, const ExistsFn& exists) -> std::optional<std::string> {
+        if (format == PlaylistFormat::M3u)
+            return ResolveM3uEntry(entries[i], playlistFolder, browseFolder, exists);
+        if (format != PlaylistFormat::Xspf)
+            return ResolveListedEntry(entries[i], playlistFolder, browseFolder, exists);
+        for (const std::string& entry : XspfEntries((*tracks)[i]))
+            if (auto song = ResolveListedEntry(entry, playlistFolder, browseFolder, exists))
+                return song;
+        return std::nullopt;
+    };
+    std::vector<std::optional<std::string>> found(count);
+    auto run = [&](size_t begin, size_t end) {
+        const platform::drives::OneLookAtTheDrives oneLook;
+        const ExistsFn exists = makeExists();
+        for (size_t i = begin; i < end; ++i) found[i] = resolve(i, exists);
+    };
+    // A thread is worth its start only for a long run of entries.
+    constexpr size_t kEntriesPerThread = 4096;
+    const size_t runs =
+        std::clamp<size_t>(count / kEntriesPerThread, 1, std::max<size_t>(threads, 1));
+    std::vector<std::thread> helpers;
+    const size_t length = (count + runs - 1) / runs;
+    for (size_t r = 1; r < runs; ++r)
+        helpers.emplace_back(run, r * length, std::min(count, (r + 1) * length));
+    run(0, std::min(count, length));
+    for (std::thread& helper : helpers) helper.join();
+    std::vector<std::string> songs;
+    for (std::optional<std::string>& song : found)
+        if (song)
+            songs.push_back(std::move(*song));
     return songs;
 }
 

@@ -13,6 +13,7 @@
 // the playlist's own folder first and only then, as in an m3u file, in
 // the folder being browsed.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,16 @@ std::optional<std::vector<std::string>> ReadPlaylistSongs(PlaylistFormat format,
                                                           const std::string& playlistPath,
                                                           const std::string& browseFolder,
                                                           const ExistsFn& exists);
+
+// ReadPlaylistSongs with the songs looked for on up to threads threads at
+// once: the entries are cut into runs, one a thread, each run looked for
+// with a predicate of its own that makeExists gives on that thread (so a
+// predicate that keeps a cache needs no lock). The songs, and nullopt, are
+// exactly those ReadPlaylistSongs gives, in the same order; a playlist of
+// fewer than a few thousand entries is read on the calling thread alone.
+std::optional<std::vector<std::string>> ReadPlaylistSongsOnThreads(
+    PlaylistFormat format, std::string_view bytes, const std::string& playlistPath,
+    const std::string& browseFolder, const std::function<ExistsFn()>& makeExists, unsigned threads);
 
 // "C:\Music\./sub\..\a.mp3" -> "C:\Music\a.mp3": '/' becomes '\', empty
 // and "." parts go, ".." takes the part before it away but never the drive.

@@ -93,6 +93,8 @@ TEST_F(JukeboxDlgTest, ADroppedPlaylistQueuesItsSongs) {
     // Relative entries are completed with the folder being browsed.
     Start(ProgramPath(music.Path()) + "\\");
     Drop({QUrl::fromLocalFile(QString::fromStdString(music.File("mix.m3u")))});
+    // The playlist is read apart, and its songs come in one step.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !Queue().empty(); }));
     EXPECT_EQ(Queue(), (std::vector<std::string>{ProgramPath(music.File("one.wav")),
                                                  ProgramPath(music.File("two.wav"))}));
     EXPECT_EQ(jukebox->Sequencing().SongsLeft(), 2);

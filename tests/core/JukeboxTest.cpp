@@ -1,13 +1,17 @@
 // The jukebox core with a stand-in player: what each change tells its
 // views, the track id of the entry that plays, one rule for a folder's
 // queue from every way in, the cards' commands, the volume dial, and the
-// editor's replacement at the moments a song can be in.
+// editor's replacement at the moments a song can be in, and playlists read
+// apart yet queued in the order they were opened, also at the end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <memory>
 
 #include "core/Jukebox.h"
 #include "platform/DriveMap.h"
+#include "player/PlaybackFixture.h"
 #include "settings/SettingsTable.h"
 #include "support/FakePlayer.h"
 #include "support/TestSupport.h"
@@ -120,6 +124,85 @@ TEST_F(JukeboxCore, EachChangeTellsTheViewsWhatPlaysWithATrackIdPerEntry) {
     EXPECT_EQ(jukebox_->Now().counter, 3);
     EXPECT_EQ(jukebox_->Now().windowTitle, "Quaverly! (idle)");
     ExpectEachToldOnce();
+}
+
+// Playlists are read apart from the window, yet everything opened is
+// queued as if each were read at once: in the order of opening, with the
+// warning of one that cannot be opened between the songs of those before
+// and after it, and the counter, the song started and the song prepared to
+// follow without a gap just as the sequencing makes them when it opens the
+// same entries one after another itself.
+TEST_F(JukeboxCore, PlaylistsOpenedBackToBackAreQueuedInTheOrderOpened) {
+    std::string big;
+    for (int i = 0; i < 3000; ++i) big += i % 2 ? "b.wav\r\n" : "a.wav\r\n";
+    WriteFile(root_.File("Music/big.m3u"), big);
+    WriteFile(root_.File("Music/small.m3u"), "M:\\album\\c.au\r\nM:\\album\\B.wav\r\n");
+    const std::vector<std::string> opened = {"M:\\Music\\big.m3u", "M:\\Music\\gone.m3u",
+                                             "M:\\Music\\small.m3u", "M:\\Music\\b.wav"};
+    std::vector<std::pair<std::string, Songs>> warnings;  // text, the queue then
+    QObject::connect(jukebox_.get(), &core::Jukebox::Warning,
+                     [&](const std::string& text) { warnings.emplace_back(text, Queue()); });
+    for (const std::string& entry : opened) jukebox_->OpenEntry(entry);
+    jukebox_->QueueFolder("M:\\album\\", false);
+    jukebox_->OpenEntry("M:\\album\\mix.m3u");
+
+    // The same entries opened by the sequencing itself, one after another.
+    FakePlayer plainPlayer;
+    CPlayList plainList;
+    playbacktest::RecordingDisplay plainDisplay;
+    player::CPlayback plain(plainPlayer, plainList, plainDisplay);
+    for (const std::string& entry : opened) plain.OpenEntry(entry, "");
+    plain.QueueSongs({"M:\\album\\a.wav", "M:\\album\\B.wav", "M:\\album\\c.au"});
+    plain.OpenEntry("M:\\album\\mix.m3u", "");
+    ASSERT_EQ(plainList.Count(), 3000 + 2 + 1 + 3 + 1);
+
+    ASSERT_TRUE(WaitFor([&] { return jukebox_->PlayList().Count() == plainList.Count(); }))
+        << jukebox_->PlayList().Count();
+    Songs expected;
+    for (int i = 0; i < plainList.Count(); ++i) expected.push_back(plainList.PathAt(i));
+    EXPECT_EQ(Queue(), expected);
+    EXPECT_EQ(expected[3000], "M:\\album\\c.au");
+    EXPECT_EQ(expected.back(), "M:\\album\\a.wav");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].first, plainDisplay.warnings.at(0));
+    EXPECT_EQ(warnings[0].second, Songs(expected.begin(), expected.begin() + 3000))
+        << "the warning came out of its place among the songs";
+    EXPECT_EQ(jukebox_->Now().counter, plain.SongsLeft());
+    EXPECT_EQ(jukebox_->SongsLeft(), 3000 + 7);
+    EXPECT_EQ(player_->handedOver, plainPlayer.handedOver);
+    EXPECT_EQ(player_->handedOver, Songs{"M:\\Music\\a.wav"});
+    EXPECT_EQ(player_->next, plainPlayer.next);
+    EXPECT_EQ(player_->next, "M:\\Music\\b.wav");
+    EXPECT_EQ(jukebox_->LastOpenedPath(), plain.LastOpenedPath());
+    ExpectEachToldOnce();
+}
+
+// The program may end while a playlist is read: the shutdown stops the
+// reader, nothing read arrives after it, and the core goes without waiting
+// for the rest of the playlist.
+TEST_F(JukeboxCore, AnEndWhileAPlaylistIsReadLeavesNothingBehind) {
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) huge += i % 2 ? "b.wav\r\n" : "a.wav\r\n";
+    WriteFile(root_.File("Music/huge.m3u"), huge);
+    for (const bool shutdownFirst : {true, false}) {
+        SCOPED_TRACE(shutdownFirst ? "shutdown, then the core goes" : "the core goes at once");
+        jukebox_->OpenEntry("M:\\Music\\huge.m3u");
+        jukebox_->OpenEntry("M:\\Music\\a.wav");
+        EXPECT_EQ(jukebox_->PlayList().Count(), 0) << "a song went ahead of the playlist";
+        if (shutdownFirst) {
+            jukebox_->Shutdown();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 300)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(jukebox_->PlayList().Count(), 0) << "songs arrived after the shutdown";
+            EXPECT_TRUE(player_->handedOver.empty());
+        }
+        jukebox_.reset();
+        // Whatever was posted to the core went with it.
+        QCoreApplication::processEvents();
+        SetUp();
+    }
 }
 
 TEST_F(JukeboxCore, AFolderIsQueuedByOneRuleFromItsCardAndFromTheDesktop) {

@@ -1,7 +1,7 @@
 // Quitting at any moment ends the program cleanly: the jukebox is closed
-// again and again right at song starts and while the record changer runs,
-// and every time the process ends with status 0. QV_QUIT_ROUNDS sets how
-// many times the first two tests quit (scripts/quit-rounds.sh runs 80 each).
+// again and again right at song starts, while the record changer runs and
+// while a huge playlist is read, and every time the process ends with status 0. QV_QUIT_ROUNDS sets
+// how many times the first two tests quit (scripts/quit-rounds.sh runs 80 each).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +92,37 @@ TEST_F(QuitE2e, QuittingRightAtSongStartsEndsWithStatusZero) {
                 ClickCard(jukebox, win, 0);
                 jukebox.Click(win, kRightArrowX, kRightArrowY);
                 break;
+        }
+        QuitAndExpectCleanExit(jukebox, win, round);
+    }
+}
+
+// The quit lands while a playlist of 100,000 songs is read, right after
+// its card is clicked or a little later: the reader is stopped, and the
+// program ends cleanly.
+TEST_F(QuitE2e, QuittingWhileAHugePlaylistIsReadEndsWithStatusZero) {
+    // The playlist alone on its folder's cards; its songs are the music
+    // folder's a.wav, by full path.
+    testsupport::TempDir lists;
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += folder + "a.wav\r\n";
+    testsupport::WriteFile(lists.File("huge.m3u"), lines);
+    const std::chrono::milliseconds delays[] = {0ms, 30ms, 80ms, 0ms};
+    for (int round = 0; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        e2e::Jukebox jukebox(x);
+        jukebox.Preset("SongPath", e2e::ProgramFolder(lists.Path()));
+        ASSERT_TRUE(jukebox.Start());
+        const std::string win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$").value_or("");
+        ASSERT_FALSE(win.empty());
+        ClickCard(jukebox, win, 0);
+        if (round == 4) {
+            // The last time the reading is let finish: the card was the
+            // playlist's, and its first song starts.
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 15s));
+        } else {
+            std::this_thread::sleep_for(delays[round]);
         }
         QuitAndExpectCleanExit(jukebox, win, round);
     }

@@ -6,6 +6,10 @@
 //   partial 1             the start began without a plugin scan
 //   available 1           the start-up check's answer
 //   song <path> <reason> <length> <furthest position>
+//   after <path> libav <0|1> mpg123 <0|1> rss <kB>
+//                         whether libavcodec and libmpg123 are mapped into
+//                         the process once the song has ended, and its
+//                         resident memory then
 //   plugins <n> features <m>, then "plugin <name>" for each
 //
 // With --count it only starts GStreamer and prints the plugins.
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,27 @@ void PrintPlugins() {
     for (const std::string& name : names) std::printf("plugin %s\n", name.c_str());
 }
 
+// Whether a library whose file name begins with prefix is mapped.
+bool Mapped(const std::string& prefix) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
 // Plays one song to its end, or until it ends as unplayable; the reason is
 // printed as a number (0 reached its end, 1 could not be played, -1 never
 // ended).
@@ -63,6 +89,8 @@ void Play(player::GstPlayer& player, const std::string& hostPath) {
     QObject::disconnect(connection);
     std::printf("song %s %d %.3f %.3f\n", hostPath.c_str(), reason,
                 player.IsDurationValid() ? player.Duration() : -1.0, furthest);
+    std::printf("after %s libav %d mpg123 %d rss %ld\n", hostPath.c_str(),
+                Mapped("libavcodec.so") ? 1 : 0, Mapped("libmpg123.so") ? 1 : 0, ResidentKb());
     std::fflush(stdout);
 }
 

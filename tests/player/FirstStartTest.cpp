@@ -189,4 +189,33 @@ TEST_F(FirstStartTest, ASinkOutsideTheStartUpPluginsIsStillUsed) {
     EXPECT_EQ(RegistryFiles(cache_.Path()).size(), 1u);
 }
 
+// An mp3 is decoded by mpg123, so playing one does not map libav into the
+// process; a wma still plays, through libav. Both on a first start, whose
+// registry is completed on the player's worker, and on a start that reads
+// the cache the first one wrote.
+TEST_F(FirstStartTest, AnMp3PlaysWithoutLibavAndAWmaThroughIt) {
+    const std::vector<std::string> args = {songs_.File("b.wav"), songs_.File("a.mp3"),
+                                           songs_.File("a.wma")};
+    for (const std::string& song : args) ASSERT_TRUE(playertest::MakeTone(song, 0.5)) << song;
+    for (const char* start : {"first", "cached"}) {
+        SCOPED_TRACE(start);
+        const HelperRun run = RunHelper(cache_.Path(), config_.Path(), args,
+                                        {{"QUAVERLY_AUDIO_SINK", "fakesink sync=true"}});
+        ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(run.Line("partial "), std::string(start) == "first" ? "1" : "0");
+        const std::vector<std::string> played = run.Lines("song ");
+        const std::vector<std::string> after = run.Lines("after ");
+        ASSERT_EQ(played.size(), args.size()) << run.output;
+        ASSERT_EQ(after.size(), args.size()) << run.output;
+        for (const std::string& line : played)
+            EXPECT_EQ(line.substr(line.find(' '), 3), " 0 ") << "ended as unplayable: " << line;
+        EXPECT_EQ(after[0].substr(0, args[0].size() + 8), args[0] + " libav 0")
+            << "a wav brought libav in";
+        EXPECT_EQ(after[1], args[1] + " libav 0 mpg123 1" + after[1].substr(after[1].find(" rss")))
+            << "the mp3 was not decoded by mpg123 alone";
+        EXPECT_EQ(after[2].substr(0, args[2].size() + 8), args[2] + " libav 1")
+            << "the wma did not go to libav";
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // Audacious and Qmmp write them, and the m3u8 export read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/DriveMap.h"
@@ -238,6 +239,63 @@ TEST_F(OtherPlayersFiles, ExportThatCannotBeWrittenLeavesEverythingAsItWas) {
     EXPECT_TRUE(std::filesystem::is_directory(root_.File("Music/list.m3u8/inside")));
     for (const auto& e : std::filesystem::directory_iterator(root_.File("Music")))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+}  // namespace
+
+namespace {
+
+// Songs looked for on several threads are those of the one-thread reading,
+// in its order, for every format: long lists (cut into runs) and short ones,
+// with songs beside the playlist, moved songs, missing ones and streams.
+TEST_F(OtherPlayersFiles, SongsLookedForOnThreadsAreThoseOfOneThreadInOrder) {
+    const Lines kinds = {"beside.wav",
+                         "Album/01 - Song.wav",
+                         "/nowhere/moved.wav",
+                         "gone.wav",
+                         "http://radio.example.com/beside.wav",
+                         "../Other/far.wav"};
+    for (const int length : {7, 20011}) {
+        std::string m3u, m3u8 = "#EXTM3U\n", pls = "[playlist]\n", xspf;
+        xspf =
+            "<?xml version=\"1.0\"?><playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+            "<trackList>";
+        for (int i = 0; i < length; ++i) {
+            const std::string& entry = kinds[static_cast<size_t>(i * 7 % 6)];
+            std::string backslashed = entry;
+            std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+            m3u += (entry[0] == 'h' ? entry : backslashed) + "\r\n";
+            m3u8 += "#EXTINF:1,x\n" + entry + "\n";
+            pls += "File" + std::to_string(i + 1) + "=" + entry + "\n";
+            xspf += "<track><location>" + (entry[0] == '/' ? "file://" + entry : entry) +
+                    "</location><location>beside.wav</location></track>";
+        }
+        xspf += "</trackList></playlist>";
+        const std::pair<PlaylistFormat, std::string> lists[] = {
+            {PlaylistFormat::M3u, m3u},
+            {PlaylistFormat::M3u8, m3u8},
+            {PlaylistFormat::Pls, pls},
+            {PlaylistFormat::Xspf, xspf},
+            {PlaylistFormat::Xspf, "<playlist><trackList>"},
+        };
+        for (const auto& [format, bytes] : lists) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " of " +
+                         std::to_string(length));
+            const auto one =
+                playlist::ReadPlaylistSongs(format, bytes, "C:\\Music\\list", "C:\\Elsewhere\\",
+                                            playlist::CachedProgramPathExists());
+            for (const unsigned threads : {1u, 4u}) {
+                EXPECT_EQ(playlist::ReadPlaylistSongsOnThreads(
+                              format, bytes, "C:\\Music\\list", "C:\\Elsewhere\\",
+                              [] { return playlist::CachedProgramPathExists(); }, threads),
+                          one)
+                    << threads << " threads";
+            }
+            if (one && length > 7) {
+                EXPECT_GT(one->size(), static_cast<size_t>(length) / 3);
+            }
+        }
+    }
 }
 
 }  // namespace
