@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Pixels of two pictures of the same size that differ clearly in brightness.
-int PixelsApart(const QImage& a, const QImage& b) {
+int PixelsClearlyApart(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return a.width() * a.height() + 1;
     int n = 0;
@@ -117,11 +117,11 @@ protected:
         };
         const QImage now =
             x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
-        const int best = PixelsApart(now, expected(draw));
+        const int best = PixelsClearlyApart(now, expected(draw));
         if (best > 8)
             return false;
         for (const Draw& other : others)
-            if (PixelsApart(now, expected(other)) <= best)
+            if (PixelsClearlyApart(now, expected(other)) <= best)
                 return false;
         return true;
     }
@@ -320,7 +320,7 @@ protected:
             drawn |= skin::DrawCardInto(expected, layout, state, k, 0, true);
         const QImage now =
             x.Screenshot().copy(drawn.translated(jukebox.WindowGeometry(win).topLeft()));
-        return PixelsApart(now, expected.copy(drawn)) <= 8;
+        return PixelsClearlyApart(now, expected.copy(drawn)) <= 8;
     }
 
     e2e::XSession x;
