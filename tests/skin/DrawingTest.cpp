@@ -133,6 +133,60 @@ TEST(Drawing, CopyRectMovesBackBufferPixelsToTheScreen) {
     EXPECT_EQ(updates, std::vector<QRect>{QRect(10, 20, 15, 5)});
 }
 
+// A copy left pending in a surface is seen by everything that takes the
+// lock as if it had been made at once: a later copy of the same slot that
+// covers it replaces it, one that does not (or one of another slot over it)
+// comes after it, as it would have; a resize drops it with the picture.
+TEST(Drawing, PendingCopiesLookAsIfMadeAtOnce) {
+    auto solid = [](QColor c, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(c);
+        return image;
+    };
+    const QImage red = solid(Qt::red, {4, 4}), green = solid(Qt::green, {4, 4}),
+                 blue = solid(Qt::blue, {2, 2}), yellow = solid(Qt::yellow, {4, 4});
+    const QRect all4(0, 0, 4, 4), all2(0, 0, 2, 2);
+    Surface surface(QSize(20, 10));
+    std::vector<QRect> updates;
+    surface.SetUpdateCallback([&](const QRect& r) { updates.push_back(r); });
+
+    EXPECT_EQ(surface.CopyLater(0, red, all4, {1, 1}, &skin::CopyPixels), QRect(1, 1, 4, 4));
+    {
+        auto guard = surface.Lock();
+        EXPECT_EQ(surface.Image().pixel(4, 4), QColor(Qt::red).rgb()) << "not made on Lock";
+    }
+    // Covered: only the last one shows. Not covered: the earlier one stays
+    // beside it.
+    surface.CopyLater(0, green, all4, {1, 1}, &skin::CopyPixels);
+    surface.CopyLater(0, red, all4, {1, 1}, &skin::CopyPixels);
+    surface.CopyLater(0, blue, all2, {1, 1}, &skin::CopyPixels);
+    QImage shot = surface.Snapshot();
+    EXPECT_EQ(shot.pixel(1, 1), QColor(Qt::blue).rgb());
+    EXPECT_EQ(shot.pixel(4, 4), QColor(Qt::red).rgb());
+    // Another slot over a pending copy: drawn over it, in that order; and the
+    // first slot's next copy over both.
+    surface.CopyLater(0, green, all4, {10, 1}, &skin::CopyPixels);
+    surface.CopyLater(1, yellow, all4, {12, 1}, &skin::CopyPixels);
+    shot = surface.Snapshot();
+    EXPECT_EQ(shot.pixel(10, 1), QColor(Qt::green).rgb());
+    EXPECT_EQ(shot.pixel(12, 1), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(shot.pixel(15, 4), QColor(Qt::yellow).rgb());
+    surface.CopyLater(1, yellow, all4, {12, 5}, &skin::CopyPixels);
+    surface.CopyLater(0, red, all4, {11, 4}, &skin::CopyPixels);
+    shot = surface.Snapshot();
+    EXPECT_EQ(shot.pixel(12, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(shot.pixel(15, 8), QColor(Qt::yellow).rgb());
+    // Clipped to the picture; nothing is asked to be repainted.
+    EXPECT_EQ(surface.CopyLater(1, yellow, all4, {18, 8}, &skin::CopyPixels), QRect(18, 8, 2, 2));
+    EXPECT_EQ(surface.Snapshot().pixel(19, 9), QColor(Qt::yellow).rgb());
+    EXPECT_TRUE(surface.CopyLater(1, yellow, all4, {30, 8}, &skin::CopyPixels).isEmpty());
+    EXPECT_TRUE(updates.empty());
+
+    surface.CopyLater(0, red, all4, {0, 0}, &skin::CopyPixels);
+    surface.Resize(QSize(20, 10));
+    EXPECT_EQ(surface.Snapshot().pixel(0, 0), qRgb(0, 0, 0)) << "made after the resize";
+}
+
 TEST(WindowShape, BuiltInOutline) {
     skin::SkinLayout l;
     skin::InitBuiltInSkin(l);

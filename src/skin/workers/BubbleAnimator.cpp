@@ -12,22 +12,26 @@ namespace {
 
 // Puts the frame into the screen surface and has the window show it: by the
 // window system's own copy of picture `picture` when `direct` takes it, else
-// through an update request of what changed.
+// through an update request of what changed. A frame the window system shows
+// is left pending in the surface (slot `slot`), so that it is copied only when
+// something else uses the surface, a repaint among them.
 void DrawFrame(Surface& screen, const StripFrame& frame, const QRect& target,
-               platform::WindowFrames* direct, size_t picture) {
+               platform::WindowFrames* direct, size_t picture, int slot) {
     if (frame.image.isNull() || target.isEmpty())
         return;
     const QPoint at = target.topLeft() + frame.offset;
+    const QRect whole = platform::LogicalRect(frame.image);
     QRect changed;
-    {
+    if (direct) {
+        changed = screen.CopyLater(slot, frame.image, whole, at, &CopyPixels);
+        if (changed.isEmpty() || direct->Show(picture, at))
+            return;
+    } else {
         auto guard = screen.Lock();
-        changed = CopyPixels(screen.Image(), frame.image, platform::LogicalRect(frame.image), at);
+        changed = CopyPixels(screen.Image(), frame.image, whole, at);
     }
-    if (changed.isEmpty())
-        return;
-    if (direct && direct->Show(picture, at))
-        return;
-    screen.RequestUpdate(changed);
+    if (!changed.isEmpty())
+        screen.RequestUpdate(changed);
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ BubbleAnimator::BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surfa
     shared_->frames = CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, false);
     shared_->mirrored =
         CutFrames(params.bitmap, params.frameWidth, params.frameHeight, count, true);
-    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, "bubbles", [shared = shared_] { Run(shared); });
 }
 
 std::vector<QImage> BubbleAnimator::Pictures() const {
@@ -104,10 +108,10 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
                     direct = shared->direct;
                 }
                 const auto k = static_cast<size_t>(f);
-                DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k);
+                DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k, 0);
                 if (p.mirrorDistance != 0) {
                     DrawFrame(*shared->screen, shared->mirrored[k], right, direct.get(),
-                              shared->frames.size() + k);
+                              shared->frames.size() + k, 1);
                 }
                 // Both tubes go to the window system together.
                 if (direct)

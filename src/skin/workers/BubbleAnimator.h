@@ -12,7 +12,10 @@
 //
 // Each frame goes into the screen surface, which the window repaints from
 // whenever it is uncovered. While window frames are set, the window system
-// shows the frame from its own copy of it and no repaint is asked for; a
+// shows the frame from its own copy of it and no repaint is asked for; the
+// copy into the screen surface is then left pending there (one slot a tube),
+// to be made only when something else takes the surface's lock, so an idle
+// window costs one wake-up and one write to the window system a frame. A
 // frame the window frames do not take is repainted as before.
 
 #include <QImage>

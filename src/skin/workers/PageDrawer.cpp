@@ -7,7 +7,7 @@ PageDrawer::PageDrawer(PageDrawerParams params, StopSignal stop)
     shared_->gate = std::make_shared<WorkerGate>(1, WorkerGate::WakeMemory::KeepOne);
     shared_->stop = std::move(stop);
     shared_->params = std::move(params);
-    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, "page drawer", [shared = shared_] { Run(shared); });
 }
 
 bool PageDrawer::WaitForEnd(std::chrono::milliseconds timeout) {

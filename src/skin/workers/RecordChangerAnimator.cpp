@@ -51,7 +51,7 @@ void RecordChangerAnimator::StartRun() {
     // Counted before the thread exists so that a caller asking right after
     // the start already sees the run.
     running_.fetch_add(1);
-    run->thread.Start(run->gate,
+    run->thread.Start(run->gate, "record changer",
                       [frames = frames_, screen = screen_, stop = stop_, gate = run->gate] {
                           Play(*frames, *screen, *stop, *gate);
                           running_.fetch_sub(1);

@@ -130,7 +130,7 @@ TitleScroller::TitleScroller(const TitleScrollerParams& params, std::shared_ptr<
     shared_->screen = std::move(screen);
     shared_->stop = std::move(stop);
     shared_->params = params;
-    thread_.Start(shared_->gate, [shared = shared_] { Run(shared); });
+    thread_.Start(shared_->gate, "title scroller", [shared = shared_] { Run(shared); });
 }
 
 bool TitleScroller::SleepUntilWanted(const std::atomic<bool>& stop, WorkerGate& gate,

@@ -1,12 +1,19 @@
 #include "skin/workers/WorkerThread.h"
 
+#include <pthread.h>
+
 #include "skin/workers/Workers.h"
 
 namespace skin {
 
-void WorkerThread::Start(std::shared_ptr<WorkerGate> gate, std::function<void()> body) {
+void WorkerThread::Start(std::shared_ptr<WorkerGate> gate, const char* name,
+                         std::function<void()> body) {
     gate_ = std::move(gate);
-    thread_ = std::thread(std::move(body));
+    thread_ = std::thread([name, body = std::move(body)] {
+        // Shown by ps, top and the debugger; the system keeps 15 characters.
+        pthread_setname_np(pthread_self(), name);
+        body();
+    });
 }
 
 WorkerThread::~WorkerThread() {

@@ -21,7 +21,9 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    void Start(std::shared_ptr<WorkerGate> gate, std::function<void()> body);
+    // name: the thread's name for the system's tools (a literal, at most 15
+    // characters).
+    void Start(std::shared_ptr<WorkerGate> gate, const char* name, std::function<void()> body);
     // Waits up to timeout for the thread; when it has not ended it is given
     // up. True when it ended.
     bool WaitForEnd(std::chrono::milliseconds timeout);
