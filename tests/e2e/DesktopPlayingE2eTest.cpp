@@ -22,18 +22,6 @@ bool Tone(const std::string& path, int seconds, int hz) {
     return testsupport::MakeTone(path, {.seconds = double(seconds), .hz = hz});
 }
 
-// Pixels of two pictures of the same size that differ clearly in brightness.
-int Mismatch(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
-                ++n;
-    return n;
-}
-
 class DesktopPlayingE2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Ok()); }
@@ -101,11 +89,11 @@ protected:
         };
         const QImage now =
             x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
-        const int best = Mismatch(now, expected(n));
+        const int best = e2e::PixelsClearlyApart(now, expected(n));
         if (best > 8)
             return false;
         for (int other : {n - 1, n + 1, n + 10, n / 10, n * 2, n + 100})
-            if (Mismatch(now, expected(other)) <= best)
+            if (e2e::PixelsClearlyApart(now, expected(other)) <= best)
                 return false;
         return true;
     }

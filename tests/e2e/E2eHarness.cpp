@@ -154,6 +154,17 @@ std::string ProgramFolder(const std::string& hostFolder) {
     return folder;
 }
 
+int PixelsClearlyApart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
+                ++n;
+    return n;
+}
+
 QPoint DialogCentre(int x, int y, int w, int h) {
     return platform::DialogUnitsToPixels(x, y, w, h).center();
 }

@@ -29,6 +29,10 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds timeout);
 // the host's root, so /tmp/x is "C:\\tmp\\x\\".
 std::string ProgramFolder(const std::string& hostFolder);
 
+// Pixels of two pictures of the same size that differ clearly in
+// brightness; more than all of them when the sizes differ.
+int PixelsClearlyApart(const QImage& a, const QImage& b);
+
 // The centre of a dialog's control given in dialog units, in the dialog's
 // pixels.
 QPoint DialogCentre(int x, int y, int w, int h);

@@ -24,18 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Pixels of two pictures of the same size that differ clearly in brightness.
-int PixelsClearlyApart(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
-                ++n;
-    return n;
-}
-
 // The built-in face, whose places the tests point at.
 struct BuiltInFace {
     skin::SkinLayout layout;
@@ -117,11 +105,11 @@ protected:
         };
         const QImage now =
             x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
-        const int best = PixelsClearlyApart(now, expected(draw));
+        const int best = e2e::PixelsClearlyApart(now, expected(draw));
         if (best > 8)
             return false;
         for (const Draw& other : others)
-            if (PixelsClearlyApart(now, expected(other)) <= best)
+            if (e2e::PixelsClearlyApart(now, expected(other)) <= best)
                 return false;
         return true;
     }
@@ -320,7 +308,7 @@ protected:
             drawn |= skin::DrawCardInto(expected, layout, state, k, 0, true);
         const QImage now =
             x.Screenshot().copy(drawn.translated(jukebox.WindowGeometry(win).topLeft()));
-        return PixelsClearlyApart(now, expected.copy(drawn)) <= 8;
+        return e2e::PixelsClearlyApart(now, expected.copy(drawn)) <= 8;
     }
 
     e2e::XSession x;

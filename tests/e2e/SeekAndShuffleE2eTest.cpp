@@ -24,18 +24,6 @@ namespace {
 
 constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
 
-// Pixels of two pictures of the same size that differ clearly in brightness.
-int Mismatch(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return a.width() * a.height() + 1;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64)
-                ++n;
-    return n;
-}
-
 class SeekAndShuffleE2e : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.Ok()); }
@@ -122,11 +110,11 @@ protected:
         };
         const QImage now =
             x.Screenshot().copy(box.translated(jukebox.WindowGeometry(win).topLeft()));
-        const int best = Mismatch(now, expected(text));
+        const int best = e2e::PixelsClearlyApart(now, expected(text));
         if (best > 8)
             return false;
         for (const std::string& other : others)
-            if (Mismatch(now, expected(other)) <= best)
+            if (e2e::PixelsClearlyApart(now, expected(other)) <= best)
                 return false;
         return true;
     }
