@@ -363,7 +363,11 @@ void GstPlayer::OnBusNote(const player::BusNote& note) {
                 emit DurationChanged();
             break;
         case Kind::DurationChanged:
-            if (song_.loaded && RefreshDuration())
+            // MPEG audio is measured once it has prerolled; what the decoder
+            // tells before that is an estimate from the bit rate, which the
+            // measured length would then replace.
+            if (song_.loaded && !(IsMpegAudioName(song_.hostPath) && !song_.load.prerolled) &&
+                RefreshDuration())
                 emit DurationChanged();
             break;
         case Kind::DurationProbed:
