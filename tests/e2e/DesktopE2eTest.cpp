@@ -372,9 +372,6 @@ TEST(DesktopE2e, PlaylistsLargerThanMemoryAreRefusedAndTheRestIsQueued) {
     auto win = jukebox.WaitForWindow("^Quaverly! ");
     ASSERT_TRUE(win);
     std::vector<std::string> seen = e2e::TitlesUntilIdle(jukebox, *win);
-    // The window may show idle while the playlists are still being read.
-    if (seen.size() > 2 && seen.front() == "Quaverly! (idle)")
-        seen.erase(seen.begin());
     EXPECT_EQ(seen, (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! (idle)"}));
     EXPECT_EQ(jukebox.Messages(), (std::vector<std::string>{"Quaverly!|Cannot open m3u file",
                                                             "Quaverly!|Cannot open pls file"}));

@@ -174,6 +174,10 @@ std::vector<std::string> TitlesUntilIdle(Jukebox& jukebox, const std::string& wi
     testsupport::WaitFor(
         [&] {
             const std::string t = jukebox.WindowName(window);
+            // The idle title before anything plays is not one of them: the
+            // window may show it while the operands' playlists are read.
+            if (seen.empty() && t == "Quaverly! (idle)")
+                return false;
             if (!t.empty() && (seen.empty() || seen.back() != t))
                 seen.push_back(t);
             return t == "Quaverly! (idle)" && seen.size() > 1;

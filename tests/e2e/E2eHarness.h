@@ -40,7 +40,8 @@ QPoint DialogCentre(int x, int y, int w, int h);
 class Jukebox;
 
 // The jukebox window's titles in the order they showed, after `seen`, until
-// the jukebox is idle again after at least one song (or 40 s have passed).
+// the jukebox is idle again after at least one song (or 40 s have passed);
+// with no `seen`, the idle title shown before the first song is left out.
 std::vector<std::string> TitlesUntilIdle(Jukebox& jukebox, const std::string& window,
                                          std::vector<std::string> seen = {});
 
