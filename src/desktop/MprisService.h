@@ -165,7 +165,7 @@ public slots:
     void PlayPause() { service_->Core().PlayPause(); }
     void Stop() { service_->Core().Stop(); }
     void Play() { service_->Core().Play(); }
-    // As the MPRIS specification has them: Seek by an offset (before the
+    // As desktop media players take them over the bus: Seek by an offset (before the
     // start goes to it, past the end is Next), SetPosition to a place of
     // the song the track id names (a stale id, or a place before the start
     // or past the end, is ignored). Both do nothing while CanSeek is false.
