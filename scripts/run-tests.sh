@@ -31,8 +31,13 @@ run_ctest() {  # dir, name of the stage
   (cd "$1" && ctest --output-on-failure -j "$CTEST_JOBS") || failed+=("$2")
 }
 
+# Larger units the fewer the cores (see the sanitizer builds below).
+UNITY_BATCH=$(( JOBS > 4 ? 8 : 16 ))
 echo "== normal build"
-configure build
+# The program's files compile one by one here, so that a file that does not
+# build by itself fails the run; the test folders, a third of the compiling,
+# compile as a few large units.
+configure build -DQV_UNITY_TESTS=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$UNITY_BATCH
 cmake --build build -j "$JOBS"
 stage_done "normal build: compiling"
 run_ctest build "normal build"
@@ -42,9 +47,9 @@ stage_done "normal build: tests"
 # drive it under the same checks as the unit tests. They compile each folder
 # as a few large units (CMake's unity build; larger units the fewer the
 # cores), which takes a fraction of the time on a small machine; the normal
-# build above compiles every file on its own, so a file that does not build
-# by itself still fails the run.
-UNITY=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$(( JOBS > 4 ? 8 : 16 )))
+# build above compiles every file of the program on its own, so a file that
+# does not build by itself still fails the run.
+UNITY=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$UNITY_BATCH)
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "${UNITY[@]}"
 cmake --build build-asan -j "$JOBS"
