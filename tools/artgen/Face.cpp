@@ -141,7 +141,7 @@ void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
     QPainterPathStroker rim;
     rim.setWidth(10);
     const QPainterPath stroke = rim.createStroke(smooth);
-    FillChrome(p, stroke.intersected(smooth), box);
+    FillChrome(p, stroke.intersected(Bleed(outline)), box);
     p.setPen(QPen(QColor(0, 0, 0, 150), 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawPath(smooth.subtracted(stroke));

@@ -45,10 +45,10 @@ QImage MiniBarBase() {
     // box whole, corners and all, with room left and right for the digits.
     for (const QRectF& oval : {QRectF(4.5, 5, 32, 21), QRectF(175.5, 5, 43, 21)}) {
         QPainterPath o;
-        o.addRoundedRect(oval.adjusted(-1.5, -1.5, 1.5, 1.5), 11.5, 11.5);
+        o.addRoundedRect(oval.adjusted(-1.5, -1.5, 1.5, 1.5), 9, 9);
         p.fillPath(o, QColor(200, 196, 200));
         QPainterPath inner;
-        inner.addRoundedRect(oval, 10, 10);
+        inner.addRoundedRect(oval, 7.5, 7.5);
         p.fillPath(inner, QColor(0, 0, 0));
     }
     return image;
