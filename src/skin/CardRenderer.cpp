@@ -75,7 +75,7 @@ std::vector<QString> WrapAtSpaces(const QString& text, int width, const QFontMet
 }
 
 CaptionLayout LayOutCaption(const QRect& card, int cardState, const QString& caption,
-                            const QFontMetrics& metrics) {
+                            const QFontMetrics& metrics, int clearTop) {
     CaptionLayout out;
     const int shift = cardState != 0 ? 1 : 0;
     const int left = card.x() + 5 + shift;
@@ -83,13 +83,36 @@ CaptionLayout LayOutCaption(const QRect& card, int cardState, const QString& cap
     int top = card.y() + 3;
     const int bottom = card.y() + card.height() - 3;
     const int width = right - left;
+    const int64_t firstFree = std::max<int64_t>(top, int64_t{card.y()} + std::max(clearTop, 0));
 
     out.lines = WrapAtSpaces(caption, width, metrics);
     out.lineHeight = metrics.height();
+    // Only whole lines are shown, between the badge (or the top) and the
+    // bottom; the last of them takes the rest of the caption and ends with
+    // an ellipsis where it runs out of room, and so does a word too wide
+    // for any line.
+    if (out.lineHeight > 0) {
+        const int64_t fit = std::max<int64_t>(1, (bottom - firstFree) / out.lineHeight);
+        if (static_cast<int64_t>(out.lines.size()) > fit) {
+            const auto keep = static_cast<size_t>(fit);
+            QString rest = out.lines[keep - 1];
+            for (size_t i = keep; i < out.lines.size(); ++i)
+                rest += QLatin1Char(' ') + out.lines[i];
+            out.lines.resize(keep);
+            // Wider than the line (the wrap broke it there), so always elided.
+            out.lines.back() = metrics.elidedText(rest, Qt::ElideRight, std::max(width, 0));
+        }
+    }
+    for (QString& line : out.lines)
+        if (metrics.horizontalAdvance(line) > width)
+            line = metrics.elidedText(line, Qt::ElideRight, std::max(width, 0));
+
     const int64_t h = int64_t{out.lineHeight} * static_cast<int64_t>(out.lines.size());
     const int64_t d = (int64_t{card.height()} - h - 6) / 2;
     if (d > 0)
         top += static_cast<int>(d);
+    if (top < firstFree && firstFree < bottom)
+        top = static_cast<int>(firstFree);
 
     out.clip = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     out.firstTop = top;
@@ -116,8 +139,9 @@ QRect DrawCardInto(QImage& target, const SkinLayout& layout, const library::Brow
 
     const QFont font = MakeSkinFont(layout.cardFont);
     const QFontMetrics metrics(font, &target);
-    const CaptionLayout caption =
-        LayOutCaption(card, cardState, ToDisplayText(content.caption), metrics);
+    const bool badged = content.kind == CardKind::Folder || content.kind == CardKind::Playlist;
+    const CaptionLayout caption = LayOutCaption(card, cardState, ToDisplayText(content.caption),
+                                                metrics, badged ? kBadgeBottom : 0);
     if (caption.clip.isEmpty())
         return card & platform::LogicalRect(target);
 

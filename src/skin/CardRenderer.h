@@ -49,7 +49,11 @@ const BitmapSlot* CardFaceFor(const SkinLayout& layout, CardKind kind);
 // Where a caption goes. The text rectangle is the card less 5 pixels at the
 // sides and 3 at the top and bottom (one pixel further right when pressed);
 // its top is moved down by d = (card height - h - 6) / 2 when d is positive,
-// h being the height of the wrapped lines.
+// h being the height of the wrapped lines, and further down to clearTop
+// pixels below the card's top when it would start above that (the badge of
+// a folder's or playlist's face). Only whole lines are kept: a caption with
+// more lines than fit ends its last line with an ellipsis, and a word wider
+// than the rectangle is shortened with one.
 struct CaptionLayout {
     QRect clip;                  // the text rectangle after the move; drawing is cut to it
     std::vector<QString> lines;  // the caption broken at spaces
@@ -58,7 +62,12 @@ struct CaptionLayout {
     int lineHeight = 0;
 };
 CaptionLayout LayOutCaption(const QRect& card, int cardState, const QString& caption,
-                            const QFontMetrics& metrics);
+                            const QFontMetrics& metrics, int clearTop = 0);
+
+// Folder and playlist faces carry their kind's word in a tab in the top-left
+// corner, down to this many pixels below the card's top; their captions
+// keep below it.
+inline constexpr int kBadgeBottom = 13;
 
 // Breaks text at spaces so that each line fits width where it can; a word
 // wider than the width stands on a line of its own.

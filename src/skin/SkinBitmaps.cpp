@@ -20,11 +20,23 @@ std::string ScaledTwinPath(const std::string& path, int scale) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
+// The finer twin of a bitmap at `scale` when the skin has one of exactly
+// that many times the file's size.
+QImage LoadTwin(const std::string& path, const QImage& base, int scale) {
+    QImage twin;
+    if (!LoadSkinBitmap(ScaledTwinPath(path, scale), twin) || twin.size() != base.size() * scale)
+        return {};
+    twin.setDevicePixelRatio(scale);
+    return twin;
+}
+
 // A skin's bitmap at the layout's picture scale. The file itself is the
 // picture at scale 1 and must exist; at a finer scale a twin named with
 // "@2x" (or "@3x") beside it is used when it has exactly that many times the
-// file's size, else the file is enlarged by whole pixels, so that the skin's
-// pixel art keeps its hard edges and its own colours.
+// file's size. At 3x without its own twin, a skin that made a 2x one is drawn
+// from that, smoothly enlarged by half, as its finer picture holds detail the
+// file has not. Without any twin the file is enlarged by whole pixels, so
+// that the skin's pixel art keeps its hard edges and its own colours.
 bool LoadBitmap(const std::string& path, int scale, QImage& out) {
     QImage base;
     if (!LoadSkinBitmap(path, base))
@@ -33,11 +45,19 @@ bool LoadBitmap(const std::string& path, int scale, QImage& out) {
         out = std::move(base);
         return true;
     }
-    QImage twin;
-    if (LoadSkinBitmap(ScaledTwinPath(path, scale), twin) && twin.size() == base.size() * scale) {
-        twin.setDevicePixelRatio(scale);
+    if (QImage twin = LoadTwin(path, base, scale); !twin.isNull()) {
         out = std::move(twin);
         return true;
+    }
+    const qint64 enlargedBytes = qint64{base.width()} * 3 * base.height() * 3 * 4;
+    if (scale == 3 && enlargedBytes <= platform::kLargestEnlargement) {
+        if (QImage twin = LoadTwin(path, base, 2); !twin.isNull()) {
+            twin.setDevicePixelRatio(1);
+            out = twin.scaled(base.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(twin.format());
+            out.setDevicePixelRatio(3);
+            return !out.isNull();
+        }
     }
     out = platform::EnlargeNearest(base, scale);
     return !out.isNull();

@@ -25,6 +25,9 @@ QRect SafeRect(int64_t x, int64_t y, int64_t w, int64_t h) {
                  static_cast<int>(h));
 }
 
+// Room kept free inside a text box on either side of its text.
+constexpr int kTextBoxMargin = 1;
+
 QColor TitleBackground(const SkinLayout& l) {
     return ToQColor(AssembleColour(l.titleBgRed, l.titleBgGreen, l.titleBgBlue));
 }
@@ -37,6 +40,28 @@ void DrawLine(QPainter& painter, const QRect& box, const QString& text, const QF
     const int baseline = box.y() + box.height() - m.descent();
     painter.setClipRect(box);
     painter.drawText(QPoint(x, baseline), text);
+}
+
+// The font made smaller, a pixel at a time, until the text is no wider than
+// `width`: digits that filled their box to its edges ("121", "00:27" in a
+// bold display font) keep a margin instead of touching or being cut.
+QFont FittedFont(const QFont& font, const QString& text, int width, const QImage& image) {
+    QFont fitted = font;
+    if (width <= 0 || text.trimmed().isEmpty() || fitted.pixelSize() <= 0)
+        return fitted;
+    // Smaller than this, digits are no longer read at a glance.
+    constexpr int kSmallest = 6;
+    const double advance = QFontMetricsF(fitted, &image).horizontalAdvance(text);
+    if (advance <= width || fitted.pixelSize() <= kSmallest)
+        return fitted;
+    // Text grows about in proportion to the font: start from the size that
+    // proportion gives (so a skin's huge font costs no long search), then
+    // take a pixel off while hinting and rounding still leave it too wide.
+    int size = std::max(kSmallest, static_cast<int>(fitted.pixelSize() * width / advance));
+    fitted.setPixelSize(size);
+    while (size > kSmallest && QFontMetricsF(fitted, &image).horizontalAdvance(text) > width)
+        fitted.setPixelSize(--size);
+    return fitted;
 }
 
 }  // namespace
@@ -54,9 +79,11 @@ void DrawTextBox(Surface& target, const QRect& box, const std::string& text, con
             return;
         QPainter painter(&image);
         painter.fillRect(box, background);
-        painter.setFont(font);
+        const QString shown = ToDisplayText(text);
+        const QFont fitted = FittedFont(font, shown, box.width() - 2 * kTextBoxMargin, image);
+        painter.setFont(fitted);
         painter.setPen(textColour);
-        DrawLine(painter, box, ToDisplayText(text), QFontMetrics(font, &image), true);
+        DrawLine(painter, box, shown, QFontMetrics(fitted, &image), true);
     }
     target.RequestUpdate(changed);
 }

@@ -17,7 +17,9 @@
 namespace skin {
 
 // Fills the box with the background, then draws the text on one line,
-// horizontally centred and resting on the box's bottom, cut to the box.
+// horizontally centred and resting on the box's bottom, cut to the box. A
+// text wider than the box less a pixel on either side is drawn in the font
+// made smaller until it fits.
 void DrawTextBox(Surface& target, const QRect& box, const std::string& text, const QFont& font,
                  const QColor& textColour, const QColor& background);
 

@@ -283,6 +283,39 @@ TEST(HiDpiE2e, AtScaleTwoTheMiniBarIsDrawnAtThatScaleAndKeepsItsPlace) {
     EXPECT_EQ(jukebox.Setting("Minibar Ypos"), "701");
 }
 
+TEST(HiDpiE2e, AtScaleThreeASkinWithTwiceSizePicturesIsDrawnFromThem) {
+    // Classic carries @2x pictures and no @3x ones: at three times the
+    // density its face is the @2x picture enlarged by half, smoothly, not
+    // face.bmp tripled into blocks.
+    auto x = BigSession();
+    ASSERT_TRUE(x->Ok());
+    const QString folder =
+        QString::fromStdString(std::string(std::getenv("QV_PROGRAM_DIR")) + "/Skins/Classic/");
+    const QImage twin = QImage(folder + "face@2x.bmp").convertToFormat(QImage::Format_RGB32);
+    const QImage face = QImage(folder + "face.bmp").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(twin.size(), QSize(900, 1020));
+    const QImage fromTwin =
+        twin.scaled(1350, 1530, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    e2e::Jukebox jukebox(*x);
+    jukebox.Preset("Skin", "Classic");
+    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("AnimationState", "false");
+    auto win = StartAt(jukebox, 3);
+    ASSERT_TRUE(win);
+    QImage shot;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            shot = x->Screenshot();
+            return Differences(shot, fromTwin, 3) == 0;
+        },
+        10s))
+        << Differences(shot, fromTwin, 3) << " pixels differ from the @2x face enlarged by half";
+    EXPECT_GT(Differences(shot, platform::EnlargeNearest(face, 3), 3), 500);
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
+}
+
 // A skin whose bitmaps hold few colours (each channel cut to four levels), as
 // pixel art does, and no finer twins.
 class HiDpiSkin : public ::testing::Test {

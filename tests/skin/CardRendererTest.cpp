@@ -261,7 +261,7 @@ TEST(CardRenderer, OneLineCaptionIsPlacedByTheVerticalRule) {
               CaptionBox(reference, reference.rect()).top());
 }
 
-TEST(CardRenderer, LongCaptionsWrapAtSpacesAndAreCutNotEllipsed) {
+TEST(CardRenderer, LongCaptionsWrapAtSpacesAndEndWithAnEllipsisOnTheirLastWholeLine) {
     const QFont font = skin::MakeSkinFont("Arial", 90);
     const QFontMetrics m(font);
     const QRect card(0, 0, 170, 48);
@@ -278,30 +278,105 @@ TEST(CardRenderer, LongCaptionsWrapAtSpacesAndAreCutNotEllipsed) {
     // Centred lines.
     EXPECT_EQ(two.lineLeft[0], 5 + (160 - m.horizontalAdvance("one two")) / 2);
 
-    // A word wider than the card stands alone, centred, and is cut at both
-    // sides; many lines run past the bottom and are cut there (d <= 0 keeps
-    // the top at y + 3).
+    // More lines than the card holds: only the whole lines that fit in its
+    // 42 pixels are kept, the last of them ends with an ellipsis, and a word
+    // wider than the card is shortened with one instead of being cut at
+    // both sides.
     const QString wide(60, QLatin1Char('W'));
-    const skin::CaptionLayout cut =
-        skin::LayOutCaption(card, 0, "a b " + wide + " c d e f g h i j k l m n o p q r s", m);
-    EXPECT_EQ(cut.lines[1], wide);
-    EXPECT_LT(cut.lineLeft[1], 5);
+    const skin::CaptionLayout cut = skin::LayOutCaption(
+        card, 0,
+        "a b " + wide + " c d e f g h i j k l m n o p q r s t u v w x y z and then some more words",
+        m);
+    const size_t fit = static_cast<size_t>(42 / m.height());
+    ASSERT_EQ(cut.lines.size(), fit);
+    EXPECT_TRUE(cut.lines[1].startsWith("WWW") && cut.lines[1].endsWith(QChar(0x2026)))
+        << cut.lines[1].toStdString();
+    EXPECT_TRUE(cut.lines.back().endsWith(QChar(0x2026))) << cut.lines.back().toStdString();
+    for (size_t i = 0; i < cut.lines.size(); ++i) {
+        EXPECT_LE(m.horizontalAdvance(cut.lines[i]), 160) << i;
+        EXPECT_GE(cut.lineLeft[i], 5) << i;
+    }
     EXPECT_EQ(cut.firstTop, 3);
+    EXPECT_LE(cut.firstTop + static_cast<int>(fit) * m.height(), 45);
     EXPECT_EQ(cut.clip, QRect(5, 3, 160, 42));
 
     CardFixture f;
-    f.Show("C:\\Music\\", {"a b " + wide.toStdString() + " c d e f g h i j k l m n o p q r s.mp3"});
+    f.Show("C:\\Music\\",
+           {"a b " + wide.toStdString() +
+            " c d e f g h i j k l m n o p q r s t u v w x y z and then some more words.mp3"});
     const QImage shot = f.DrawOne(0, 0);
     const QRect r = skin::CardRect(f.layout, 0);
     // Ink stays inside the text rectangle: nothing in the 5-pixel margins
     // or the 3-pixel bands, though the text overflows the card.
     const QRect inner(r.x() + 5, r.y() + 3, r.width() - 10, r.height() - 6);
     EXPECT_EQ(CaptionBox(shot, r) | inner, inner);
-    // The wide word is cut, not shrunk: its ink reaches both sides (glyphs
-    // leave a pixel or two between them).
-    EXPECT_LE(CaptionBox(shot, r).left() - inner.left(), 2);
-    EXPECT_LE(inner.right() - CaptionBox(shot, r).right(), 2);
 }
+
+// The built-in faces drawn at a scale: a long folder or playlist caption
+// keeps below the tab with the kind's word and ends with an ellipsis.
+class CardBadge : public ::testing::TestWithParam<std::pair<int, const char*>> {};
+
+TEST_P(CardBadge, ALongCaptionKeepsClearOfTheBadgeAndEndsWithAnEllipsis) {
+    const auto [scale, name] = GetParam();
+    skin::SkinLayout layout;
+    layout.scale = scale;
+    skin::InitBuiltInSkin(layout);
+    skin::FinishGeometry(layout);
+    library::BrowseState state;
+    state.browseFolder = "C:\\Music\\";
+    state.browseList = {name};
+    state.entryCount = 1;
+    state.onDisk = {std::string(name).ends_with(".m3u") ? library::OnDisk::File
+                                                        : library::OnDisk::Folder};
+    const skin::CardContent content = skin::CardContentFor(state, 0, false);
+    ASSERT_TRUE(content.kind == CardKind::Folder || content.kind == CardKind::Playlist);
+    const QImage& face = skin::CardFaceFor(layout, content.kind)->image;
+    const QImage& plain = layout.cardFace->image;
+    const QRect card = skin::CardRect(layout, 0);
+
+    Surface surface(skin::kMainClientSize, scale);
+    skin::DrawCard(surface, layout, state, 0, 0, true);
+    const QImage shot = surface.Snapshot();
+    // The badge's rows: where the face differs from the plain one, and the
+    // drawn card there is the face itself, untouched by the caption.
+    int badge = 0, covered = 0;
+    for (int y = 0; y < skin::kBadgeBottom * scale; ++y)
+        for (int x = 0; x < card.width() * scale; ++x) {
+            if (face.pixel(x, y) == plain.pixel(x, y))
+                continue;
+            ++badge;
+            covered += shot.pixel(card.x() * scale + x, card.y() * scale + y) != face.pixel(x, y);
+        }
+    EXPECT_GT(badge, 50 * scale * scale);
+    EXPECT_EQ(covered, 0) << "badge pixels under the caption, of " << badge;
+
+    // The caption's ink is all below the badge and above the bottom band,
+    // and its last whole line ends with the ellipsis.
+    const QFont font = skin::MakeSkinFont(layout.cardFont);
+    const QFontMetrics metrics(font, &shot);
+    const skin::CaptionLayout caption = skin::LayOutCaption(
+        card, 0, QString::fromStdString(content.caption), metrics, skin::kBadgeBottom);
+    ASSERT_GE(caption.lines.size(), 1u);
+    EXPECT_TRUE(caption.lines.back().endsWith(QChar(0x2026)));
+    EXPECT_GE(caption.firstTop, card.y() + skin::kBadgeBottom);
+    EXPECT_LE(caption.firstTop + static_cast<int>(caption.lines.size()) * caption.lineHeight,
+              card.bottom() + 1 - 3);
+    QRect ink;
+    for (int y = 0; y < card.height() * scale; ++y)
+        for (int x = 0; x < card.width() * scale; ++x)
+            if (shot.pixel(card.x() * scale + x, card.y() * scale + y) != face.pixel(x, y))
+                ink |= QRect(card.x() * scale + x, card.y() * scale + y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.top(), (card.y() + skin::kBadgeBottom) * scale);
+    EXPECT_LE(ink.bottom(), (card.bottom() + 1 - 3) * scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, CardBadge,
+    ::testing::Values(
+        std::pair{1, "A Very Long Name of an Album That Overflows Its Card Completely"},
+        std::pair{2, "A Very Long Name of an Album That Overflows Its Card Completely"},
+        std::pair{2, "Absolutely the Longest Playlist Title Ever Made for a Party at Night.m3u"}));
 
 TEST(CardRenderer, UnderscoreSwitchChangesTheDrawnCaption) {
     CardFixture on, off;

@@ -206,14 +206,29 @@ TEST_F(ScaledSkinFile, AFinerTwinOfTheRightSizeIsUsedInstead) {
     EXPECT_EQ(play.size(), QSize(96, 48));
     EXPECT_EQ(play.pixel(7, 5), Fixture("play.bmp").pixel(3, 2));
 
-    // At scale 1 the twins play no part, and at scale 3 the @2x twin is not
-    // taken for a @3x one.
+    // At scale 1 the twins play no part. At scale 3, with no @3x twin, the
+    // face comes from its @2x twin enlarged by half, not from face.bmp
+    // tripled; the play button, whose twin is passed over, is tripled.
     ASSERT_TRUE(Apply(1));
     EXPECT_EQ(layout_.SkinSlot(skin::Bitmap::MainFace).image.size(), QSize(450, 510));
     ASSERT_TRUE(Apply(3));
     const QImage& face3 = layout_.SkinSlot(skin::Bitmap::MainFace).image;
     EXPECT_EQ(face3.size(), QSize(1350, 1530));
-    EXPECT_EQ(face3.pixel(4, 4), Fixture("face.bmp").pixel(1, 1));
+    EXPECT_EQ(platform::ImageScale(face3), 3);
+    const QImage fromTwin =
+        twin.scaled(1350, 1530, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage tripled = platform::EnlargeNearest(Fixture("face.bmp"), 3);
+    int likeTwin = 0, likeTripled = 0;
+    for (int y = 0; y < 1530; y += 17)
+        for (int x = 0; x < 1350; x += 13) {
+            likeTwin += face3.pixel(x, y) == fromTwin.pixel(x, y);
+            likeTripled += face3.pixel(x, y) == tripled.pixel(x, y);
+        }
+    EXPECT_GT(likeTwin, 9000);
+    EXPECT_LT(likeTripled, 1000);
+    const QImage& play3 = layout_.SkinSlot(skin::Bitmap::PlayButton).image;
+    EXPECT_EQ(play3.size(), QSize(144, 72));
+    EXPECT_EQ(play3.pixel(7, 5), Fixture("play.bmp").pixel(2, 1));
 }
 
 }  // namespace

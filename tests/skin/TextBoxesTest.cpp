@@ -122,6 +122,50 @@ TEST(TextBoxes, TimeTextIsCutToItsBox) {
     EXPECT_FALSE(InkBox(shot, box, qRgb(0, 0, 0)).isEmpty());
 }
 
+// Digits that filled their box in the display font ("121" in the counter,
+// "00:27" in the clock, and the MiniBar's copies in its smaller boxes) keep
+// at least a pixel free on either side, at every scale.
+class DigitMargins : public ::testing::TestWithParam<int> {};
+
+TEST_P(DigitMargins, DigitsKeepAMarginInsideTheirBoxes) {
+    const int scale = GetParam();
+    Built b;
+    b.layout.titleBgRed = 10;
+    const QRgb bg = qRgb(10, 0, 0);
+    const QFont display = skin::MakeSkinFont(b.layout.displayFont);
+    const QFont mini = skin::MakeSkinFont("Arial Bold", 110);
+    struct Case {
+        QRect box;
+        const char* text;
+        const QFont& font;
+    };
+    const Case cases[] = {{skin::TrackNumberBoxRect(b.layout), "121", display},
+                          {skin::TimeBoxRect(b.layout), "00:27", display},
+                          {skin::TrackNumberBoxRect(b.layout), "888", display},
+                          {QRect(8, 8, 25, 15), "121", mini},
+                          {QRect(179, 8, 36, 15), "00:27", mini}};
+    bool anyTooWide = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        anyTooWide |= QFontMetrics(c.font).horizontalAdvance(c.text) > c.box.width() - 2;
+        Surface s(skin::kMainClientSize, scale);
+        skin::DrawTextBox(s, c.box, c.text, c.font, Qt::white, QColor(bg));
+        const QImage shot = s.Snapshot();
+        const QRect box(c.box.topLeft() * scale, c.box.size() * scale);
+        const QRect ink = InkBox(shot, box, bg);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left() - box.left(), scale);
+        EXPECT_GE(box.right() - ink.right(), scale);
+        // Still centred, and still as tall as digits can be in the box.
+        EXPECT_LE(std::abs((ink.left() - box.left()) - (box.right() - ink.right())), 2 * scale);
+        EXPECT_GE(ink.height(), box.height() / 2);
+    }
+    // The fonts as given would not fit: the margin is the fitting's doing.
+    EXPECT_TRUE(anyTooWide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DigitMargins, ::testing::Values(1, 2));
+
 TEST(TextBoxes, StaticTitleFillsTheStripTwoPixelsDeeper) {
     Built b;
     Surface s(skin::kMainClientSize);

@@ -12,6 +12,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 #include <cmath>
+#include <utility>
 
 #include "artgen/ArtKit.h"
 #include "artgen/Pictures.h"
@@ -249,18 +250,33 @@ void DrawInterior(QPainter& p, double w, double h, const Theme& theme) {
 void DrawTurntable(QPainter& p, double w, double h, double radius, const Theme& theme) {
     const QPointF c(w * 0.47, h * 0.80);
     const double rx = radius * 1.06, ry = rx * 0.26;
-    // Plinth, platter edge, then the mat.
-    QPainterPath plinth;
-    plinth.addRoundedRect(QRectF(c.x() - rx - 6, c.y() - 2, 2 * rx + 12, h - c.y() + 4), 4, 4);
-    QLinearGradient wood(QPointF(0, c.y()), QPointF(0, h));
-    wood.setColorAt(0.0, theme.darkChrome ? QColor(30, 30, 44) : QColor(92, 36, 20));
-    wood.setColorAt(1.0, theme.darkChrome ? QColor(8, 8, 16) : QColor(40, 14, 8));
-    p.fillPath(plinth, wood);
-    QPainterPath side;
-    side.addEllipse(c + QPointF(0, 5), rx, ry);
-    side.addRect(QRectF(c.x() - rx, c.y(), 2 * rx, 5));
+    // The platter throws a soft oval shadow onto the floor of the cabinet;
+    // then its chrome side, one solid band from end to end (the top and
+    // bottom ovals and the band between them, united), then the mat.
+    const QColor dark = theme.darkChrome ? QColor(0, 0, 12) : QColor(16, 4, 0);
+    QRadialGradient shadow(QPointF(0, 0), 1.0);
+    for (const auto& [at, alpha] : {std::pair{0.0, 160}, {0.7, 100}, {1.0, 0}}) {
+        QColor stop = dark;
+        stop.setAlpha(alpha);
+        shadow.setColorAt(at, stop);
+    }
+    p.save();
+    p.translate(c + QPointF(2, 8));
+    p.scale(rx + 8, ry + 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    p.drawEllipse(QPointF(0, 0), 1.0, 1.0);
+    p.restore();
+    QPainterPath top, band, bottom;
+    top.addEllipse(c, rx, ry);
+    band.addRect(QRectF(c.x() - rx, c.y(), 2 * rx, 5));
+    bottom.addEllipse(c + QPointF(0, 5), rx, ry);
+    const QPainterPath side = top.united(band).united(bottom);
     QRectF sideBox(c.x() - rx, c.y(), 2 * rx, 10);
-    FillChromeHorizontal(p, side.simplified(), sideBox);
+    FillChromeHorizontal(p, side, sideBox);
+    p.setPen(QPen(QColor(0, 0, 0, 120), 0.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(side);
     QRadialGradient mat(c, rx);
     mat.setColorAt(0.0, QColor(70, 66, 66));
     mat.setColorAt(0.9, QColor(36, 34, 36));

@@ -105,6 +105,13 @@ void SoftShadow(QPainter& p, const QPainterPath& path, QPointF offset, int radiu
     p.restore();
 }
 
+QPainterPath Bleed(const QPainterPath& outline, double by) {
+    QPainterPathStroker s;
+    s.setWidth(2 * by);
+    s.setJoinStyle(Qt::RoundJoin);
+    return outline.united(s.createStroke(outline));
+}
+
 void Glow(QPainter& p, const QPainterPath& path, QColor colour, double width, int steps) {
     p.save();
     p.setBrush(Qt::NoBrush);

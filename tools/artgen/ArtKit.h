@@ -48,6 +48,13 @@ void FillChromeHorizontal(QPainter& p, const QPainterPath& path, const QRectF& b
 void SoftShadow(QPainter& p, const QPainterPath& path, QPointF offset, int radius,
                 QColor colour = QColor(0, 0, 0), int alpha = 90);
 
+// A window's outline grown by `by` pixels. The window's shape is cut in
+// whole screen pixels (and on a composited desktop its edge is smoothed over
+// the outline), so the pixels along its edge are partly outside the outline
+// drawn here: a face paints its rim over this bleed first, so that those
+// pixels show the rim and never the black canvas behind the picture.
+QPainterPath Bleed(const QPainterPath& outline, double by = 2.0);
+
 // A glow of the given colour around a path's outline.
 void Glow(QPainter& p, const QPainterPath& path, QColor colour, double width, int steps = 6);
 

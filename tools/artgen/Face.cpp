@@ -33,6 +33,24 @@ QPainterPath Outline(const SkinDesign& d) {
     return path.united(body);
 }
 
+// The outline the eye should follow. The body's rectangle starts above the
+// arch's widest line, where the ellipse has not yet reached the rectangle's
+// sides, so the window's outline has a small step there; the rim is drawn
+// along the ellipse down to its widest line and straight on from there, and
+// the sliver of the step is filled by the rim's bleed (ArtKit's Bleed).
+QPainterPath SmoothOutline(const SkinDesign& d) {
+    const QRectF arch = Rect(d.ellipse1);
+    QRectF body = Rect(d.rect1);
+    if (body.left() >= arch.left() && body.right() <= arch.right() &&
+        body.top() < arch.center().y() && body.bottom() > arch.center().y())
+        body.setTop(arch.center().y());
+    QPainterPath path;
+    path.addEllipse(arch);
+    QPainterPath rest;
+    rest.addRect(body);
+    return path.united(rest);
+}
+
 // A round dark socket, a little larger than the button that will sit in it.
 void Socket(QPainter& p, const Box& b, double radius) {
     const QPointF c(b.x + b.w / 2.0, b.y + b.h / 2.0);
@@ -61,8 +79,11 @@ QRectF Glass(QPainter& p, const QRectF& inner, double width) {
 }
 
 // A display window: chrome bezel and black glass, the program writes into it.
+// The glass reaches three pixels beyond the box on either side (and one
+// above and below), so the digits, drawn inside the box, never touch the
+// bezel.
 void DisplayWindow(QPainter& p, const Box& b, const QString& label) {
-    const QRectF inner = Rect(b);
+    const QRectF inner = Rect(b).adjusted(-3, -1, 3, 1);
     const QRectF bezel = Glass(p, inner, 4);
     // The label is engraved into a small plate above the window.
     const QFont font = PixelFont("Liberation Sans", 9, true);
@@ -95,14 +116,16 @@ void TitleWindow(QPainter& p, const SkinDesign& d) {
 
 void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
     const QRectF box = outline.boundingRect();
+    const QPainterPath smooth = SmoothOutline(d);
+    FillChrome(p, Bleed(outline), box);
     QRadialGradient lacquer(QPointF(225, 170), 330);
     lacquer.setColorAt(0.0, QColor(172, 40, 30));
     lacquer.setColorAt(0.45, QColor(118, 20, 16));
     lacquer.setColorAt(1.0, QColor(44, 6, 6));
-    p.fillPath(outline, lacquer);
+    p.fillPath(smooth, lacquer);
     // Faint figure of the wood under the lacquer on the lower body.
     p.save();
-    p.setClipPath(outline);
+    p.setClipPath(smooth);
     for (int i = 0; i < 70; ++i) {
         const double x = box.left() + i * box.width() / 70.0;
         const double sway = 3.0 * std::sin(i * 1.7);
@@ -113,17 +136,15 @@ void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
         p.drawPath(grain);
     }
     p.restore();
-    // The chrome rim along the whole outline.
+    // The chrome rim along the whole outline, with a dark line where it
+    // meets the lacquer only: its outer edge is the window's own.
     QPainterPathStroker rim;
     rim.setWidth(10);
-    const QPainterPath band = rim.createStroke(outline).intersected(outline);
-    FillChrome(p, band, box);
-    p.setPen(QPen(QColor(255, 255, 255, 130), 1.0));
-    p.setBrush(Qt::NoBrush);
-    QPainterPathStroker innerEdge;
-    innerEdge.setWidth(10);
+    const QPainterPath stroke = rim.createStroke(smooth);
+    FillChrome(p, stroke.intersected(Bleed(outline)), box);
     p.setPen(QPen(QColor(0, 0, 0, 150), 1.0));
-    p.drawPath(band);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(smooth.subtracted(stroke));
 }
 
 void Arch(QPainter& p, const SkinDesign& d) {
@@ -212,12 +233,14 @@ void Interior(QPainter& p, const SkinDesign& d) {
         p.setBrush(Qt::NoBrush);
         p.drawPath(glass);
         const QColor gold(236, 178, 60);
+        // The arch narrows each pane towards its outer top corner; the
+        // notes stand clear of it, and of the label plates below them.
         if (side == 0) {
-            MusicNote(p, QPointF(x0 + 28, 128), 30, gold, true);
-            MusicNote(p, QPointF(x0 + 64, 108), 20, gold, false);
+            MusicNote(p, QPointF(x0 + 35, 133), 30, gold, true);
+            MusicNote(p, QPointF(x0 + 70, 106), 20, gold, false);
         } else {
-            MusicNote(p, QPointF(x0 + 22, 108), 20, gold, false);
-            MusicNote(p, QPointF(x0 + 44, 128), 30, gold, true);
+            MusicNote(p, QPointF(x0 + 12, 132), 30, gold, true);
+            MusicNote(p, QPointF(x0 + 46, 120), 18, gold, false);
         }
     }
     p.restore();

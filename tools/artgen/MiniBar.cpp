@@ -40,8 +40,10 @@ QImage MiniBarBase() {
     p.setPen(QPen(QColor(255, 220, 200, 120), 0.8));
     p.drawLine(QPointF(16, 4.6), QPointF(261, 4.6));
 
-    // Dark ovals behind the two text boxes.
-    for (const QRectF& oval : {QRectF(8, 8, 25, 15), QRectF(179, 8, 36, 15)}) {
+    // Dark ovals behind the two text boxes (8,8 25x15 and 179,8 36x15).
+    // The program fills each box with black, square; each oval holds its
+    // box whole, corners and all, with room left and right for the digits.
+    for (const QRectF& oval : {QRectF(4.5, 5, 32, 21), QRectF(175.5, 5, 43, 21)}) {
         QPainterPath o;
         o.addRoundedRect(oval.adjusted(-1.5, -1.5, 1.5, 1.5), 9, 9);
         p.fillPath(o, QColor(200, 196, 200));

@@ -93,20 +93,21 @@ QImage NeonFaceBase(const SkinDesign& d) {
     Prepare(p);
     const QPainterPath outline = Outline(d);
 
+    // A thin edge of dark steel, painted a little beyond the outline so the
+    // window's edge is steel at every scale: a pale or wide edge reads as a
+    // grey halo around the neon on a dark desktop.
+    QLinearGradient steel(QPointF(0, 0), QPointF(0, 510));
+    steel.setColorAt(0.0, QColor(84, 88, 116));
+    steel.setColorAt(0.5, QColor(30, 32, 46));
+    steel.setColorAt(1.0, QColor(56, 60, 80));
+    p.fillPath(Bleed(outline), steel);
     QRadialGradient night(QPointF(225, 120), 420);
     night.setColorAt(0.0, QColor(44, 30, 86));
     night.setColorAt(0.5, QColor(18, 14, 40));
     night.setColorAt(1.0, QColor(6, 6, 14));
-    p.fillPath(outline, night);
-    // Steel edge, then two tubes of light following the outline.
     QPainterPathStroker edge;
-    edge.setWidth(8);
-    const QPainterPath rim = edge.createStroke(outline).intersected(outline);
-    QLinearGradient steel(QPointF(0, 0), QPointF(0, 510));
-    steel.setColorAt(0.0, QColor(180, 186, 210));
-    steel.setColorAt(0.5, QColor(60, 64, 84));
-    steel.setColorAt(1.0, QColor(120, 126, 150));
-    p.fillPath(rim, steel);
+    edge.setWidth(5);
+    p.fillPath(outline.subtracted(edge.createStroke(outline)), night);
     NeonLine(p, Shrunk(outline, 7.5), kMagenta, 1.6);
     NeonLine(p, Shrunk(outline, 14), kCyan, 1.0);
 
