@@ -1,0 +1,106 @@
+#!/usr/bin/python3
+"""Reads and works the jukebox's accessible tree through AT-SPI, as a screen
+reader does. Run on the program's session bus (DBUS_SESSION_BUS_ADDRESS).
+
+    a11y_probe.py tree              every part of the program's windows
+    a11y_probe.py press NAME        the first action of the part named NAME
+    a11y_probe.py act NAME ACTION   the action of that name
+    a11y_probe.py set NAME VALUE    the value of a slider
+    a11y_probe.py focused           the part that has the focus
+
+Each part is printed as one line: window title, role, name, states
+(comma-separated) and actions (comma-separated), separated by tabs; a slider
+adds its value. Exit status 2 when the program is not found, 3 when the part is
+not found.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def program(timeout=10.0):
+    end = time.time() + timeout
+    while True:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name and "quaverly" in app.name.lower():
+                return app
+        if time.time() > end:
+            return None
+        time.sleep(0.2)
+
+
+def parts(app):
+    for window in app:
+        if window is None:
+            continue
+        title = window.name or ""
+        for i in range(window.childCount):
+            part = window.getChildAtIndex(i)
+            if part is not None:
+                yield title, part
+
+
+def describe(title, part):
+    states = sorted(pyatspi.stateToString(s) for s in part.getState().getStates())
+    actions = []
+    try:
+        action = part.queryAction()
+        actions = [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        pass
+    fields = [title, part.getRoleName(), part.name or "", ",".join(states), ",".join(actions)]
+    try:
+        value = part.queryValue()
+        fields.append("%g" % value.currentValue)
+    except NotImplementedError:
+        pass
+    return "\t".join(fields)
+
+
+def find(app, name):
+    for _title, part in parts(app):
+        if part.name == name and part.getState().contains(pyatspi.STATE_SHOWING):
+            return part
+    return None
+
+
+def main(argv):
+    app = program()
+    if app is None:
+        print("no program on the accessibility bus", file=sys.stderr)
+        return 2
+    command = argv[1] if len(argv) > 1 else "tree"
+    if command == "tree":
+        for title, part in parts(app):
+            print(describe(title, part))
+        return 0
+    if command == "focused":
+        for title, part in parts(app):
+            if part.getState().contains(pyatspi.STATE_FOCUSED):
+                print(describe(title, part))
+        return 0
+    part = find(app, argv[2])
+    if part is None:
+        print("no part named %r" % argv[2], file=sys.stderr)
+        return 3
+    if command == "press":
+        part.queryAction().doAction(0)
+    elif command == "act":
+        action = part.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if argv[3] not in names:
+            print("no action %r among %r" % (argv[3], names), file=sys.stderr)
+            return 3
+        action.doAction(names.index(argv[3]))
+    elif command == "set":
+        part.queryValue().currentValue = float(argv[3])
+    else:
+        print("unknown command " + command, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
