@@ -2,15 +2,15 @@
 """Reads and works the jukebox's accessible tree through AT-SPI, as a screen
 reader does. Run on the program's session bus (DBUS_SESSION_BUS_ADDRESS).
 
-    a11y_probe.py tree              every part of the program's windows
-    a11y_probe.py press NAME        the first action of the part named NAME
-    a11y_probe.py act NAME ACTION   the action of that name
-    a11y_probe.py set NAME VALUE    the value of a slider
-    a11y_probe.py focused           the part that has the focus
+    atspi-probe.py tree              every part of the program's windows
+    atspi-probe.py press NAME        the first action of the part named NAME
+    atspi-probe.py act NAME ACTION   the action of that name
+    atspi-probe.py set NAME VALUE    the value of a slider
+    atspi-probe.py focused           the part that has the focus
 
 Each part is printed as one line: window title, role, name, states
-(comma-separated) and actions (comma-separated), separated by tabs; a slider
-adds its value. Exit status 2 when the program is not found, 3 when the part is
+(comma-separated), actions (comma-separated) and its place on the screen
+("x,y,width,height"), separated by tabs; a slider adds its value. Exit status 2 when the program is not found, 3 when the part is
 not found.
 """
 import sys
@@ -50,7 +50,9 @@ def describe(title, part):
         actions = [action.getName(i) for i in range(action.nActions)]
     except NotImplementedError:
         pass
-    fields = [title, part.getRoleName(), part.name or "", ",".join(states), ",".join(actions)]
+    box = part.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    fields = [title, part.getRoleName(), part.name or "", ",".join(states), ",".join(actions),
+              "%d,%d,%d,%d" % (box.x, box.y, box.width, box.height)]
     try:
         value = part.queryValue()
         fields.append("%g" % value.currentValue)
