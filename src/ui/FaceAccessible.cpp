@@ -138,6 +138,11 @@ public:
         if (!c.id) {
             c.part = new FacePartAccessible(widget(), face_, index);
             c.id = QAccessible::registerAccessibleInterface(c.part);
+            // What assistive technology is about to read of it: the news
+            // that follows is what differs from this.
+            if (seen_.size() <= static_cast<size_t>(index))
+                seen_.resize(index + 1);
+            seen_[index] = face_->FacePartAt(index);
         }
         return c.part;
     }
@@ -214,7 +219,7 @@ private:
     };
     AccessibleFace* face_;
     mutable std::vector<Child> children_;
-    std::vector<std::optional<FacePart>> seen_;
+    mutable std::vector<std::optional<FacePart>> seen_;
 };
 
 QAccessibleInterface* FaceFactory(const QString& className, QObject* object) {

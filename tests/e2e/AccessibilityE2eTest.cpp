@@ -188,11 +188,19 @@ TEST_F(AccessibilityE2e, TheTreeNamesTheButtonsAndTheCardsOfThePage) {
             << k;
 
     // Pressing "Next page" through its action turns the page; the last page
-    // ends with the last entry.
-    EXPECT_EQ(jukebox.Accessible("press 'Next page'"), "");
+    // ends with the last entry, and the screen reader hears of each card
+    // renamed.
+    const int scale = e2e::TimeScale();
+    const std::string heard = jukebox.Accessible("watch 'Next page' " + std::to_string(2 * scale) +
+                                                 " " + std::to_string(0.7 * scale));
     std::vector<std::string> lastPage = Albums(4, 12);
     lastPage.push_back("tune, Song");
     EXPECT_TRUE(WaitForCards(lastPage)) << jukebox.Accessible("tree");
+    for (const std::string& card : {lastPage.front(), lastPage.back()})
+        EXPECT_NE(heard.find("object:property-change:accessible-name\t" + card + "\n"),
+                  std::string::npos)
+            << card << "\n"
+            << heard;
 
     // The MiniBar: its buttons, counter and time; its Restore brings the
     // jukebox back.

@@ -7,6 +7,13 @@ reader does. Run on the program's session bus (DBUS_SESSION_BUS_ADDRESS).
     atspi-probe.py act NAME ACTION   the action of that name
     atspi-probe.py set NAME VALUE    the value of a slider
     atspi-probe.py focused           the part that has the focus
+    atspi-probe.py watch NAME SECONDS [SETTLE]
+                                     presses NAME and prints the events
+                                     that come within SECONDS: their type
+                                     and the name of the part they concern;
+                                     SETTLE seconds (0.7) are left before
+                                     the press for the program to hear of
+                                     the listener
 
 Each part is printed as one line: window title, role, name, states
 (comma-separated), actions (comma-separated) and its place on the screen
@@ -68,6 +75,38 @@ def find(app, name):
     return None
 
 
+def watch(app, name, seconds, settle):
+    from gi.repository import GLib
+
+    # The whole tree first, as a screen reader reads it when the window
+    # comes up: the program tells only of the parts that have been read.
+    for _title, _part in parts(app):
+        pass
+    part = find(app, name)
+    if part is None:
+        print("no part named %r" % name, file=sys.stderr)
+        return 3
+
+    def heard(event):
+        source = event.source
+        print("%s\t%s" % (event.type, source.name if source is not None else ""), flush=True)
+
+    kinds = ["object:property-change:accessible-name", "object:state-changed",
+             "object:property-change:accessible-value", "object:value-changed", "focus:"]
+    pyatspi.Registry.registerEventListener(heard, *kinds)
+
+    def press():
+        part.queryAction().doAction(0)
+        GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop() and False)
+        return False
+
+    # The program hears of the listener from the registry; the press waits
+    # until it has.
+    GLib.timeout_add(int(settle * 1000), press)
+    pyatspi.Registry.start()
+    return 0
+
+
 def main(argv):
     app = program()
     if app is None:
@@ -83,6 +122,8 @@ def main(argv):
             if part.getState().contains(pyatspi.STATE_FOCUSED):
                 print(describe(title, part))
         return 0
+    if command == "watch":
+        return watch(app, argv[2], float(argv[3]), float(argv[4]) if len(argv) > 4 else 0.7)
     part = find(app, argv[2])
     if part is None:
         print("no part named %r" % argv[2], file=sys.stderr)
