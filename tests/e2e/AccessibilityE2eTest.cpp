@@ -281,7 +281,7 @@ TEST_F(AccessibilityE2e, PlayAndTheVolumeWorkThroughTheTree) {
 
 // Keyboard only: Tab brings the focus to the cards (with its mark), the
 // arrows move it card by card and turn the pages, Enter opens a folder and
-// plays a song, Shift+Enter queues a folder, Tab goes on to the buttons and
+// queues a song, Shift+Enter and the menu key queue a folder, Tab goes on to the buttons and
 // Escape takes the focus away, after which Escape ends the program again.
 TEST_F(AccessibilityE2e, TheKeyboardBrowsesTheCardsIntoAFolder) {
     const QRect firstCard(e2e::kCardX, e2e::kCardY, e2e::kCardW, e2e::kCardH);
@@ -332,13 +332,21 @@ TEST_F(AccessibilityE2e, TheKeyboardBrowsesTheCardsIntoAFolder) {
     })) << jukebox.Accessible("tree");
     EXPECT_EQ(CardNames(),
               (std::vector<std::string>{"Disc 2, Album", "song1, Song", "song2, Song"}));
+    // The menu key queues it once more, and opens no menu.
+    const int windows = x.VisibleWindowCount();
+    jukebox.Key(win, "Menu");
+    EXPECT_TRUE(WaitForParts([](const std::vector<Part>& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [](const Part& p) { return p.name == "2 songs left"; });
+    })) << jukebox.Accessible("tree");
+    EXPECT_EQ(x.VisibleWindowCount(), windows) << "a menu opened";
     // Enter on a song queues it behind.
     jukebox.Key(win, "Down");
     EXPECT_TRUE(WaitForFocus("song1, Song"));
     jukebox.Key(win, "Return");
     EXPECT_TRUE(WaitForParts([](const std::vector<Part>& all) {
         return std::any_of(all.begin(), all.end(),
-                           [](const Part& p) { return p.name == "2 songs left"; });
+                           [](const Part& p) { return p.name == "3 songs left"; });
     })) << jukebox.Accessible("tree");
 
     // Tab leaves the cards for the buttons; Enter on "Next" presses it.
@@ -349,6 +357,11 @@ TEST_F(AccessibilityE2e, TheKeyboardBrowsesTheCardsIntoAFolder) {
     jukebox.Key(win, "Tab");
     jukebox.Key(win, "Tab");
     EXPECT_TRUE(WaitForFocus("Next"));
+    jukebox.Key(win, "Return");  // the second copy of the disc's track
+    EXPECT_TRUE(WaitForParts([](const std::vector<Part>& all) {
+        return std::any_of(all.begin(), all.end(),
+                           [](const Part& p) { return p.name == "2 songs left"; });
+    })) << jukebox.Accessible("tree");
     jukebox.Key(win, "Return");
     EXPECT_TRUE(WaitForTitle("Quaverly! - song1.wav"));
     EXPECT_TRUE(jukebox.Running());
