@@ -75,6 +75,8 @@ protected:
         jukebox.Preset("Quaverly Xpos", "0");
         jukebox.Preset("Quaverly Ypos", "0");
         jukebox.Preset("AnimationState", "false");
+        if (!skin.empty())
+            jukebox.Preset("Skin", skin);
         jukebox.WithScreenReader();
         ASSERT_TRUE(jukebox.Start());
         auto w = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
@@ -143,10 +145,16 @@ protected:
         return names;
     }
 
+    std::string skin;  // the built-in one when empty
     e2e::XSession x;
     e2e::Jukebox jukebox{x};
     testsupport::TempDir music;
     std::string win;
+};
+
+class AccessibilityNeonE2e : public AccessibilityE2e {
+protected:
+    AccessibilityNeonE2e() { skin = "Neon"; }
 };
 
 // The face's buttons are buttons with a press action and the names of the
@@ -218,6 +226,20 @@ TEST_F(AccessibilityE2e, TheTreeNamesTheButtonsAndTheCardsOfThePage) {
     EXPECT_TRUE(Named("No songs left"));
     EXPECT_EQ(jukebox.Accessible("press Restore"), "");
     EXPECT_TRUE(jukebox.WaitForWindow("^Quaverly! \\(idle\\)$"));
+}
+
+// A skin moves the parts and may give more cards, but the names stay the
+// program's: the Neon skin puts Play elsewhere and shows twelve cards.
+TEST_F(AccessibilityNeonE2e, ASkinMovesThePartsAndKeepsTheirNames) {
+    const std::optional<Part> play = Named("Play");
+    ASSERT_TRUE(play);
+    EXPECT_EQ(play->role, "push button");
+    EXPECT_EQ(play->place,
+              QRect(157, 150, 24, 24).translated(jukebox.WindowGeometry(win).topLeft()));
+    for (const char* name : {"Previous", "Pause", "Stop", "Next", "Up", "Previous page",
+                             "Next page", "Minimise", "Close", "Volume"})
+        EXPECT_TRUE(Named(name)) << name;
+    EXPECT_EQ(CardNames(), Albums(1, 12));
 }
 
 // "Play" pressed through its action plays the song that waits; the buttons'
