@@ -42,6 +42,9 @@ PACKAGES=(
   # the media player service is tested on a session bus of its own
   # (dbus-run-session, gdbus, dbus-monitor)
   dbus libglib2.0-bin
+  # the jukebox read as a screen reader reads it: the accessibility bus and
+  # its registry, and AT-SPI from Debian's Python
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

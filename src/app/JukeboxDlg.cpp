@@ -66,6 +66,9 @@ CJukeboxDlg::CJukeboxDlg(core::Jukebox& jukebox)
     // Every mouse move, not only those with a button held: the title strip
     // must know whether the pointer is over it when nothing is pressed.
     setMouseTracking(true);
+    // A screen reader reads the painted face through the parts the window
+    // describes (JukeboxAccessible.cpp).
+    ui::InstallFaceAccessibility();
 }
 
 CJukeboxDlg::~CJukeboxDlg() {
@@ -322,6 +325,8 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
             QRectF(r), image,
             QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     }
+    painter.setClipping(false);
+    PaintFocusMark(painter, event->region());
 }
 
 void CJukeboxDlg::UpdateBubbleFrames() {

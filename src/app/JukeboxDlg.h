@@ -23,9 +23,12 @@
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
+#include "ui/FaceAccessible.h"
 #include "ui/JukeboxHost.h"
 #include "ui/JukeboxInput.h"
 #include "ui/TransportKeys.h"
+
+class QPainter;
 
 namespace skin {
 class DrawingWorkers;
@@ -35,7 +38,7 @@ class ScreenUpdates;
 class X11WindowFrames;
 }  // namespace platform
 
-class CJukeboxDlg : public QDialog, public ui::JukeboxHost {
+class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public ui::AccessibleFace {
     Q_OBJECT
 public:
     explicit CJukeboxDlg(core::Jukebox& jukebox);
@@ -75,6 +78,13 @@ public:
     // For tests: the skin's layout, the knob's place among it.
     const skin::SkinLayout& Layout() const { return *layout_; }
 
+    // AccessibleFace (JukeboxAccessible.cpp): the buttons, the number boxes,
+    // the slider, the title and the cards of the page.
+    int FacePartCount() const override;
+    ui::FacePart FacePartAt(int index) const override;
+    void RunFaceAction(int index, const QString& action) override;
+    void SetFaceValue(int index, double value) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -92,6 +102,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 public slots:
     void done(int result) override;
@@ -117,6 +128,28 @@ private:
     // the wheel): a whole folder queued from its card. Returns whether it
     // took the press.
     bool QueueFolderClick(QMouseEvent* event);
+    // A whole folder queued from card k of the page, as a middle click on it
+    // does; false when the card holds no folder on disk.
+    bool QueueFolderCard(int k);
+    // What a press on a control does, from the mouse, the keyboard or
+    // assistive technology (the pressed look is the mouse's own).
+    void RunControl(ui::HitTarget target, bool ctrl);
+
+    // The keyboard focus over the face (JukeboxFocus.cpp): none, the cards
+    // (focusCard_ on the page), a button or the slider. Tab and Shift+Tab go
+    // round; the arrows, Enter, Shift+Enter, the menu key, Space and Escape
+    // act on what has it. Returns whether the key was taken.
+    bool FocusKey(QKeyEvent* event);
+    void SetFocusStop(std::optional<ui::HitTarget> stop, int card = 0);
+    // The focused card moved by delta entries, paging as it leaves the page.
+    void MoveCardFocus(int delta);
+    // Keeps the focused card on an entry of the page after the page or the
+    // folder changed.
+    void KeepCardFocusOnPage();
+    // The rectangle the focus mark goes round; empty without a focus.
+    QRect FocusRect() const;
+    void PaintFocusMark(QPainter& painter, const QRegion& region) const;
+
     // Tooltips of the cards, the turntable and the number boxes (JukeboxToolTips.cpp).
     void InstallToolTips();
 
@@ -155,4 +188,8 @@ private:
     ui::KeyRepeats keyRepeats_;
     bool wheelOverSlider_ = false;
     QObject* toolTips_ = nullptr;  // a child of the window
+
+    std::optional<ui::HitTarget> focus_;  // HitTarget::Card for the cards
+    int focusCard_ = 0;
+    std::string focusFolder_;  // the folder the focused card was in
 };

@@ -48,73 +48,81 @@ void CJukeboxDlg::mousePressEvent(QMouseEvent* event) {
         if (remember)
             pressed_ = hit;
     };
+    // The pressed look first, then what the control does.
     switch (hit.target) {
-        case HitTarget::LeftArrow:
-            press(true);
-            jukebox_.PageBy(false, ctrl);
-            break;
-        case HitTarget::RightArrow:
-            press(true);
-            jukebox_.PageBy(true, ctrl);
-            break;
         case HitTarget::VolumeTrack:
             volumeDrag_ = true;
             jukebox_.SetVolumeDial(p.x());
             break;
         case HitTarget::TimeBox:
-            jukebox_.ToggleTimeDisplay();
             break;
         case HitTarget::CloseButton:
-            press(false);
-            CloseLikeCloseButton();
-            break;
         case HitTarget::MinimiseButton:
             press(false);
-            showMinimized();
-            break;
-        case HitTarget::PreviousButton:
-            press(true);
-            jukebox_.Previous(true);
-            break;
-        case HitTarget::PlayButton:
-            press(true);
-            jukebox_.Play(true);
-            break;
-        case HitTarget::PauseButton:
-            press(true);
-            jukebox_.Pause();
-            break;
-        case HitTarget::StopButton:
-            press(true);
-            jukebox_.Stop();
-            break;
-        case HitTarget::NextButton:
-            press(true);
-            jukebox_.Next(true);
-            break;
-        case HitTarget::HelpButton:
-            press(true);
-            services::ShowHelpTopic();
             break;
         case HitTarget::OptionsButton:
             pressed_ = hit;
-            RunMenuCommand(res::ID_OPTIONS);
-            break;
-        case HitTarget::UpButton:
-            press(true);
-            jukebox_.GoUp();
-            break;
-        case HitTarget::Card:
-            press(true);
-            jukebox_.ClickCard(hit.card);
             break;
         case HitTarget::Nothing:
             // With a window manager the system moves the window; without
             // one it follows the pointer by hand until the button is released.
             windowDrag_.Start(*this, event->globalPosition());
             break;
+        default:
+            press(true);
+            break;
     }
+    if (hit.target == HitTarget::Card)
+        jukebox_.ClickCard(hit.card);
+    else if (hit.target != HitTarget::VolumeTrack && hit.target != HitTarget::Nothing)
+        RunControl(hit.target, ctrl);
     ForgetLostPress();
+}
+
+void CJukeboxDlg::RunControl(HitTarget target, bool ctrl) {
+    switch (target) {
+        case HitTarget::LeftArrow:
+            jukebox_.PageBy(false, ctrl);
+            break;
+        case HitTarget::RightArrow:
+            jukebox_.PageBy(true, ctrl);
+            break;
+        case HitTarget::TimeBox:
+            jukebox_.ToggleTimeDisplay();
+            break;
+        case HitTarget::CloseButton:
+            CloseLikeCloseButton();
+            break;
+        case HitTarget::MinimiseButton:
+            showMinimized();
+            break;
+        case HitTarget::PreviousButton:
+            jukebox_.Previous(true);
+            break;
+        case HitTarget::PlayButton:
+            jukebox_.Play(true);
+            break;
+        case HitTarget::PauseButton:
+            jukebox_.Pause();
+            break;
+        case HitTarget::StopButton:
+            jukebox_.Stop();
+            break;
+        case HitTarget::NextButton:
+            jukebox_.Next(true);
+            break;
+        case HitTarget::HelpButton:
+            services::ShowHelpTopic();
+            break;
+        case HitTarget::OptionsButton:
+            RunMenuCommand(res::ID_OPTIONS);
+            break;
+        case HitTarget::UpButton:
+            jukebox_.GoUp();
+            break;
+        default:
+            break;  // the cards and the slider have actions of their own
+    }
 }
 
 void CJukeboxDlg::ForgetLostPress() {
@@ -188,54 +196,17 @@ void CJukeboxDlg::leaveEvent(QEvent* event) {
 
 void CJukeboxDlg::DrawPressed(const ui::Hit& hit, int state) {
     const skin::SkinLayout& l = *layout_;
-    const skin::SkinElement* e = nullptr;
-    switch (hit.target) {
-        case HitTarget::LeftArrow:
-            e = &l.leftArrow;
-            break;
-        case HitTarget::RightArrow:
-            e = &l.rightArrow;
-            break;
-        case HitTarget::CloseButton:
-            e = &l.closeButton;
-            break;
-        case HitTarget::MinimiseButton:
-            e = &l.minimiseButton;
-            break;
-        case HitTarget::PreviousButton:
-            e = &l.previousButton;
-            break;
-        case HitTarget::PlayButton:
-            e = &l.playButton;
-            break;
-        case HitTarget::PauseButton:
-            e = &l.pauseButton;
-            break;
-        case HitTarget::StopButton:
-            e = &l.stopButton;
-            break;
-        case HitTarget::NextButton:
-            e = &l.nextButton;
-            break;
-        case HitTarget::HelpButton:
-            e = &l.helpButton;
-            break;
-        case HitTarget::OptionsButton:
-            e = &l.optionsButton;
-            break;
-        case HitTarget::UpButton:
-            e = &l.upButton;
-            break;
-        case HitTarget::Card: {
-            std::lock_guard lock(browse_->lock);
-            skin::DrawCard(*screen_, l, *browse_, hit.card, state,
-                           settings::options::ReplaceUnderscores());
-            return;
-        }
-        default:
-            return;  // the slider and the time box have no pressed look
+    if (hit.target == HitTarget::Card) {
+        std::lock_guard lock(browse_->lock);
+        skin::DrawCard(*screen_, l, *browse_, hit.card, state,
+                       settings::options::ReplaceUnderscores());
+        return;
     }
-    skin::DrawElement(*screen_, *e, state);
+    // The slider and the time box have no pressed look.
+    if (hit.target == HitTarget::VolumeTrack)
+        return;
+    if (const skin::SkinElement* e = ui::ElementFor(l, hit.target))
+        skin::DrawElement(*screen_, *e, state);
 }
 
 void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
@@ -244,6 +215,11 @@ void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu key on a focused card queues its folder, as a middle click.
+    if (event->reason() == QContextMenuEvent::Keyboard && focus_ == HitTarget::Card) {
+        QueueFolderCard(focusCard_);
+        return;
+    }
     QMenu menu;
     res::FillContextMenu(menu, false, jukebox_.Now().shuffle);
     int command = res::CommandOf(menu.exec(event->globalPos()));

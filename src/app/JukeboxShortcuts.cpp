@@ -30,6 +30,10 @@ bool IsFolderOnDisk(const std::string& programPath) {
 }  // namespace
 
 void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
+    // What has the keyboard focus takes its keys first; without a focus on
+    // the cards, Enter and Escape end the program and the arrows page.
+    if (FocusKey(event))
+        return;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // Shift with an arrow seeks; a held one seeks on, as a held arrow pages on.
     if (const int seconds = ui::SeekSecondsFor(event->key(), event->modifiers())) {
@@ -109,13 +113,19 @@ bool CJukeboxDlg::QueueFolderClick(QMouseEvent* event) {
         return false;
     const QPoint p = event->position().toPoint();
     const ui::Hit hit = ui::HitTest(*layout_, p.x(), p.y());
-    if (hit.target != HitTarget::Card)
+    if (hit.target != HitTarget::Card || !QueueFolderCard(hit.card))
         return false;
+    DrawPressed(hit, 1);
+    pressed_ = hit;
+    return true;
+}
+
+bool CJukeboxDlg::QueueFolderCard(int k) {
     std::string entry, folder;
     {
         std::lock_guard lock(browse_->lock);
-        const int i = browse_->pageOffset + hit.card;
-        if (i >= browse_->entryCount)
+        const int i = browse_->pageOffset + k;
+        if (k < 0 || i >= browse_->entryCount)
             return false;
         entry = browse_->browseList[i];
         folder = browse_->browseFolder;
@@ -127,8 +137,6 @@ bool CJukeboxDlg::QueueFolderClick(QMouseEvent* event) {
     const std::string place = folder + entry;
     if (!IsFolderOnDisk(place))
         return false;
-    DrawPressed(hit, 1);
-    pressed_ = hit;
     jukebox_.QueueFolder(place + '\\', false);
     return true;
 }

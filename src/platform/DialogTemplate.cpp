@@ -126,6 +126,48 @@ QWidget* MakeControl(const ControlTemplate& c, QWidget& client, const BitmapSour
     return nullptr;
 }
 
+bool HasOwnText(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
+           kind == ControlKind::GroupBox || kind == ControlKind::StaticText;
+}
+
+// Names the controls that show no text of their own, for screen readers.
+void NameControls(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
+    for (size_t i = 0; i < dialog.controls.size(); ++i) {
+        const ControlTemplate& c = dialog.controls[i];
+        QWidget* widget = widgets[i];
+        if (!widget || (HasOwnText(c.kind) && !c.text.empty()))
+            continue;
+        if (!c.name.empty()) {
+            widget->setAccessibleName(QString::fromUtf8(c.name));
+            continue;
+        }
+        // A combo box's template height holds its dropped list: its top edge
+        // says where it lies.
+        const QRect top(c.x, c.y, c.width, 1);
+        const ControlTemplate* label = nullptr;
+        for (const ControlTemplate& g : dialog.controls)
+            if (g.kind == ControlKind::GroupBox && !g.text.empty() &&
+                QRect(g.x, g.y, g.width, g.height).contains(top))
+                label = &g;
+        for (size_t j = i; !label && j-- > 0;)
+            if (dialog.controls[j].kind == ControlKind::StaticText &&
+                !dialog.controls[j].text.empty())
+                label = &dialog.controls[j];
+        if (!label)
+            continue;
+        const QString name = QString::fromUtf8(label->text).remove('&');
+        widget->setAccessibleName(name);
+        // Qt names a combo box by its current text on Linux (the label is a
+        // relation of its own); the description says what it chooses.
+        if (c.kind == ControlKind::ComboBox)
+            widget->setAccessibleDescription(name);
+        const size_t at = static_cast<size_t>(label - dialog.controls.data());
+        if (auto* text = qobject_cast<QLabel*>(widgets[at]))
+            text->setBuddy(widget);
+    }
+}
+
 }  // namespace
 
 const ControlTemplate* DialogTemplate::Find(int controlId) const {
@@ -170,8 +212,10 @@ std::map<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget& cli
                                       const BitmapSource& bitmaps) {
     std::map<int, QWidget*> byId;
     std::vector<QWidget*> groups;
+    std::vector<QWidget*> made;
     for (const ControlTemplate& c : dialog.controls) {
         QWidget* widget = MakeControl(c, client, bitmaps);
+        made.push_back(widget);
         if (!widget)
             continue;
         QRect rect = DialogUnitsToPixels(c.x, c.y, c.width, c.height);
@@ -187,6 +231,7 @@ std::map<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget& cli
         widget->show();
     }
     for (QWidget* group : groups) group->lower();
+    NameControls(dialog, made);
     return byId;
 }
 

@@ -84,6 +84,10 @@ struct ControlTemplate {
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     unsigned style = NoStyle;                 // ControlStyle flags
     int bitmapId = 0;                         // Picture: the resource shown
+    // What assistive technology calls a control that shows no text of its
+    // own; without it, a control without text is named by the group box it
+    // lies in or else by the text before it in the template.
+    std::string name{};
 };
 
 struct DialogTemplate {
@@ -119,6 +123,9 @@ using BitmapSource = std::function<QImage(int resourceId)>;
 // returns them by id. Every control with an id gets that id as its
 // objectName ("1016"). Group boxes are put below the other controls and let
 // mouse clicks through, because the controls they frame are their siblings.
+// Every control gets an accessible name: its own text, the template's name,
+// or that of its group box or of the text before it (which also becomes its
+// buddy).
 std::map<int, QWidget*> BuildControls(const DialogTemplate& dialog, QWidget& client,
                                       const BitmapSource& bitmaps);
 

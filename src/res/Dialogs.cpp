@@ -23,7 +23,8 @@ DialogTemplate PlaylistEditor() {
             kFramedPopup,
             {
                 {1016, ControlKind::ListBox, "", 1, 2, 170, 144,
-                 MultipleSelect | Notify | NoIntegralHeight | VerticalScroll | Bordered},
+                 MultipleSelect | Notify | NoIntegralHeight | VerticalScroll | Bordered, 0,
+                 "Play list"},
                 {1022, ControlKind::PushButton, "Move Up", 175, 5, 45, 15},
                 {1021, ControlKind::PushButton, "Move Down", 175, 25, 45, 15},
                 {1020, ControlKind::PushButton, "Delete", 175, 45, 45, 15},
@@ -50,7 +51,7 @@ DialogTemplate Options() {
                 {IDC_STATIC, ControlKind::StaticText, "Takes effect next startup", 10, 47, 80, 9,
                  Centred},
                 {1008, ControlKind::Picture, "", 100, 5, 117, 54, CentreImage | Notify | SunkenEdge,
-                 IDB_UPDATES},
+                 IDB_UPDATES, "Updates web page"},
                 {1013, ControlKind::CheckBox, "Animations", 5, 65, 50, 10},
                 {1014, ControlKind::CheckBox, "Autoplay", 5, 75, 43, 10},
                 {1015, ControlKind::CheckBox, "Replace _", 5, 85, 49, 10},
@@ -64,23 +65,25 @@ DialogTemplate Options() {
 }
 
 DialogTemplate Notify() {
-    return {IDD_NOTIFY,
-            219,
-            110,
-            "MS Sans Serif",
-            8,
-            kFramedPopup | CentreOnScreen,
-            {
-                {1, ControlKind::PushButton, "Notify me", 10, 90, 55, 14, DefaultButton},
-                {2, ControlKind::PushButton, "Dont ask again", 150, 90, 55, 14},
-                {1019, ControlKind::PushButton, "Ask me later", 80, 90, 55, 14},
-                {IDC_STATIC, ControlKind::Picture, "", 60, 0, 96, 40, NoStyle, IDB_LOGO},
-                {IDC_STATIC, ControlKind::StaticText,
-                 "If you would like to be notified by email when a new version is issued, enter "
-                 "your email address in the box below and press the 'Notify me' button.",
-                 9, 43, 195, 25, Centred},
-                {1020, ControlKind::EditBox, "", 10, 70, 195, 10, Bordered | AutoHorizontalScroll},
-            }};
+    return {
+        IDD_NOTIFY,
+        219,
+        110,
+        "MS Sans Serif",
+        8,
+        kFramedPopup | CentreOnScreen,
+        {
+            {1, ControlKind::PushButton, "Notify me", 10, 90, 55, 14, DefaultButton},
+            {2, ControlKind::PushButton, "Dont ask again", 150, 90, 55, 14},
+            {1019, ControlKind::PushButton, "Ask me later", 80, 90, 55, 14},
+            {IDC_STATIC, ControlKind::Picture, "", 60, 0, 96, 40, NoStyle, IDB_LOGO, "Quaverly!"},
+            {IDC_STATIC, ControlKind::StaticText,
+             "If you would like to be notified by email when a new version is issued, enter "
+             "your email address in the box below and press the 'Notify me' button.",
+             9, 43, 195, 25, Centred},
+            {1020, ControlKind::EditBox, "", 10, 70, 195, 10, Bordered | AutoHorizontalScroll, 0,
+             "Email address"},
+        }};
 }
 
 DialogTemplate About() {
@@ -92,7 +95,7 @@ DialogTemplate About() {
             kFramedPopup,
             {
                 {1, ControlKind::PushButton, "OK", 140, 15, 55, 15, DefaultButton},
-                {1022, ControlKind::Picture, "", 5, 20, 96, 40, NoStyle, IDB_LOGO},
+                {1022, ControlKind::Picture, "", 5, 20, 96, 40, NoStyle, IDB_LOGO, "Quaverly!"},
             }};
 }
 

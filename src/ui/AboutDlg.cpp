@@ -12,6 +12,8 @@ namespace ui {
 CAboutDlg::CAboutDlg(JukeboxHost& host)
     : TemplateDialog(*res::FindDialogTemplate(res::IDD_ABOUT), res::BuiltInBitmapForScreens) {
     setWindowTitle(QStringLiteral("About Quaverly!"));
+    // The version is painted; a screen reader reads it here.
+    setAccessibleDescription(QString::fromLatin1(platform::program::VersionString));
     MoveByDialogOffset(*this, host);
 }
 

@@ -60,6 +60,39 @@ Hit HitTest(const skin::SkinLayout& l, int px, int py) {
     return {};
 }
 
+const skin::SkinElement* ElementFor(const skin::SkinLayout& l, HitTarget target) {
+    switch (target) {
+        case HitTarget::LeftArrow:
+            return &l.leftArrow;
+        case HitTarget::RightArrow:
+            return &l.rightArrow;
+        case HitTarget::VolumeTrack:
+            return &l.volumeTrack;
+        case HitTarget::CloseButton:
+            return &l.closeButton;
+        case HitTarget::MinimiseButton:
+            return &l.minimiseButton;
+        case HitTarget::PreviousButton:
+            return &l.previousButton;
+        case HitTarget::PlayButton:
+            return &l.playButton;
+        case HitTarget::PauseButton:
+            return &l.pauseButton;
+        case HitTarget::StopButton:
+            return &l.stopButton;
+        case HitTarget::NextButton:
+            return &l.nextButton;
+        case HitTarget::HelpButton:
+            return &l.helpButton;
+        case HitTarget::OptionsButton:
+            return &l.optionsButton;
+        case HitTarget::UpButton:
+            return &l.upButton;
+        default:
+            return nullptr;
+    }
+}
+
 std::optional<char> LetterForKey(int qtKey, bool keypad) {
     if (keypad)
         return std::nullopt;

@@ -45,6 +45,9 @@ bool InsideElement(int x, int y, int width, int height, int px, int py);
 // The first element, in the fixed order, that contains the point.
 Hit HitTest(const skin::SkinLayout& layout, int px, int py);
 
+// The element of a target; nullptr for the time box, the cards and nothing.
+const skin::SkinElement* ElementFor(const skin::SkinLayout& layout, HitTarget target);
+
 // The lower-case letter a key stands for: Qt key codes A to Z without the
 // keypad modifier give 'a' to 'z'; everything else gives nothing.
 std::optional<char> LetterForKey(int qtKey, bool keypad);

@@ -69,6 +69,7 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
       host_(host),
       screen_(QSize(kWidth, kHeight)) {
     setWindowTitle("Quaverly!");
+    ui::InstallFaceAccessibility();
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The bar's pictures are drawn at its screen's scale; its numbers stay
@@ -188,6 +189,7 @@ void CMiniBarDlg::ShowChanges(const core::NowPlaying& now) {
     if (now.timeText != seen_.timeText)
         ShowMiniTime(now.timeText);
     seen_ = now;
+    ui::NotifyFaceChanged(*this);
 }
 
 void CMiniBarDlg::ShowMiniTime(const std::string& text) {
@@ -239,6 +241,60 @@ void CMiniBarDlg::RunElement(Element e) {
             EndLikeCloseButton();
             break;
     }
+}
+
+namespace {
+
+// The bar's parts for assistive technology: the counter, the buttons in the
+// order of their elements, then the time.
+constexpr const char* kElementNames[CMiniBarDlg::kElementCount] = {
+    "Previous", "Play", "Pause", "Stop", "Next", "Restore", "Close"};
+
+}  // namespace
+
+int CMiniBarDlg::FacePartCount() const {
+    return kElementCount + 2;
+}
+
+ui::FacePart CMiniBarDlg::FacePartAt(int index) const {
+    ui::FacePart part;
+    if (index == 0) {
+        part.role = QAccessible::StaticText;
+        part.name = seen_.counter <= 0   ? QStringLiteral("No songs left")
+                    : seen_.counter == 1 ? QStringLiteral("1 song left")
+                                         : QStringLiteral("%1 songs left").arg(seen_.counter);
+        part.rect = kTrackNumberBox;
+        return part;
+    }
+    if (index == kElementCount + 1) {
+        const QString text = QString::fromLatin1(seen_.timeText.c_str()).trimmed();
+        part.role = QAccessible::StaticText;
+        part.name = host_.Core().ShowElapsed() ? QStringLiteral("Time played")
+                                               : QStringLiteral("Time left");
+        if (!text.isEmpty())
+            part.name += ' ' + text;
+        part.rect = kTimeBox;
+        part.actions = {QAccessibleActionInterface::pressAction()};
+        return part;
+    }
+    if (index < 0 || index > kElementCount + 1)
+        return part;
+    const skin::SkinElement& e = elements_[index - 1];
+    part.role = QAccessible::Button;
+    part.name = QString::fromLatin1(kElementNames[index - 1]);
+    part.rect = QRect(e.x, e.y, e.width, e.height);
+    part.actions = {QAccessibleActionInterface::pressAction()};
+    const auto element = static_cast<Element>(index - 1);
+    part.checked = (element == Element::Play && seen_.active && !seen_.paused) ||
+                   (element == Element::Pause && seen_.active && seen_.paused);
+    return part;
+}
+
+void CMiniBarDlg::RunFaceAction(int index, const QString&) {
+    if (index == kElementCount + 1)
+        host_.Core().ToggleTimeDisplay();
+    else if (index >= 1 && index <= kElementCount)
+        RunElement(static_cast<Element>(index - 1));
 }
 
 void CMiniBarDlg::paintEvent(QPaintEvent* event) {

@@ -23,13 +23,14 @@
 #include "platform/Surface.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
+#include "ui/FaceAccessible.h"
 #include "ui/TransportKeys.h"
 
 namespace ui {
 class JukeboxHost;
 }
 
-class CMiniBarDlg : public QDialog {
+class CMiniBarDlg : public QDialog, public ui::AccessibleFace {
     Q_OBJECT
 public:
     // The seven elements in the order clicks are tested.
@@ -85,6 +86,13 @@ public:
     // window system can no longer be asked (the display has gone). Without
     // a known place the stored one stays.
     void SaveKnownPosition();
+
+    // AccessibleFace: the counter, the seven buttons and the time, as
+    // assistive technology reads them.
+    int FacePartCount() const override;
+    ui::FacePart FacePartAt(int index) const override;
+    void RunFaceAction(int index, const QString& action) override;
+    void SetFaceValue(int, double) override {}
 
 public slots:
     void done(int result) override;

@@ -63,6 +63,8 @@ COptionsDlg::COptionsDlg(JukeboxHost& host)
       links_{services::OpenHyperlink, services::ReportHyperlinkError,
              [] { QApplication::beep(); }} {
     setWindowTitle(QStringLiteral("Options"));
+    // The version is painted; a screen reader reads it here.
+    setAccessibleDescription(QString::fromLatin1(platform::program::VersionString));
     MoveByDialogOffset(*this, host_);
 
     // The picture does not take the mouse itself: the client area decides

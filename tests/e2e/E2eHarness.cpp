@@ -369,10 +369,19 @@ bool Jukebox::Start(const std::vector<std::string>& args) {
         // The bus's address is written where the test can read it, then the
         // shell becomes the program; the bus ends when the program does.
         argv.insert(argv.begin() + 1, config_.File("bus-address"));
-        argv.insert(argv.begin(),
-                    {"dbus-run-session", "--", "sh", "-c",
-                     "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
-                     "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
+        // With a screen reader, the accessibility bus is started and told
+        // so before the program looks for it.
+        const std::string screenReader =
+            screenReader_ ? "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
+                            "--method org.freedesktop.DBus.Properties.Set org.a11y.Status "
+                            "IsEnabled '<true>' >/dev/null || exit 97; "
+                          : "";
+        argv.insert(
+            argv.begin(),
+            {"dbus-run-session", "--", "sh", "-c",
+             screenReader +
+                 "f=\"$1\"; shift; printf '%s' \"$DBUS_SESSION_BUS_ADDRESS\" > \"$f.part\" && "
+                 "mv \"$f.part\" \"$f\"; exec \"$0\" \"$@\""});
     }
     if (withoutRootOverride_ && geteuid() == 0) {
         // Root becomes user 1000 of a user namespace of its own, which owns
@@ -511,6 +520,13 @@ std::optional<std::string> Jukebox::BusAddress(std::chrono::milliseconds timeout
     if (!found)
         return std::nullopt;
     return address;
+}
+
+std::string Jukebox::Accessible(const std::string& args) const {
+    // Debian's own Python, which holds the pyatspi package.
+    return OnBus("/usr/bin/python3 " +
+                 ShellQuote(std::string(QV_TEST_SOURCE_DIR) + "/tests/e2e/atspi-probe.py") + " " +
+                 args + " 2>&1");
 }
 
 std::string Jukebox::OnBus(const std::string& command) const {

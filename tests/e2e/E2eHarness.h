@@ -127,6 +127,16 @@ public:
     // Runs the program under dbus-run-session, on a session bus of its own.
     // Without it the program has no session bus at all.
     void UseSessionBus() { sessionBus_ = true; }
+    // Assistive technology is switched on on that bus before the program
+    // starts, as a desktop with a screen reader has it (the accessibility
+    // bus's org.a11y.Status IsEnabled); implies UseSessionBus.
+    void WithScreenReader() {
+        sessionBus_ = true;
+        screenReader_ = true;
+    }
+    // Runs tests/e2e/atspi-probe.py with these arguments on that bus, as a
+    // screen reader reads and works the program; its output (stderr too).
+    std::string Accessible(const std::string& args) const;
     // The address of that bus, once the program has started on it.
     std::optional<std::string> BusAddress(
         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
@@ -181,6 +191,7 @@ private:
     int pid_ = -1;
     int exitCode_ = -1;
     bool sessionBus_ = false;
+    bool screenReader_ = false;
     bool withoutRootOverride_ = false;
 };
 

@@ -102,6 +102,31 @@ TEST(DialogBuilder, MakesEachKindAtItsPixelsWithItsIdAsName) {
     EXPECT_EQ(client.children().indexOf(group), 0) << "group boxes lie under everything";
 }
 
+// A control without text of its own is named for screen readers by the
+// template's name, else by the group box it lies in, else by the text before
+// it, which becomes its buddy; a control with text keeps its own.
+TEST(DialogBuilder, ControlsWithoutTextAreNamedByWhatLabelsThem) {
+    DialogTemplate t{78, 200, 100, "MS Sans Serif", 8, PopupWindow, {}};
+    t.controls = {
+        {IDC_STATIC, ControlKind::StaticText, "&Address:", 5, 5, 40, 9},
+        {20, ControlKind::EditBox, "", 50, 5, 100, 10, Bordered},
+        {IDC_STATIC, ControlKind::GroupBox, "Skins", 5, 20, 90, 45},
+        {21, ControlKind::ComboBox, "", 10, 30, 70, 100, DropDownList},  // taller than its box
+        {22, ControlKind::ListBox, "", 100, 20, 60, 40, NoStyle, 0, "Songs"},
+        {23, ControlKind::PushButton, "Save", 100, 70, 40, 14},
+    };
+    QWidget client;
+    const auto controls = BuildControls(t, client, RedSquare);
+    EXPECT_EQ(controls.at(20)->accessibleName(), "Address:");
+    auto* label = client.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), controls.at(20));
+    EXPECT_EQ(controls.at(21)->accessibleName(), "Skins");
+    EXPECT_EQ(controls.at(21)->accessibleDescription(), "Skins");
+    EXPECT_EQ(controls.at(22)->accessibleName(), "Songs");
+    EXPECT_EQ(controls.at(23)->accessibleName(), "") << "Qt reads the button's own text";
+}
+
 TEST(DialogBuilder, TheDialogFontIsEightPointLiberationSans) {
     const QFont font = DialogFont(Sample());
     EXPECT_EQ(font.family(), "Liberation Sans");

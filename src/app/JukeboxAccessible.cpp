@@ -1,0 +1,200 @@
+// The jukebox's face as assistive technology reads it: the title that
+// plays, the songs-left counter, the time, the volume slider, the buttons
+// and the cards of the page, in that order. Every name is the program's
+// own; only the places come from the skin, so a skin can move a button but
+// not rename it. The cards are named by their caption and their kind.
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/JukeboxDlg.h"
+#include "settings/OptionFlags.h"
+#include "skin/CardRenderer.h"
+#include "skin/Fonts.h"
+#include "skin/workers/Workers.h"
+#include "ui/JukeboxInput.h"
+
+using ui::HitTarget;
+
+namespace {
+
+enum Fixed { kTitle, kCounter, kTime, kVolume, kFirstButton };
+
+struct Button {
+    HitTarget target;
+    const char* name;
+};
+// The buttons before the cards, then those after them.
+constexpr std::array kButtonsBefore = {
+    Button{HitTarget::PreviousButton, "Previous"}, Button{HitTarget::PlayButton, "Play"},
+    Button{HitTarget::PauseButton, "Pause"},       Button{HitTarget::StopButton, "Stop"},
+    Button{HitTarget::NextButton, "Next"},         Button{HitTarget::UpButton, "Up"},
+    Button{HitTarget::LeftArrow, "Previous page"}, Button{HitTarget::RightArrow, "Next page"},
+};
+constexpr std::array kButtonsAfter = {
+    Button{HitTarget::HelpButton, "Help"},
+    Button{HitTarget::OptionsButton, "Options"},
+    Button{HitTarget::MinimiseButton, "Minimise"},
+    Button{HitTarget::CloseButton, "Close"},
+};
+constexpr int kFirstCard = kFirstButton + static_cast<int>(kButtonsBefore.size());
+
+const char* KindWord(skin::CardKind kind) {
+    switch (kind) {
+        case skin::CardKind::Folder:
+            return "Album";
+        case skin::CardKind::Playlist:
+            return "Playlist";
+        case skin::CardKind::File:
+            return "Song";
+        case skin::CardKind::Drive:
+            return "Drive";
+        default:
+            return "";
+    }
+}
+
+QString CounterName(int songsLeft) {
+    if (songsLeft <= 0)
+        return QStringLiteral("No songs left");
+    if (songsLeft == 1)
+        return QStringLiteral("1 song left");
+    return QStringLiteral("%1 songs left").arg(songsLeft);
+}
+
+const QString kQueueAction = QStringLiteral("Queue");
+
+}  // namespace
+
+int CJukeboxDlg::FacePartCount() const {
+    return kFirstCard + skin::CardCount(*layout_) + static_cast<int>(kButtonsAfter.size());
+}
+
+ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
+    const skin::SkinLayout& l = *layout_;
+    const core::NowPlaying& now = jukebox_.Now();
+    const int cards = skin::CardCount(l);
+    ui::FacePart part;
+    auto button = [&](const Button& b) {
+        const skin::SkinElement* e = ui::ElementFor(l, b.target);
+        part.role = QAccessible::Button;
+        part.name = QString::fromLatin1(b.name);
+        part.rect = QRect(e->x, e->y, e->width, e->height);
+        part.shown = e->width > 1 && e->height > 1;
+        part.focusable = true;
+        part.focused = focus_ == b.target;
+        part.actions = {QAccessibleActionInterface::pressAction()};
+        // The buttons that say how the song stands are checked while it does.
+        part.checked = (b.target == HitTarget::PlayButton && now.active && !now.paused) ||
+                       (b.target == HitTarget::PauseButton && now.active && now.paused);
+    };
+    switch (index) {
+        case kTitle: {
+            // The song's own title once its tags give one, else what the
+            // strip shows of it.
+            const std::string& title = !now.title.empty()        ? now.title
+                                       : !now.stillTitle.empty() ? now.stillTitle
+                                                                 : now.scrollTitle;
+            part.role = QAccessible::StaticText;
+            part.name =
+                title.empty() ? QStringLiteral("Nothing playing") : skin::ToDisplayText(title);
+            part.description = QStringLiteral("Now playing");
+            part.rect = QRect(l.titleStripX, l.titleStripY, l.titleStripW,
+                              workers_ ? workers_->TitleLineHeight() : 0);
+            part.shown = l.titleStripW > 0;
+            return part;
+        }
+        case kCounter:
+            part.role = QAccessible::StaticText;
+            part.name = CounterName(now.counter);
+            part.rect = QRect(l.trackBoxX, l.trackBoxY, l.trackBoxW, l.trackBoxH);
+            return part;
+        case kTime: {
+            const QString text = QString::fromLatin1(now.timeText.c_str()).trimmed();
+            part.role = QAccessible::StaticText;
+            part.name = jukebox_.ShowElapsed() ? QStringLiteral("Time played")
+                                               : QStringLiteral("Time left");
+            if (!text.isEmpty())
+                part.name += ' ' + text;
+            part.rect = QRect(l.timeBoxX, l.timeBoxY, l.timeBoxW, l.timeBoxH);
+            // A press turns it between the time played and the time left.
+            part.actions = {QAccessibleActionInterface::pressAction()};
+            return part;
+        }
+        case kVolume: {
+            const skin::SkinElement& e = l.volumeTrack;
+            part.role = QAccessible::Slider;
+            part.name = QStringLiteral("Volume");
+            part.rect = QRect(e.x, e.y, e.width, e.height);
+            part.shown = e.width > 1 && e.height > 1;
+            part.focusable = true;
+            part.focused = focus_ == HitTarget::VolumeTrack;
+            part.value = std::round(now.volumeShare * 1000.0) / 10.0;
+            return part;
+        }
+        default:
+            break;
+    }
+    if (index < kFirstCard) {
+        button(kButtonsBefore[index - kFirstButton]);
+        return part;
+    }
+    if (index >= kFirstCard + cards) {
+        const int i = index - kFirstCard - cards;
+        if (i < static_cast<int>(kButtonsAfter.size()))
+            button(kButtonsAfter[i]);
+        else
+            part.shown = false;
+        return part;
+    }
+    const int k = index - kFirstCard;
+    skin::CardContent content;
+    bool inFolder = false;
+    {
+        std::lock_guard lock(browse_->lock);
+        content = skin::CardContentFor(*browse_, k, settings::options::ReplaceUnderscores());
+        inFolder = !browse_->browseFolder.empty();
+    }
+    part.role = QAccessible::ListItem;
+    part.rect = skin::CardRect(l, k);
+    part.focusable = true;
+    part.focused = focus_ == HitTarget::Card && focusCard_ == k;
+    if (content.kind == skin::CardKind::Blank) {
+        part.shown = false;
+        return part;
+    }
+    part.name = skin::ToDisplayText(content.caption) + QStringLiteral(", ") +
+                QString::fromLatin1(KindWord(content.kind));
+    part.description = QString::fromLatin1(KindWord(content.kind));
+    part.actions = {QAccessibleActionInterface::pressAction()};
+    if (inFolder && content.kind == skin::CardKind::Folder)
+        part.actions << kQueueAction;
+    return part;
+}
+
+void CJukeboxDlg::RunFaceAction(int index, const QString& action) {
+    if (shutDown_ || !initialised_)
+        return;
+    const int cards = skin::CardCount(*layout_);
+    if (index == kTime) {
+        RunControl(HitTarget::TimeBox, false);
+    } else if (index >= kFirstButton && index < kFirstCard) {
+        RunControl(kButtonsBefore[index - kFirstButton].target, false);
+    } else if (index >= kFirstCard && index < kFirstCard + cards) {
+        const int k = index - kFirstCard;
+        if (action == kQueueAction)
+            QueueFolderCard(k);
+        else
+            jukebox_.ClickCard(k);
+    } else if (index >= kFirstCard + cards &&
+               index < kFirstCard + cards + static_cast<int>(kButtonsAfter.size())) {
+        RunControl(kButtonsAfter[index - kFirstCard - cards].target, false);
+    }
+}
+
+void CJukeboxDlg::SetFaceValue(int index, double value) {
+    if (index == kVolume && initialised_ && !shutDown_)
+        jukebox_.SetVolumeShare(std::clamp(value, 0.0, 100.0) / 100.0);
+}
