@@ -12,6 +12,10 @@ JOBS=${JOBS:-$(nproc)}
 # cores. (Two per core made the two-core run 6 minutes shorter, but under the
 # sanitizers a few end-to-end tests then missed their keys and clicks.)
 CTEST_JOBS=${CTEST_JOBS:-$(( JOBS > 8 ? 8 : JOBS ))}
+# Without the sanitizers the program and the tests idle most of the time
+# they wait on real playback (the two cores of a two-core run were half
+# busy), so the normal build runs two tests a core.
+NORMAL_CTEST_JOBS=${NORMAL_CTEST_JOBS:-$(( 2 * CTEST_JOBS > 8 ? (CTEST_JOBS > 8 ? CTEST_JOBS : 8) : 2 * CTEST_JOBS ))}
 # Seconds each fuzz target runs here; `make fuzz` runs them for longer.
 TEST_FUZZ_SECONDS=${TEST_FUZZ_SECONDS:-20}
 
@@ -27,8 +31,8 @@ stage_done() {  # name of the stage just finished
   timings+=("$(printf '%5d s  %s' $((SECONDS - stage_start)) "$1")")
   stage_start=$SECONDS
 }
-run_ctest() {  # dir, name of the stage
-  (cd "$1" && ctest --output-on-failure -j "$CTEST_JOBS") || failed+=("$2")
+run_ctest() {  # dir, name of the stage, tests at once
+  (cd "$1" && ctest --output-on-failure -j "$3") || failed+=("$2")
 }
 
 # Larger units the fewer the cores (see the sanitizer builds below).
@@ -40,7 +44,7 @@ echo "== normal build"
 configure build -DQV_UNITY_TESTS=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=$UNITY_BATCH
 cmake --build build -j "$JOBS"
 stage_done "normal build: compiling"
-run_ctest build "normal build"
+run_ctest build "normal build" "$NORMAL_CTEST_JOBS"
 stage_done "normal build: tests"
 
 # The sanitizer builds include the program, so that the end-to-end tests
@@ -54,14 +58,14 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DQV_SANITIZE=address,undefined -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "${UNITY[@]}"
 cmake --build build-asan -j "$JOBS"
 stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: compiling"
-run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer"
+run_ctest build-asan "AddressSanitizer + UndefinedBehaviorSanitizer" "$CTEST_JOBS"
 stage_done "AddressSanitizer + UndefinedBehaviorSanitizer: tests"
 
 echo "== ThreadSanitizer"
 configure build-tsan -DQV_SANITIZE=thread -DQV_BUILD_APP=ON -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "${UNITY[@]}"
 cmake --build build-tsan -j "$JOBS"
 stage_done "ThreadSanitizer: compiling"
-run_ctest build-tsan "ThreadSanitizer"
+run_ctest build-tsan "ThreadSanitizer" "$CTEST_JOBS"
 stage_done "ThreadSanitizer: tests"
 
 echo "== fuzz targets"
