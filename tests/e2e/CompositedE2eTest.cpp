@@ -173,6 +173,51 @@ TEST(CompositedE2e, TheMiniBarIsClearAroundItsCapsuleAndGivesTheJukeboxBack) {
     EXPECT_TRUE(jukebox.WaitForExit(e2e::Scaled(20s)));
 }
 
+// The jukebox on the compositor alone: no X display, its media player
+// service on a session bus of its own.
+void RunOnWayland(e2e::Jukebox& jukebox, const e2e::WaylandSession& wayland) {
+    jukebox.SetEnv("QT_QPA_PLATFORM", "wayland");
+    jukebox.SetEnv("WAYLAND_DISPLAY", wayland.Socket());
+    jukebox.SetEnv("XDG_RUNTIME_DIR", wayland.RuntimeDir());
+    jukebox.UnsetEnv("DISPLAY");
+    jukebox.UseSessionBus();
+}
+
+std::string PlaybackStatus(const e2e::Jukebox& jukebox) {
+    return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get",
+                             "org.mpris.MediaPlayer2.Player PlaybackStatus");
+}
+
+bool Answers(const e2e::Jukebox& jukebox) {
+    return testsupport::WaitFor(
+        [&] { return PlaybackStatus(jukebox).find("'Stopped'") != std::string::npos; },
+        e2e::Scaled(20s));
+}
+
+// Whether the screenshot holds `row` of the picture (a run of its pixels)
+// anywhere, pixel for pixel.
+bool Shows(const QImage& shot, const QImage& picture, QRect row) {
+    const QRgb first = picture.pixel(row.topLeft());
+    for (int y = 0; y + row.height() <= shot.height(); ++y)
+        for (int x = 0; x + row.width() <= shot.width(); ++x) {
+            if (shot.pixel(x, y) != first)
+                continue;
+            bool all = true;
+            for (int k = 0; all && k < row.width(); ++k)
+                all = shot.pixel(x + k, y) == picture.pixel(row.x() + k, row.y());
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+int WhitePixels(const QImage& shot) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) == 0xffffffff;
+    return n;
+}
+
 TEST(WaylandE2e, RunsNativelyOnWestonAnswersTheDesktopAndEndsCleanly) {
     e2e::WaylandSession wayland;
     ASSERT_TRUE(wayland.Ok()) << wayland.Log();
@@ -182,20 +227,10 @@ TEST(WaylandE2e, RunsNativelyOnWestonAnswersTheDesktopAndEndsCleanly) {
     e2e::Jukebox jukebox(x);
     jukebox.Preset("Quaverly Xpos", "123");
     jukebox.Preset("Quaverly Ypos", "45");
-    jukebox.SetEnv("QT_QPA_PLATFORM", "wayland");
-    jukebox.SetEnv("WAYLAND_DISPLAY", wayland.Socket());
-    jukebox.SetEnv("XDG_RUNTIME_DIR", wayland.RuntimeDir());
-    jukebox.UnsetEnv("DISPLAY");
-    jukebox.UseSessionBus();
+    RunOnWayland(jukebox, wayland);
     ASSERT_TRUE(jukebox.Start());
-    const auto status = [&] {
-        return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get",
-                                 "org.mpris.MediaPlayer2.Player PlaybackStatus");
-    };
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return status().find("'Stopped'") != std::string::npos; }, e2e::Scaled(20s)))
-        << status() << "\n"
-        << jukebox.Stderr();
+    const auto status = [&] { return PlaybackStatus(jukebox); };
+    EXPECT_TRUE(Answers(jukebox)) << status() << "\n" << jukebox.Stderr();
     // Raising asks the compositor, which may refuse; the program goes on.
     jukebox.CallMpris("org.mpris.MediaPlayer2.Raise");
     EXPECT_NE(status().find("'Stopped'"), std::string::npos);
@@ -207,6 +242,57 @@ TEST(WaylandE2e, RunsNativelyOnWestonAnswersTheDesktopAndEndsCleanly) {
     // Wayland keeps the window's place to itself: the stored one stays.
     EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), "123");
     EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), "45");
+}
+
+TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
+    // Weston's headless backend has no keyboard: weston runs in a window of
+    // a virtual X display instead, whose keyboard it takes.
+    e2e::XSession x(false, "1024x768x24");
+    ASSERT_TRUE(x.Ok());
+    e2e::WaylandSession wayland(&x);
+    ASSERT_TRUE(wayland.Ok()) << wayland.Log();
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("AnimationState", "false");
+    RunOnWayland(jukebox, wayland);
+    ASSERT_TRUE(jukebox.Start());
+    ASSERT_TRUE(Answers(jukebox)) << jukebox.Stderr();
+    const QImage face = res::BuiltInBitmapAt(130, 1);
+    const QImage bar = res::BuiltInBitmapAt(222, 1);
+    // A row of the face no control covers, and the bar's top edge.
+    const QRect faceRow(kFaceAreas[0].x(), kFaceAreas[0].y() + 20, 50, 1);
+    const QRect barRow(40, 1, 120, 1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Shows(x.Screenshot(), face, faceRow); },
+                                     e2e::Scaled(10s)));
+    const std::string output =
+        x.Capture("xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1");
+    ASSERT_FALSE(output.empty());
+    const auto key = [&](const std::string& name) {
+        x.Run("xdotool windowfocus --sync " + output.substr(0, output.find('\n')) + " key " + name);
+    };
+    // The menu key opens the jukebox's menu; its fourth item is "MiniBar".
+    const int white = WhitePixels(x.Screenshot());
+    key("Menu");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return WhitePixels(x.Screenshot()) > white + 2000; },
+                                     e2e::Scaled(5s)));
+    key("Down Down Down Down Return");
+    QImage shot;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            shot = x.Screenshot();
+            return Shows(shot, bar, barRow) && !Shows(shot, face, faceRow);
+        },
+        e2e::Scaled(10s)));
+    // Enter ends the bar as its restore button does.
+    key("Return");
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            shot = x.Screenshot();
+            return Shows(shot, face, faceRow) && !Shows(shot, bar, barRow);
+        },
+        e2e::Scaled(10s)));
+    jukebox.CallMpris("org.mpris.MediaPlayer2.Quit");
+    ASSERT_TRUE(jukebox.WaitForExit(e2e::Scaled(20s)));
+    EXPECT_EQ(jukebox.ExitCode(), 0);
 }
 
 }  // namespace

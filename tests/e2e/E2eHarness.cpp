@@ -367,13 +367,21 @@ QImage XSession::Screenshot() const {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-WaylandSession::WaylandSession() {
+WaylandSession::WaylandSession(const XSession* shownIn) {
     chmod(runtime_.Path().c_str(), 0700);
     SpawnOptions options;
     options.stderrFile = runtime_.File("weston.log");
-    pid_ = Spawn({"weston", "--backend=headless-backend.so", "--socket=" + Socket(),
-                  "--idle-time=0", "--width=1280", "--height=1024"},
-                 {{"XDG_RUNTIME_DIR", runtime_.Path()}}, -1, options);
+    std::vector<std::string> argv{"weston", "--socket=" + Socket(), "--idle-time=0", "--width=1024",
+                                  "--height=768"};
+    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime_.Path()}};
+    if (shownIn) {
+        // Xvfb has no GL: weston draws with pixman.
+        argv.insert(argv.end(), {"--backend=x11-backend.so", "--use-pixman"});
+        env["DISPLAY"] = shownIn->Display();
+    } else {
+        argv.push_back("--backend=headless-backend.so");
+    }
+    pid_ = Spawn(argv, env, -1, options);
     // Ready once its socket is there and its shell has started (the
     // shell's client announces itself in the log).
     ok_ = pid_ > 0 && testsupport::WaitFor(

@@ -92,13 +92,15 @@ private:
     std::string display_;
 };
 
-// A Wayland compositor of its own: weston on its headless backend, with a
-// runtime folder that holds its socket. A program runs on it with
-// QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY=Socket() and
-// XDG_RUNTIME_DIR=RuntimeDir().
+// A Wayland compositor of its own: weston, with a runtime folder that holds
+// its socket. A program runs on it with QT_QPA_PLATFORM=wayland,
+// WAYLAND_DISPLAY=Socket() and XDG_RUNTIME_DIR=RuntimeDir(). On its headless
+// backend it has no input devices; shown in a window of an X session
+// instead, it takes that session's pointer and keyboard (xdotool) and its
+// output is in the session's screenshots.
 class WaylandSession {
 public:
-    WaylandSession();
+    explicit WaylandSession(const XSession* shownIn = nullptr);
     ~WaylandSession();
     WaylandSession(const WaylandSession&) = delete;
     WaylandSession& operator=(const WaylandSession&) = delete;
