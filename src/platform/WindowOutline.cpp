@@ -20,7 +20,7 @@ bool OnWayland() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-xcb_connection_t* X11Connection() {
+xcb_connection_t* XcbConnection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -70,7 +70,7 @@ void SetShape(xcb_connection_t* connection, xcb_window_t window, xcb_shape_kind_
 bool DesktopComposites() {
     if (OnWayland())
         return true;
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = XcbConnection();
     return connection && CompositingManagerRuns(connection);
 }
 
@@ -153,7 +153,7 @@ void TranslucentOutline::Apply(QWidget& window) {
     if (!active_)
         return;
     Refresh(window);
-    if (xcb_connection_t* connection = X11Connection()) {
+    if (xcb_connection_t* connection = XcbConnection()) {
         const auto id = static_cast<xcb_window_t>(window.winId());
         SetShape(connection, id, XCB_SHAPE_SK_BOUNDING, CoveredPixels(coverage_, 1));
         SetShape(connection, id, XCB_SHAPE_SK_INPUT, CoveredPixels(coverage_, 128));

@@ -15,10 +15,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr QPoint kPlace(100, 60);
+constexpr QPoint kJukeboxAt(100, 60);
 constexpr QRgb kDesktop = 0xff3080c0;
 // Parts of the face no control, card or text covers (as in the HiDPI tests).
-const QRect kFaceAreas[] = {QRect(60, 95, 60, 58), QRect(330, 95, 60, 58)};
+const QRect kBareFace[] = {QRect(60, 95, 60, 58), QRect(330, 95, 60, 58)};
 
 // A composited desktop of a plain colour, large enough for the window at
 // twice the size, without a window manager (the window stands where it is
@@ -62,13 +62,13 @@ Tally TallyShot(const QImage& shot, const QImage& picture, int scale) {
     const QRegion clear = Grown(shape, 3);
     const QRegion inner = Shrunk(shape, 2);
     QRegion faceAreas;
-    for (const QRect& a : kFaceAreas) faceAreas += QRect(a.topLeft() * scale, a.size() * scale);
+    for (const QRect& a : kBareFace) faceAreas += QRect(a.topLeft() * scale, a.size() * scale);
     Tally t;
     const QSize size = skin::kMainClientSize * scale;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const QPoint p(x, y);
-            const QRgb seen = shot.pixel(kPlace + p);
+            const QRgb seen = shot.pixel(kJukeboxAt + p);
             if (!clear.contains(p)) {
                 ++t.outside;
                 t.wrongOutside += seen != kDesktop;
@@ -93,14 +93,14 @@ TEST_P(CompositedJukebox, IsClearOutsideTheOutlineWithASmoothEdgeAndClicksPassTh
     auto x = CompositedSession();
     ASSERT_TRUE(x);
     e2e::Jukebox jukebox(*x);
-    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
-    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("Quaverly Xpos", std::to_string(kJukeboxAt.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kJukeboxAt.y()));
     jukebox.Preset("AnimationState", "false");
     jukebox.SetEnv("QT_SCALE_FACTOR", std::to_string(scale));
     ASSERT_TRUE(jukebox.Start());
     auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$", e2e::Scaled(20s));
     ASSERT_TRUE(win);
-    const QRect expected(kPlace, skin::kMainClientSize * scale);
+    const QRect expected(kJukeboxAt, skin::kMainClientSize * scale);
     ASSERT_TRUE(testsupport::WaitFor([&] { return jukebox.WindowGeometry(*win) == expected; },
                                      e2e::Scaled(5s)));
     EXPECT_TRUE(HasAlpha(*x, *win));
@@ -124,8 +124,8 @@ TEST_P(CompositedJukebox, IsClearOutsideTheOutlineWithASmoothEdgeAndClicksPassTh
     // The corner of the window's rectangle is the desktop's for the pointer
     // too; the face is the jukebox's.
     const std::string root = x->RootWindow();
-    EXPECT_EQ(x->WindowUnderPointer(kPlace + QPoint(4, 4) * scale), root);
-    EXPECT_NE(x->WindowUnderPointer(kPlace + QPoint(226, 150) * scale), root);
+    EXPECT_EQ(x->WindowUnderPointer(kJukeboxAt + QPoint(4, 4) * scale), root);
+    EXPECT_NE(x->WindowUnderPointer(kJukeboxAt + QPoint(226, 150) * scale), root);
     jukebox.Key(*win, "Escape");
     EXPECT_TRUE(jukebox.WaitForExit(e2e::Scaled(20s)));
 }
@@ -136,8 +136,8 @@ TEST(CompositedE2e, TheMiniBarIsClearAroundItsCapsuleAndGivesTheJukeboxBack) {
     auto x = CompositedSession();
     ASSERT_TRUE(x);
     e2e::Jukebox jukebox(*x);
-    jukebox.Preset("Quaverly Xpos", std::to_string(kPlace.x()));
-    jukebox.Preset("Quaverly Ypos", std::to_string(kPlace.y()));
+    jukebox.Preset("Quaverly Xpos", std::to_string(kJukeboxAt.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kJukeboxAt.y()));
     jukebox.Preset("Minibar Xpos", "300");
     jukebox.Preset("Minibar Ypos", "900");
     ASSERT_TRUE(jukebox.Start());
@@ -183,14 +183,14 @@ void RunOnWayland(e2e::Jukebox& jukebox, const e2e::WaylandSession& wayland) {
     jukebox.UseSessionBus();
 }
 
-std::string PlaybackStatus(const e2e::Jukebox& jukebox) {
+std::string StatusOnBus(const e2e::Jukebox& jukebox) {
     return jukebox.CallMpris("org.freedesktop.DBus.Properties.Get",
                              "org.mpris.MediaPlayer2.Player PlaybackStatus");
 }
 
 bool Answers(const e2e::Jukebox& jukebox) {
     return testsupport::WaitFor(
-        [&] { return PlaybackStatus(jukebox).find("'Stopped'") != std::string::npos; },
+        [&] { return StatusOnBus(jukebox).find("'Stopped'") != std::string::npos; },
         e2e::Scaled(20s));
 }
 
@@ -229,7 +229,7 @@ TEST(WaylandE2e, RunsNativelyOnWestonAnswersTheDesktopAndEndsCleanly) {
     jukebox.Preset("Quaverly Ypos", "45");
     RunOnWayland(jukebox, wayland);
     ASSERT_TRUE(jukebox.Start());
-    const auto status = [&] { return PlaybackStatus(jukebox); };
+    const auto status = [&] { return StatusOnBus(jukebox); };
     EXPECT_TRUE(Answers(jukebox)) << status() << "\n" << jukebox.Stderr();
     // Raising asks the compositor, which may refuse; the program goes on.
     jukebox.CallMpris("org.mpris.MediaPlayer2.Raise");
@@ -259,7 +259,7 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
     const QImage face = res::BuiltInBitmapAt(130, 1);
     const QImage bar = res::BuiltInBitmapAt(222, 1);
     // A row of the face no control covers, and the bar's top edge.
-    const QRect faceRow(kFaceAreas[0].x(), kFaceAreas[0].y() + 20, 50, 1);
+    const QRect faceRow(kBareFace[0].x(), kBareFace[0].y() + 20, 50, 1);
     const QRect barRow(40, 1, 120, 1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Shows(x.Screenshot(), face, faceRow); },
                                      e2e::Scaled(10s)));
