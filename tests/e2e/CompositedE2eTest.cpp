@@ -270,10 +270,17 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
         x.Run("xdotool windowfocus --sync " + output.substr(0, output.find('\n')) + " key " + name);
     };
     // The menu key opens the jukebox's menu; its fourth item is "MiniBar".
+    // The window takes the keyboard once the compositor has activated it,
+    // which a slow start can leave for later: the key is pressed again
+    // while no menu has opened.
     const int white = WhitePixels(x.Screenshot());
-    key("Menu");
-    ASSERT_TRUE(testsupport::WaitFor([&] { return WhitePixels(x.Screenshot()) > white + 2000; },
-                                     e2e::Scaled(5s)));
+    bool menu = false;
+    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
+        key("Menu");
+        menu = testsupport::WaitFor([&] { return WhitePixels(x.Screenshot()) > white + 2000; },
+                                    e2e::Scaled(2s));
+    }
+    ASSERT_TRUE(menu);
     key("Down Down Down Down Return");
     QImage shot;
     EXPECT_TRUE(testsupport::WaitFor(
