@@ -281,6 +281,16 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
                                     e2e::Scaled(2s));
     }
     ASSERT_TRUE(menu);
+    // The keys go to the menu once it stands still.
+    int last = -1;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const int now = WhitePixels(x.Screenshot());
+            const bool still = now == last;
+            last = now;
+            return still;
+        },
+        e2e::Scaled(5s)));
     key("Down Down Down Down Return");
     QImage shot;
     EXPECT_TRUE(testsupport::WaitFor(
