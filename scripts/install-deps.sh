@@ -12,6 +12,8 @@ PACKAGES=(
   # windows placed at exact desktop pixels and outlined at the screen's
   # resolution on X11 at every screen scale
   libxcb1-dev libxcb-shape0-dev
+  # running natively on Wayland (QT_QPA_PLATFORM=wayland)
+  qt6-wayland
   # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI
   # soundfont), mp3 and wma (libav, ugly); FLAC, WavPack and MPEG-4 (good),
   # Ogg Vorbis and Opus (base), AAC (libav; faad in bad); the tests encode
@@ -33,6 +35,9 @@ PACKAGES=(
   # manager, pointer and keyboard input, screenshots, sound files
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils openbox xdotool imagemagick sox
+  # a compositing manager on the virtual display, and a Wayland compositor
+  # with a headless backend (weston 10)
+  xcompmgr weston
   # bench/gap.sh: a PulseAudio null sink and parec to record its monitor
   pulseaudio pulseaudio-utils
   # fuzzing: libFuzzer and the sanitizer runtimes come with clang

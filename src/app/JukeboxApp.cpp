@@ -24,8 +24,11 @@
 
 namespace {
 
-// Wayland lets no program place or shape its own window, which the jukebox
-// must do; it runs on XWayland unless the user chose a platform.
+// Wayland lets no program place its own windows or learn where they stand,
+// which the jukebox needs for the stored places, the MiniBar standing where
+// the jukebox stood and dialogs opening beside it. Natively it is shaped and
+// dragged as well, but only XWayland gives all of that: it is used unless
+// the user chose a platform.
 void PreferX11() {
     if (std::getenv("QT_QPA_PLATFORM"))
         return;

@@ -38,6 +38,9 @@
 namespace {
 
 void SavePlace(QPoint where) {
+    // Where the window system keeps places to itself, the stored one stays.
+    if (!platform::WindowPlacesKnown())
+        return;
     settings::WritePosition(settings::kQuaverlyXpos, where.x());
     settings::WritePosition(settings::kQuaverlyYpos, where.y());
 }
@@ -63,6 +66,9 @@ CJukeboxDlg::CJukeboxDlg(core::Jukebox& jukebox)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowIcon(ProgramIcon());
+    // Where the desktop composites, the outline is cut by transparency; the
+    // choice is made before the native window is.
+    outline_.Choose(*this);
     // Every mouse move, not only those with a button held: the title strip
     // must know whether the pointer is over it when nothing is pressed.
     setMouseTracking(true);
@@ -106,6 +112,7 @@ void CJukeboxDlg::showEvent(QShowEvent* event) {
     // Before the window is mapped, on whatever native window it has now.
     if (!deviceShape_.isEmpty())
         platform::ShapeWindowInDevicePixels(*this, deviceShape_);
+    outline_.Apply(*this);
     if (windowHandle() && !watchingExposure_) {
         windowHandle()->installEventFilter(this);
         watchingExposure_ = true;
@@ -153,8 +160,11 @@ void CJukeboxDlg::OnInitDialog() {
     // On a screen of whole ratio above 1 the outline is cut at the screen's
     // resolution where the window system allows it (a mask through Qt would
     // round it to whole skin pixels); it is given as the window is shown.
-    if (layout.scale > 1 && devicePixelRatioF() == layout.scale &&
-        platform::CanShapeInDevicePixels())
+    // A translucent window draws its outline at its own resolution instead.
+    if (outline_.Active())
+        outline_.SetOutline(skin::OutlineFigures(layout), skin::kMainClientSize);
+    else if (layout.scale > 1 && devicePixelRatioF() == layout.scale &&
+             platform::CanShapeInDevicePixels())
         deviceShape_ = skin::BuildWindowShape(layout, layout.scale);
     else
         setMask(skin::BuildWindowShape(layout));
@@ -324,13 +334,16 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
         painter.drawImage(
             QRectF(r), image,
             QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
+        outline_.Cut(painter, *this, r);
     }
     painter.setClipping(false);
     PaintFocusMark(painter, event->region());
 }
 
 void CJukeboxDlg::UpdateBubbleFrames() {
-    if (shutDown_ || !workers_ || !windowHandle())
+    // A translucent window's pixels outside the outline must stay clear,
+    // which copies of whole pictures would not keep: its tubes are repainted.
+    if (shutDown_ || !workers_ || !windowHandle() || outline_.Active())
         return;
     // The copies hold the pictures at the window's scale; on another screen
     // of another ratio the tubes are repainted (and drawn down) instead.

@@ -21,6 +21,7 @@
 
 #include "core/Jukebox.h"
 #include "platform/Surface.h"
+#include "platform/WindowOutline.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
 #include "ui/FaceAccessible.h"
@@ -183,6 +184,9 @@ private:
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;
+    // Active where the desktop composites: the outline is then cut by
+    // transparency, and neither the mask nor deviceShape_ is used.
+    platform::TranslucentOutline outline_;
 
     ui::WheelNotches wheel_;
     ui::KeyRepeats keyRepeats_;

@@ -117,7 +117,13 @@ QPoint PointerOnDesktop(xcb_connection_t* connection, xcb_window_t window, QPoin
 
 }  // namespace
 
+bool WindowPlacesKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void PlaceWindowAt(QWidget& window, QPoint desktop) {
+    if (!WindowPlacesKnown())
+        return;
     // Qt is told first, so that its own idea of the place is as near as it
     // can say; the window system then gets the exact pixel, also when Qt
     // believes the window is there already and so asks nothing itself.

@@ -31,6 +31,12 @@ class QWidget;
 
 namespace platform {
 
+// Whether the program can learn and set where its windows stand. Not on
+// Wayland, which keeps every window's place to the compositor: there a
+// window opens where the compositor puts it, moves only by the
+// compositor's own move (WindowDrag), and no place is stored.
+bool WindowPlacesKnown();
+
 // Moves the top-level window so that its top-left stands at `desktop`,
 // whether or not it is shown and wherever Qt believes it to be.
 void PlaceWindowAt(QWidget& window, QPoint desktop);

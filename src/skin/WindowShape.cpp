@@ -47,6 +47,14 @@ QRegion BuildWindowShape(const SkinLayout& layout, int scale) {
     return first.united(second);
 }
 
+std::vector<platform::OutlineFigure> OutlineFigures(const SkinLayout& layout) {
+    const std::array<Figure, 4> f = ClientShapeFigures(layout);
+    return {{FigureBox(f[0]), true},
+            {FigureBox(f[1]), false},
+            {FigureBox(f[2]), true},
+            {FigureBox(f[3]), false}};
+}
+
 void ComposeBackBuffer(Surface& backBuffer, const SkinLayout& layout,
                        const library::BrowseState& state, bool replaceUnderscores) {
     DrawBitmapAt(backBuffer, layout.mainFace, layout.mainFaceOffsetX, layout.mainFaceOffsetY);

@@ -8,9 +8,11 @@
 
 #include <QRegion>
 #include <QSize>
+#include <vector>
 
 #include "library/BrowseState.h"
 #include "platform/Surface.h"
+#include "platform/WindowOutline.h"
 #include "skin/SkinLayout.h"
 
 namespace skin {
@@ -28,6 +30,9 @@ QRegion BuildWindowShape(const SkinLayout& layout);
 // its box multiplied by the scale, so that an ellipse is rounded at the
 // screen's resolution instead of in steps of whole skin pixels.
 QRegion BuildWindowShape(const SkinLayout& layout, int scale);
+// The same four figures, for an outline drawn at any resolution (a window
+// cut out by transparency, platform/WindowOutline.h).
+std::vector<platform::OutlineFigure> OutlineFigures(const SkinLayout& layout);
 
 // Paints the start-up picture into the back buffer: MainFace at its offset,
 // the controls in their normal look (VolumeKnob at its current x, FormatLamp

@@ -72,6 +72,9 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
     ui::InstallFaceAccessibility();
     setFixedSize(kWidth, kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Cut by transparency where the desktop composites, as the jukebox is;
+    // chosen before the stored place makes the native window.
+    outline_.Choose(*this);
     // The bar's pictures are drawn at its screen's scale; its numbers stay
     // in the bar's own pixels.
     scale_ = platform::PictureScale(devicePixelRatioF());
@@ -82,7 +85,12 @@ CMiniBarDlg::CMiniBarDlg(ui::JukeboxHost& host, QWidget* parent)
     LoadElements();
     // As the jukebox's: at a whole ratio above 1 the outline is cut at the
     // screen's resolution when the bar is shown.
-    if (scale_ > 1 && devicePixelRatioF() == scale_ && platform::CanShapeInDevicePixels())
+    if (outline_.Active())
+        outline_.SetOutline({{QRect(0, 0, 31, 31), true},
+                             {QRect(15, 0, 262 - 15, 31), false},
+                             {QRect(246, 0, 277 - 246, 31), true}},
+                            QSize(kWidth, kHeight));
+    else if (scale_ > 1 && devicePixelRatioF() == scale_ && platform::CanShapeInDevicePixels())
         deviceShape_ = MiniBarShape(scale_);
     else
         setMask(MiniBarShape());
@@ -164,6 +172,8 @@ void CMiniBarDlg::moveEvent(QMoveEvent* event) {
 }
 
 void CMiniBarDlg::SaveKnownPosition() {
+    if (!platform::WindowPlacesKnown())
+        return;
     if (const std::optional<QPoint> place = placeAtEnd_ ? placeAtEnd_ : knownPlace_) {
         settings::WritePosition(settings::kMinibarXpos, place->x());
         settings::WritePosition(settings::kMinibarYpos, place->y());
@@ -171,6 +181,8 @@ void CMiniBarDlg::SaveKnownPosition() {
 }
 
 void CMiniBarDlg::SavePosition() {
+    if (!platform::WindowPlacesKnown())
+        return;
     const QPoint place = placeAtEnd_.value_or(DesktopPlace());
     settings::WritePosition(settings::kMinibarXpos, place.x());
     settings::WritePosition(settings::kMinibarYpos, place.y());
@@ -310,12 +322,14 @@ void CMiniBarDlg::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.drawImage(QRectF(r), image,
                       QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
+    outline_.Cut(painter, *this, r);
 }
 
 void CMiniBarDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!deviceShape_.isEmpty())
         platform::ShapeWindowInDevicePixels(*this, deviceShape_);
+    outline_.Apply(*this);
     PaintFace();
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/NowPlaying.h"
 #include "platform/Surface.h"
+#include "platform/WindowOutline.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
 #include "ui/FaceAccessible.h"
@@ -141,6 +142,8 @@ private:
     // The outline in device pixels, when the window system takes it so;
     // empty when the outline is the window's mask.
     QRegion deviceShape_;
+    // Active where the desktop composites (see the jukebox's).
+    platform::TranslucentOutline outline_;
     // The bar dragged by its face (by the window manager or by hand).
     platform::WindowDrag drag_;
 };

@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -59,8 +63,8 @@ int Spawn(const std::vector<std::string>& argv, const std::map<std::string, std:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (const auto& name : options.unset) unsetenv(name.c_str());
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        for (const auto& name : options.unset) unsetenv(name.c_str());
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
             _exit(126);
         int devnull = open("/dev/null", O_RDWR);
@@ -229,12 +233,97 @@ XSession::XSession(bool withWindowManager, const std::string& screen) {
     }
 }
 
+bool XSession::SetDesktopColour(QRgb colour) const {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t tile = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, tile, screen->root, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t foreground[] = {colour & 0xffffffu};
+    xcb_create_gc(c, gc, tile, XCB_GC_FOREGROUND, foreground);
+    const xcb_rectangle_t pixel{0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c, tile, gc, 1, &pixel);
+    const char* name = "_XROOTPMAP_ID";
+    auto* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const bool named = atom != nullptr;
+    if (atom) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_PIXMAP, 32,
+                            1, &tile);
+        std::free(atom);
+    }
+    const uint32_t background[] = {tile};
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, background);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    // The tile outlives this connection, as a background setter's does.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    // A round trip, so that every request has reached the server.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcb_disconnect(c);
+    return named;
+}
+
+bool XSession::StartCompositor() {
+    compositorPid_ = Spawn({"xcompmgr"}, {{"DISPLAY", display_}});
+    if (compositorPid_ <= 0)
+        return false;
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const char* name = "_NET_WM_CM_S0";
+    const bool owned = testsupport::WaitFor(
+        [&] {
+            auto* atom = xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+            if (!atom)
+                return false;
+            auto* owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+            const bool found = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+            std::free(atom);
+            return found;
+        },
+        Scaled(10s));
+    xcb_disconnect(c);
+    return owned;
+}
+
+std::string XSession::WindowUnderPointer(QPoint at) const {
+    const std::string out = Capture("xdotool mousemove " + std::to_string(at.x()) + " " +
+                                    std::to_string(at.y()) + " sleep 0.1 getmouselocation");
+    const size_t w = out.find("window:");
+    if (w == std::string::npos)
+        return {};
+    std::string id = out.substr(w + 7);
+    while (!id.empty() && !std::isdigit(static_cast<unsigned char>(id.back()))) id.pop_back();
+    return id;
+}
+
+std::string XSession::RootWindow() const {
+    const std::string out = Capture("xwininfo -root");
+    const size_t at = out.find("Window id: ");
+    if (at == std::string::npos)
+        return {};
+    return std::to_string(std::stoul(out.substr(at + 11), nullptr, 16));
+}
+
 void XSession::EndServer() {
+    Stop(compositorPid_);
     Stop(wmPid_);
     Stop(xvfbPid_);
 }
 
 XSession::~XSession() {
+    Stop(compositorPid_);
     Stop(wmPid_);
     Stop(xvfbPid_);
 }
@@ -276,6 +365,39 @@ QImage XSession::Screenshot() const {
     Run("import -window root " + ShellQuote(file) + " >/dev/null 2>&1");
     QImage img(QString::fromStdString(file));
     return img.convertToFormat(QImage::Format_RGB32);
+}
+
+WaylandSession::WaylandSession(const XSession* shownIn) {
+    chmod(runtime_.Path().c_str(), 0700);
+    SpawnOptions options;
+    options.stderrFile = runtime_.File("weston.log");
+    std::vector<std::string> argv{"weston", "--socket=" + Socket(), "--idle-time=0", "--width=1024",
+                                  "--height=768"};
+    std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime_.Path()}};
+    if (shownIn) {
+        // Xvfb has no GL: weston draws with pixman.
+        argv.insert(argv.end(), {"--backend=x11-backend.so", "--use-pixman"});
+        env["DISPLAY"] = shownIn->Display();
+    } else {
+        argv.push_back("--backend=headless-backend.so");
+    }
+    pid_ = Spawn(argv, env, -1, options);
+    // Ready once its socket is there and its shell has started (the
+    // shell's client announces itself in the log).
+    ok_ = pid_ > 0 && testsupport::WaitFor(
+                          [&] {
+                              return std::filesystem::exists(runtime_.File(Socket())) &&
+                                     Log().find("launching") != std::string::npos;
+                          },
+                          Scaled(20s));
+}
+
+WaylandSession::~WaylandSession() {
+    Stop(pid_);
+}
+
+std::string WaylandSession::Log() const {
+    return testsupport::ReadFile(runtime_.File("weston.log"));
 }
 
 Jukebox::Jukebox(XSession& x) : x_(x) {

@@ -69,6 +69,17 @@ public:
     // Ends the X server under whatever runs on it, as a session that ends
     // does; waits until it has gone.
     void EndServer();
+    // Gives the desktop a plain colour as a desktop's background setter does:
+    // the root window's background and its _XROOTPMAP_ID, which compositing
+    // managers paint behind the windows.
+    bool SetDesktopColour(QRgb colour) const;
+    // Starts a compositing manager (xcompmgr) and returns once it owns the
+    // screen's _NET_WM_CM_S0 selection; false when it did not in time.
+    bool StartCompositor();
+    // The decimal id of the window a point of the screen belongs to for the
+    // pointer (the top-level under it, or the root window).
+    std::string WindowUnderPointer(QPoint at) const;
+    std::string RootWindow() const;
     // Visible top-level windows of any name (popup menus included).
     int VisibleWindowCount() const;
     std::vector<std::string> VisibleWindows() const;
@@ -77,7 +88,31 @@ public:
 private:
     int xvfbPid_ = -1;
     int wmPid_ = -1;
+    int compositorPid_ = -1;
     std::string display_;
+};
+
+// A Wayland compositor of its own: weston, with a runtime folder that holds
+// its socket. A program runs on it with QT_QPA_PLATFORM=wayland,
+// WAYLAND_DISPLAY=Socket() and XDG_RUNTIME_DIR=RuntimeDir(). On its headless
+// backend it has no input devices; shown in a window of an X session
+// instead, it takes that session's pointer and keyboard (xdotool) and its
+// output is in the session's screenshots.
+class WaylandSession {
+public:
+    explicit WaylandSession(const XSession* shownIn = nullptr);
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+    bool Ok() const { return ok_; }
+    std::string Socket() const { return "wayland-test"; }
+    std::string RuntimeDir() const { return runtime_.Path(); }
+    std::string Log() const;  // what weston wrote
+
+private:
+    testsupport::TempDir runtime_;
+    int pid_ = -1;
+    bool ok_ = false;
 };
 
 // The program under test in that session.
