@@ -195,3 +195,36 @@ TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
 }
 
 }  // namespace
+
+// Five songs of one length queued, each of its own pitch: every song is
+// heard whole, one straight after the other, however short it is.
+TEST_F(PlaybackWithPlayer, SongsOfEveryLengthFollowWithoutAGap) {
+    const std::vector<int> tones = {440, 660, 990, 1485, 2227};
+    for (double seconds : {0.05, 0.3, 1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "songs of " << seconds << " s");
+        tap_.Clear();
+        display_.titles.clear();
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            const std::string name = std::to_string(i) + ".wav";
+            Pitch(name, seconds, tones[i]);
+            titles.push_back("Quaverly! - " + name);
+        }
+        titles.push_back("Quaverly! (idle)");
+        for (size_t i = 0; i < tones.size(); ++i)
+            playback_.OpenEntry(std::to_string(i) + ".wav", "C:\\");
+        ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+        EXPECT_EQ(display_.titles, titles);
+        const std::vector<playertest::ToneTap::Sounded> heard = tap_.Timeline(tones);
+        ASSERT_EQ(heard.size(), tones.size());
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].hz, tones[i]);
+            EXPECT_NEAR(heard[i].seconds, seconds, 0.001) << "song " << i;
+            if (i > 0) {
+                EXPECT_LT(heard[i].from - heard[i - 1].to, 0.005)
+                    << "silence before song " << i << ": "
+                    << 1000 * (heard[i].from - heard[i - 1].to) << " ms";
+            }
+        }
+    }
+}
