@@ -194,8 +194,6 @@ TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
     EXPECT_EQ(tap_.Heard(kSongTones).size(), 1u);
 }
 
-}  // namespace
-
 // Five songs of one length queued, each of its own pitch: every song is
 // heard whole, one straight after the other, however short it is.
 TEST_F(PlaybackWithPlayer, SongsOfEveryLengthFollowWithoutAGap) {
@@ -228,3 +226,5 @@ TEST_F(PlaybackWithPlayer, SongsOfEveryLengthFollowWithoutAGap) {
         }
     }
 }
+
+}  // namespace
