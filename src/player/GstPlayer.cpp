@@ -50,7 +50,8 @@ GstPlayer::GstPlayer(const std::string& sinkDescription, QObject* parent) : QObj
     });
     bridge_->SetStreamThreadHook(
         [this](bool entered) { entered ? progress_.Enter() : progress_.Leave(); });
-    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    audioSink_ = player::WithSteadyFormat(
+        player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription));
     if (audioSink_) {
         if (GstPad* pad = gst_element_get_static_pad(audioSink_, "sink")) {
             gst_pad_add_probe(pad,

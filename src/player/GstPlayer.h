@@ -341,6 +341,9 @@ private:
     // loads_ or closing_ change.
     std::condition_variable nextChanged_;
     std::atomic<bool> closing_{false};  // the destructor has begun
+    // The load (loads_) in which about-to-finish last took up a song; set
+    // on the streaming thread.
+    std::atomic<uint64_t> switchedLoad_{0};
     void NotifyNext();
     uint64_t nextSerial_ = 0;
     // Set while a taken next song is withdrawn: the sink drops its samples

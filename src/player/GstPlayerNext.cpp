@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+
+#include <pthread.h>
 
 namespace player {
 namespace {
@@ -129,6 +132,20 @@ void GstPlayer::ForgetNext() {
 }
 
 bool GstPlayer::WaitForOutput(GstElement* playbin, uint64_t load) {
+    if (detail::HasOutput(playbin))
+        return true;
+    // Once a song has been taken up in this load, the pipeline has been
+    // set up already: what it lacks now is an output decodebin3 is making
+    // again for the song taken up (another decoder), on this very thread
+    // maybe, so waiting would only hold it up.
+    if (switchedLoad_.load() == load)
+        return true;
+    // The first song of a load: playbin asks from the thread that reads the
+    // song, while the output is made on another, unless that is this one.
+    char name[16] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 &&
+        std::strncmp(name, "multiqueue", 10) == 0)
+        return false;
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + kOutputBound;
     while (!detail::HasOutput(playbin)) {
@@ -175,6 +192,7 @@ void GstPlayer::OnAboutToFinish(GstElement* playbin, void* self) {
             g_object_set(playbin, "uri", uri, nullptr);
             g_free(uri);
             it->taken = true;
+            player->switchedLoad_.store(load);
             return;
         }
         // The checker is still looking at it: that takes a few
@@ -243,6 +261,10 @@ void GstPlayer::OnStreamStarted(uint32_t group) {
                                .switched = true,
                                .staleEnd = staleEnd}};
     PostForSong([this, path = song_.hostPath] { StartProbeOnWorker(path); });
+    // A song that started is news of a pipeline that moves on, whatever
+    // the position says: through some sinks a run of very short songs
+    // gives the same position at every look.
+    stall_ = {};
     emit NextSongStarted();
 }
 
