@@ -15,8 +15,10 @@ TONES=(440 660 990 1485 2227)
 WORK=$(mktemp -d)
 PA_PID=""
 REC_PID=""
+QUIET_PID=""
 cleanup() {
   [ -n "$REC_PID" ] && kill "$REC_PID" 2>/dev/null || true
+  [ -n "$QUIET_PID" ] && kill "$QUIET_PID" 2>/dev/null || true
   [ -n "$PA_PID" ] && kill "$PA_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -33,6 +35,11 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=fals
 PA_PID=$!
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null || { cat "$WORK/pulse.log"; exit 1; }
+# A stream of silence keeps the null sink, and so its monitor, running all
+# along: without it the recording begins only once the player's stream has
+# started, about 0.2 s into the first song.
+pacat --device=gap --format=s16le --rate=44100 --channels=1 </dev/zero &
+QUIET_PID=$!
 
 for length in "${LENGTHS[@]}"; do
   songs=()
@@ -42,7 +49,11 @@ for length in "${LENGTHS[@]}"; do
   done
   parec --device=gap.monitor --format=s16le --rate=44100 --channels=1 >"$WORK/heard.raw" &
   REC_PID=$!
-  sleep 0.5
+  # The recording has begun (half a second of silence) before the first song.
+  for _ in $(seq 100); do
+    [ "$(stat -c %s "$WORK/heard.raw")" -ge 44100 ] && break
+    sleep 0.05
+  done
   # Every song taken up, and the last one's end, is a song change.
   SOAK_REPEAT=0 SOAK_LINGER_MS=1000 QUAVERLY_AUDIO_SINK="pulsesink device=gap" \
     "$BIN" "${#songs[@]}" 60 "${songs[@]}" >/dev/null
