@@ -227,4 +227,24 @@ TEST_F(PlaybackWithPlayer, SongsOfEveryLengthFollowWithoutAGap) {
     }
 }
 
+// Short songs are taken up several ahead of what is heard; one of them
+// deleted from the list meanwhile is never heard, and the song the list
+// then names plays in its place.
+TEST_F(PlaybackWithPlayer, AShortSongDeletedAfterItWasTakenUpIsNeverHeard) {
+    const std::vector<int> tones = {440, 880, 1320, 1760};
+    Pitch("a.wav", 0.5, 440);
+    Pitch("b.wav", 0.5, 880);
+    Pitch("c.wav", 0.5, 1320);
+    Pitch("d.wav", 0.5, 1760);
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) playback_.OpenEntry(name, "C:\\");
+    // By the time a.wav sounds, playbin has read it and the next ones.
+    ASSERT_TRUE(WaitFor([&] { return tap_.SecondsOf(440, tones) >= 0.1; }));
+    playback_.ReplaceQueue({"C:\\a.wav", "C:\\b.wav", "C:\\d.wav"});
+    ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+    EXPECT_EQ(display_.titles, (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - b.wav",
+                                                         "Quaverly! - d.wav", "Quaverly! (idle)"}));
+    EXPECT_EQ(tap_.Heard(tones), (std::vector<std::string>{"440:0.5", "880:0.5", "1760:0.5"}));
+    EXPECT_EQ(tap_.SecondsOf(1320, tones), 0.0);
+}
+
 }  // namespace
