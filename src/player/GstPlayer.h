@@ -108,9 +108,10 @@ public:
     long Volume() const { return volume_.load(); }
     // Kept ready for playbin's about-to-finish, which asks for it on a
     // streaming thread; NextSongStarted follows when it starts to play.
-    // Its file is looked at first, off this thread; until that is done, or
-    // when it does not look playable, it is not taken up and the current
-    // song ends as always. A different one asked for after about-to-finish
+    // Its file is looked at first, off this thread (about-to-finish waits
+    // up to a second for that); when that is not done by then, or it does
+    // not look playable, it is not taken up and the current song ends as
+    // always. A different one asked for after about-to-finish
     // took one up withdraws that one: it is not heard, and the current song
     // ends with EndOfStream(ReachedEnd) when it starts, so that the
     // sequencing hands over the song it wants now.
