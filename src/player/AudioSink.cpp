@@ -49,6 +49,38 @@ bool AudioSinkBuilds(const std::string& description) {
     return true;
 }
 
+GstElement* WithSteadyFormat(GstElement* sink) {
+    if (!sink)
+        return nullptr;
+    GstElement* bin = Own(gst_bin_new("quaverly-output"));
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+    if (!bin || !convert || !resample || !format) {
+        for (GstElement* e : {bin, convert, resample, format})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return sink;
+    }
+    GstCaps* caps = gst_caps_from_string("audio/x-raw,format=F32LE,rate=44100,channels=2");
+    g_object_set(format, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add_many(GST_BIN(bin), convert, resample, format, sink, nullptr);
+    gst_object_unref(sink);  // the bin holds it now
+    GstPad* input = gst_element_get_static_pad(convert, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    if (!gst_element_link_many(convert, resample, format, sink, nullptr)) {
+        // A sink that takes no such format gets what the song has, as before.
+        gst_element_unlink_many(convert, resample, format, nullptr);
+        GstElement* own = GST_ELEMENT(gst_object_ref(sink));
+        gst_bin_remove(GST_BIN(bin), own);
+        gst_object_unref(bin);
+        return own;
+    }
+    return bin;
+}
+
 GstElement* MakeAudioSink(SinkFallback fallback) {
     return MakeAudioSink(fallback, AudioSinkFromEnvironment());
 }

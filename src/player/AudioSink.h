@@ -25,6 +25,13 @@ GstElement* MakeAudioSink(SinkFallback fallback);
 // environment's (an empty description means autoaudiosink).
 GstElement* MakeAudioSink(SinkFallback fallback, const std::string& description);
 
+// The sink behind a fixed format (32-bit float samples, 44.1 kHz, two
+// channels), in a bin of its own that takes the sink's reference: songs of
+// other rates and layouts are converted to it, so that the sink never
+// changes format from one song to the next, which would make it drain and
+// open its device again, a silence between songs taken up without a gap.
+GstElement* WithSteadyFormat(GstElement* sink);
+
 // The description QUAVERLY_AUDIO_SINK holds, empty when it is not set.
 std::string AudioSinkFromEnvironment();
 

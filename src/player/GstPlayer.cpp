@@ -50,7 +50,8 @@ GstPlayer::GstPlayer(const std::string& sinkDescription, QObject* parent) : QObj
     });
     bridge_->SetStreamThreadHook(
         [this](bool entered) { entered ? progress_.Enter() : progress_.Leave(); });
-    audioSink_ = player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription);
+    audioSink_ = player::WithSteadyFormat(
+        player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription));
     if (audioSink_) {
         if (GstPad* pad = gst_element_get_static_pad(audioSink_, "sink")) {
             gst_pad_add_probe(pad,
@@ -97,7 +98,10 @@ GstPlayer::GstPlayer(const std::string& sinkDescription, QObject* parent) : QObj
 
 GstPlayer::~GstPlayer() {
     // What is still queued is of no use any more: no next song is looked
-    // at, and no song is loaded, on the way out.
+    // at, and no song is loaded, on the way out; an about-to-finish waiting
+    // for a next song gives up.
+    closing_.store(true);
+    NotifyNext();
     if (checker_)
         checker_->PostLast([] {});
     if (worker_) {
@@ -155,6 +159,7 @@ void GstPlayer::SetFileName(const std::string& programPath) {
     song_.loaded = true;
     StartPrerollWatch();
     ++loads_;
+    NotifyNext();
     PostForSong([this, generation, path = *host] { LoadOnWorker(generation, path); });
     if (autoStart_)
         Play();

@@ -18,9 +18,9 @@
 // What is shared: playbin_ and audioSink_ are set in the constructor and
 // never change (GStreamer objects are thread-safe); probe_ is the worker's;
 // openHook_ is set before the first hand-over and only read after it. The
-// next song (next_) is shared with the streaming thread that runs
+// songs to follow (upcoming_) are shared with the streaming thread that runs
 // playbin's about-to-finish and with the checker thread, under nextMutex_,
-// which is held only to read or write next_ and, in about-to-finish, to set
+// which is held only to read or write upcoming_ and, in about-to-finish, to set
 // the uri: no file is ever looked at under it. The checker (a thread of its
 // own, so that a next song on a slow drive holds up nothing else) looks at
 // the next song's file before about-to-finish may take it up. The two mute
@@ -46,13 +46,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 
@@ -105,13 +108,20 @@ public:
     long Volume() const { return volume_.load(); }
     // Kept ready for playbin's about-to-finish, which asks for it on a
     // streaming thread; NextSongStarted follows when it starts to play.
-    // Its file is looked at first, off this thread; until that is done, or
-    // when it does not look playable, it is not taken up and the current
-    // song ends as always. A different one asked for after about-to-finish
+    // Its file is looked at first, off this thread (about-to-finish waits
+    // up to a second for that); when that is not done by then, or it does
+    // not look playable, it is not taken up and the current song ends as
+    // always. A different one asked for after about-to-finish
     // took one up withdraws that one: it is not heard, and the current song
     // ends with EndOfStream(ReachedEnd) when it starts, so that the
     // sequencing hands over the song it wants now.
     void SetNextFileName(const std::string& programPath) override;
+    // The songs to follow one after another: about-to-finish takes up the
+    // first not yet taken each time, so that a queue of songs shorter than
+    // what playbin reads ahead still plays without gaps. A list that
+    // differs from the songs already taken up withdraws the first that
+    // differs, as above.
+    void SetUpcoming(const std::vector<std::string>& programPaths) override;
     // The linear gain GStreamer applies (1.0 at 0 dB, 0.01 at -40 dB).
     double StreamVolume() const;
     // What the current song's tags said so far; empty right after SetFileName.
@@ -227,6 +237,10 @@ private:
     void OnStreamStarted(uint32_t group);
     // Whether about-to-finish has already taken up the next song.
     bool NextTaken();
+    // Streaming thread, in about-to-finish for the given load: waits,
+    // within a bound, until the song has put out its stream; false when it
+    // did not, or the load is over.
+    bool WaitForOutput(GstElement* playbin, uint64_t load);
 
     // The pipeline, owned. Replaced only by the worker, after a song failed,
     // under pipelineMutex_; the worker reads it freely, every other thread
@@ -314,11 +328,24 @@ private:
         std::string hostPath;
         uint64_t serial = 0;     // which request of SetNextFileName it is
         bool checked = false;    // the checker found it fit to be taken up
+        bool looked = false;     // the checker is done with it, fit or not
         bool taken = false;      // about-to-finish set it as the uri
         bool withdrawn = false;  // taken, then another was asked for
     };
     std::mutex nextMutex_;
-    NextSong next_;  // protected by nextMutex_
+    // The songs to follow, in their order: those taken up and not yet
+    // started first, then those still to be taken up. Protected by
+    // nextMutex_.
+    std::deque<NextSong> upcoming_;
+    // Wakes an about-to-finish that waits for a song still being set up, or
+    // for the checker (see OnAboutToFinish); notified whenever upcoming_,
+    // loads_ or closing_ change.
+    std::condition_variable nextChanged_;
+    std::atomic<bool> closing_{false};  // the destructor has begun
+    // The load (loads_) in which about-to-finish last took up a song; set
+    // on the streaming thread.
+    std::atomic<uint64_t> switchedLoad_{0};
+    void NotifyNext();
     uint64_t nextSerial_ = 0;
     // Set while a taken next song is withdrawn: the sink drops its samples
     // from its stream start on (muting_) until the pipeline is stopped.

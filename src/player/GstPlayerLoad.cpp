@@ -171,6 +171,7 @@ void GstPlayer::ReloadCurrent(uint64_t generation, double startAt) {
     song_.load = {};
     StartPrerollWatch();
     ++loads_;
+    NotifyNext();
     PostForSong([this, generation, startAt, path = song_.hostPath] {
         if (startAt > 0)
             gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
@@ -183,6 +184,7 @@ void GstPlayer::RestartLoad() {
     // fresh pipeline either still ends as unplayable at the bound.
     const uint64_t generation = bridge_->Advance();
     ++loads_;
+    NotifyNext();
     PostForSong([this, generation, path = song_.hostPath] {
         RenewPipeline();
         LoadOnWorker(generation, path);

@@ -14,84 +14,192 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+
+#include <pthread.h>
 
 namespace player {
 namespace {
 
 // How long the checker gives the next song's file to show what it holds.
 constexpr std::chrono::milliseconds kCheckBound{3000};
+// How long about-to-finish waits for the checker to be done with the next
+// song.
+constexpr std::chrono::milliseconds kLookBound{1000};
+// How long it waits for a song still being set up to put out its stream.
+constexpr std::chrono::milliseconds kOutputBound{1000};
+constexpr std::chrono::milliseconds kOutputPoll{2};
 
 }  // namespace
 
 void GstPlayer::SetNextFileName(const std::string& programPath) {
-    const std::optional<std::string> host =
-        programPath.empty() ? std::nullopt : platform::drives::ToHostPath(programPath);
-    uint64_t serial = 0;
+    SetUpcoming(programPath.empty() ? std::vector<std::string>{}
+                                    : std::vector<std::string>{programPath});
+}
+
+void GstPlayer::SetUpcoming(const std::vector<std::string>& programPaths) {
+    std::vector<std::pair<uint64_t, std::string>> toCheck;
     {
         std::lock_guard lock(nextMutex_);
-        // Once about-to-finish has taken one up, that one comes next, unless
-        // another is asked for now: then it is withdrawn, and silenced when
-        // it starts.
-        if (next_.taken) {
-            next_.withdrawn = programPath != next_.programPath;
-            muteNext_.store(next_.withdrawn);
-            return;
+        size_t i = 0;
+        // Those about-to-finish has taken up come next, unless the list
+        // now says otherwise: the first that differs is withdrawn, and
+        // silenced when it starts, and nothing more is taken up after it.
+        for (; i < upcoming_.size() && upcoming_[i].taken; ++i) {
+            NextSong& taken = upcoming_[i];
+            taken.withdrawn = i >= programPaths.size() || programPaths[i] != taken.programPath;
+            if (i == 0)
+                muteNext_.store(taken.withdrawn);
+            if (taken.withdrawn) {
+                upcoming_.resize(i + 1);
+                break;
+            }
         }
-        if (programPath == next_.programPath)
-            return;  // already prepared, or being looked at
-        serial = ++nextSerial_;
-        next_ = NextSong{programPath, host.value_or(""), serial};
+        if (i == upcoming_.size() || !upcoming_[i].withdrawn) {
+            // The rest is kept as far as it agrees, and what differs is
+            // looked at afresh.
+            size_t same = i;
+            while (same < upcoming_.size() && same < programPaths.size() &&
+                   upcoming_[same].programPath == programPaths[same])
+                ++same;
+            upcoming_.resize(same);
+            for (size_t k = same; k < programPaths.size(); ++k) {
+                const std::optional<std::string> host =
+                    programPaths[k].empty() ? std::nullopt
+                                            : platform::drives::ToHostPath(programPaths[k]);
+                NextSong song{programPaths[k], host.value_or(""), ++nextSerial_};
+                // Nothing to look at: about-to-finish need not wait for it.
+                song.looked = !host;
+                if (host)
+                    toCheck.emplace_back(song.serial, *host);
+                upcoming_.push_back(std::move(song));
+            }
+        }
     }
-    if (host && checker_)
-        checker_->Post([this, serial, path = *host] { CheckNextOnChecker(serial, path); });
+    nextChanged_.notify_all();
+    if (!checker_)
+        return;
+    for (auto& [serial, path] : toCheck)
+        checker_->Post(
+            [this, serial, path = std::move(path)] { CheckNextOnChecker(serial, path); });
 }
 
 void GstPlayer::CheckNextOnChecker(uint64_t serial, const std::string& hostPath) {
+    auto find = [this, serial]() -> NextSong* {
+        for (NextSong& song : upcoming_)
+            if (song.serial == serial)
+                return &song;
+        return nullptr;
+    };
     {
         std::lock_guard lock(nextMutex_);
-        if (next_.serial != serial)
+        if (!find())
             return;  // another was asked for meanwhile
     }
     if (openHook_)
         openHook_(hostPath);
     const bool playable = player::LooksPlayable(hostPath, kCheckBound);
-    std::lock_guard lock(nextMutex_);
-    if (next_.serial == serial)
-        next_.checked = playable;
+    {
+        std::lock_guard lock(nextMutex_);
+        NextSong* song = find();
+        if (!song)
+            return;
+        song->checked = playable;
+        song->looked = true;
+    }
+    nextChanged_.notify_all();
+}
+
+void GstPlayer::NotifyNext() {
+    // Taken and let go, so that a waiter that has just found nothing
+    // changed is already waiting when it is woken.
+    { std::lock_guard lock(nextMutex_); }
+    nextChanged_.notify_all();
 }
 
 bool GstPlayer::NextTaken() {
     std::lock_guard lock(nextMutex_);
-    return next_.taken;
+    return !upcoming_.empty() && upcoming_.front().taken;
 }
 
 void GstPlayer::ForgetNext() {
-    std::lock_guard lock(nextMutex_);
-    next_ = NextSong{};
-    muteNext_.store(false);
+    {
+        std::lock_guard lock(nextMutex_);
+        upcoming_.clear();
+        muteNext_.store(false);
+    }
+    nextChanged_.notify_all();
+}
+
+bool GstPlayer::WaitForOutput(GstElement* playbin, uint64_t load) {
+    if (detail::HasOutput(playbin))
+        return true;
+    // Once a song has been taken up in this load, the pipeline has been
+    // set up already: what it lacks now is an output decodebin3 is making
+    // again for the song taken up (another decoder), on this very thread
+    // maybe, so waiting would only hold it up.
+    if (switchedLoad_.load() == load)
+        return true;
+    // The first song of a load: playbin asks from the thread that reads the
+    // song, while the output is made on another, unless that is this one.
+    char name[16] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 &&
+        std::strncmp(name, "multiqueue", 10) == 0)
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + kOutputBound;
+    while (!detail::HasOutput(playbin)) {
+        if (closing_.load() || loads_.load() != load || Clock::now() >= until)
+            return false;
+        std::unique_lock lock(nextMutex_);
+        nextChanged_.wait_for(lock, kOutputPoll);
+    }
+    return true;
 }
 
 void GstPlayer::OnAboutToFinish(GstElement* playbin, void* self) {
     auto* player = static_cast<GstPlayer*>(self);
-    player->aboutToFinishLoad_.store(player->loads_.load());
-    // While the current song is still being set up, playbin3 (1.22) does
-    // not survive a switch to a next song that then fails; that song is
-    // handed over at the end as always.
-    if (!detail::HasOutput(playbin))
+    const uint64_t load = player->loads_.load();
+    player->aboutToFinishLoad_.store(load);
+    // A short song is read to its end while it is still being set up, and
+    // playbin asks for the next song only once. While the current song is
+    // still being set up, playbin3 (1.22) does not survive a switch to a
+    // next song that then fails: the streaming thread waits here for the
+    // song's stream, within a bound (what is decoded meanwhile plays on),
+    // and when it does not come the next song is handed over at the end as
+    // always.
+    if (!player->WaitForOutput(playbin, load))
         return;
-    std::lock_guard lock(player->nextMutex_);
-    NextSong& next = player->next_;
-    // Without a next song, or with one not yet looked at or found unfit,
-    // nothing is set: the current song ends as always, and the sequencing
-    // goes on.
-    if (next.taken || !next.checked)
-        return;
-    gchar* uri = gst_filename_to_uri(next.hostPath.c_str(), nullptr);
-    if (!uri)
-        return;
-    g_object_set(playbin, "uri", uri, nullptr);
-    g_free(uri);
-    next.taken = true;
+    std::unique_lock lock(player->nextMutex_);
+    const auto until = std::chrono::steady_clock::now() + kLookBound;
+    for (;;) {
+        if (player->closing_.load() || player->loads_.load() != load)
+            return;
+        // The first song not yet taken up; none after one withdrawn.
+        auto it = std::find_if(player->upcoming_.begin(), player->upcoming_.end(),
+                               [](const NextSong& song) { return !song.taken; });
+        if (std::any_of(player->upcoming_.begin(), it,
+                        [](const NextSong& song) { return song.withdrawn; }))
+            return;
+        // Without a next song, or with one found unfit, nothing is set: the
+        // current song ends as always, and the sequencing goes on.
+        if (it == player->upcoming_.end() || (it->looked && !it->checked))
+            return;
+        if (it->checked) {
+            gchar* uri = gst_filename_to_uri(it->hostPath.c_str(), nullptr);
+            if (!uri)
+                return;
+            g_object_set(playbin, "uri", uri, nullptr);
+            g_free(uri);
+            it->taken = true;
+            player->switchedLoad_.store(load);
+            return;
+        }
+        // The checker is still looking at it: that takes a few
+        // milliseconds, and the song before plays on meanwhile.
+        if (player->nextChanged_.wait_until(lock, until) == std::cv_status::timeout)
+            return;
+    }
 }
 
 int GstPlayer::OnSinkData(void*, void* data, void* self) {
@@ -117,7 +225,7 @@ void GstPlayer::OnStreamStarted(uint32_t group) {
     bool withdrawn = muting_.load();
     {
         std::lock_guard lock(nextMutex_);
-        withdrawn = withdrawn || next_.withdrawn;
+        withdrawn = withdrawn || upcoming_.front().withdrawn;
     }
     if (withdrawn) {
         EndWithdrawnNext();
@@ -127,10 +235,11 @@ void GstPlayer::OnStreamStarted(uint32_t group) {
     std::string hostPath;
     {
         std::lock_guard lock(nextMutex_);
-        programPath = std::move(next_.programPath);
-        hostPath = std::move(next_.hostPath);
-        next_ = NextSong{};
-        muteNext_.store(false);
+        programPath = std::move(upcoming_.front().programPath);
+        hostPath = std::move(upcoming_.front().hostPath);
+        upcoming_.pop_front();
+        // One withdrawn further on is silenced from its own start on.
+        muteNext_.store(!upcoming_.empty() && upcoming_.front().withdrawn);
     }
     // playbin starts the position again at the new song, but for a moment
     // after the stream start it still answers with the end of the song
@@ -152,6 +261,10 @@ void GstPlayer::OnStreamStarted(uint32_t group) {
                                .switched = true,
                                .staleEnd = staleEnd}};
     PostForSong([this, path = song_.hostPath] { StartProbeOnWorker(path); });
+    // A song that started is news of a pipeline that moves on, whatever
+    // the position says: through some sinks a run of very short songs
+    // gives the same position at every look.
+    stall_ = {};
     emit NextSongStarted();
 }
 

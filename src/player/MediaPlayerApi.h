@@ -4,6 +4,7 @@
 // sequencing code is written against this interface only.
 
 #include <string>
+#include <vector>
 
 namespace player {
 
@@ -48,6 +49,14 @@ public:
     // end; "" for none, and the current one then ends as always. The player
     // tells of the switch when the next song really starts.
     virtual void SetNextFileName(const std::string& programPath) = 0;
+    // The songs to take up one after another, without gaps, from the end
+    // of the current one on: the first is the next song, as above, and the
+    // others follow it. A player that reads ahead of what is heard (a song
+    // shorter than its lead) may take up several before the first has
+    // started. Empty for none.
+    virtual void SetUpcoming(const std::vector<std::string>& programPaths) {
+        SetNextFileName(programPaths.empty() ? std::string() : programPaths.front());
+    }
 };
 
 }  // namespace player

@@ -16,6 +16,9 @@
 namespace player {
 namespace {
 
+// How many songs the player is told of ahead of the current one.
+constexpr int kLookAhead = 8;
+
 std::string LastFourLower(const std::string& text) {
     return platform::LowerAscii(text.size() > 4 ? text.substr(text.size() - 4) : text);
 }
@@ -308,13 +311,32 @@ std::string CPlayback::PeekNext() {
 void CPlayback::PrepareNext() {
     // With autoplay off the next song loads and waits at the end of the
     // current one, so none is taken up without a gap.
-    std::string next;
-    if (songActive_ && settings::options::Autoplay() &&
-        (songsLeft_ - 1 >= 1 || settings::options::RepeatPlay()))
-        next = PeekNext();
+    std::vector<std::string> upcoming;
+    const bool repeat = settings::options::RepeatPlay();
+    if (songActive_ && settings::options::Autoplay() && (songsLeft_ - 1 >= 1 || repeat)) {
+        upcoming.push_back(PeekNext());
+        // The songs after it, as far as the list and the counter say for
+        // sure: a queue of short songs is read ahead faster than it is
+        // heard. Going round, a new pass without shuffle repeats the list.
+        const int count = playList_.Count();
+        for (int i = 2; i <= kLookAhead && count > 0; ++i) {
+            if (!(songsLeft_ - i >= 1 || repeat))
+                break;
+            const int at = playList_.Cursor() + i - 1;
+            if (at < count) {
+                upcoming.push_back(playList_.PathAt(at));
+                continue;
+            }
+            if (!repeat || shuffle_.On() || shuffle_.FirstOfNextPass() != playList_.PathAt(0))
+                break;
+            upcoming.push_back(playList_.PathAt(at % count));
+        }
+        if (upcoming.front().empty())
+            upcoming.clear();
+    }
     // Told every time: a hand-over, a stop or an end makes the player forget it.
-    preparedNext_ = next;
-    player_.SetNextFileName(next);
+    preparedNext_ = upcoming.empty() ? std::string() : upcoming.front();
+    player_.SetUpcoming(upcoming);
 }
 
 void CPlayback::ResumeQueue(const std::vector<std::string>& songs, int cursor, int songsLeft,

@@ -133,7 +133,7 @@ void ToneTap::Attach(GstElement* pipeline) {
     gst_object_unref(tap);
 }
 
-void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self) {
+void ToneTap::OnHandoff(GstElement* sink, GstBuffer* buffer, GstPad* pad, void* self) {
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
         return;
@@ -141,9 +141,27 @@ void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self) {
     std::vector<int16_t> samples(count);
     std::memcpy(samples.data(), map.data, count * 2);
     gst_buffer_unmap(buffer, &map);
+    auto* tap = static_cast<ToneTap*>(self);
+    // When the sink's clock has the buffer sound: its running time in the
+    // segment it came in, from the time the pipeline last started playing.
+    // A song taken up without a gap goes on in the running time of the one
+    // before; one loaded afresh starts at the moment of its start.
+    double due = -1;
+    if (GstEvent* event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        const guint64 running =
+            gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        if (running != GST_CLOCK_TIME_NONE)
+            due = static_cast<double>(gst_element_get_base_time(sink) + running) / GST_SECOND;
+        gst_event_unref(event);
+    }
     // Too few samples for a pitch: the odd short piece at a song's edge.
-    if (count < 441)
+    if (count < 441) {
+        std::lock_guard lock(tap->mutex_);
+        tap->timeline_.push_back({0.0, static_cast<double>(count) / 44100.0, due});
         return;
+    }
     // A pure tone crosses zero twice a period; silence hardly moves.
     int crossings = 0;
     int peak = 0;
@@ -154,9 +172,9 @@ void ToneTap::OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self) {
     }
     const double seconds = static_cast<double>(count) / 44100.0;
     const double hz = peak < 1000 ? 0.0 : crossings / 2.0 / seconds;
-    auto* tap = static_cast<ToneTap*>(self);
     std::lock_guard lock(tap->mutex_);
     tap->pieces_.push_back({hz, seconds});
+    tap->timeline_.push_back({hz, seconds, due});
 }
 
 namespace {
@@ -194,6 +212,21 @@ std::vector<std::string> ToneTap::Heard(const std::vector<int>& tones) const {
 void ToneTap::Clear() {
     std::lock_guard lock(mutex_);
     pieces_.clear();
+    timeline_.clear();
+}
+
+std::vector<ToneTap::Sounded> ToneTap::Timeline(const std::vector<int>& tones) const {
+    std::vector<Sounded> sounded;
+    std::lock_guard lock(mutex_);
+    for (const Timed& t : timeline_) {
+        const int tone = t.hz > 0 ? Nearest(t.hz, tones) : sounded.empty() ? 0 : sounded.back().hz;
+        if (sounded.empty() || sounded.back().hz != tone)
+            sounded.push_back({tone, t.due, t.due, 0.0});
+        Sounded& s = sounded.back();
+        s.to = std::max(s.to, t.due + t.seconds);
+        s.seconds += t.seconds;
+    }
+    return sounded;
 }
 
 double ToneTap::SecondsOf(int hz, const std::vector<int>& tones) const {

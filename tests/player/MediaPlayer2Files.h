@@ -54,14 +54,33 @@ public:
     // Forgets what was heard so far.
     void Clear();
 
+    // One tone as the sink's clock had it sound: from when its first
+    // buffer was due until its last one was over (seconds on the clock),
+    // and how much of it reached the sink.
+    struct Sounded {
+        int hz;
+        double from;
+        double to;
+        double seconds;
+    };
+    // The tones in the order they sounded; every buffer counts, the short
+    // piece at a song's end going with the tone before it.
+    std::vector<Sounded> Timeline(const std::vector<int>& tones) const;
+
 private:
     struct Piece {
         double hz;
         double seconds;
     };
+    struct Timed {
+        double hz;  // 0 for a piece too short to tell
+        double seconds;
+        double due;  // the clock time at which the sink renders it
+    };
     static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad*, void* self);
     mutable std::mutex mutex_;
-    std::vector<Piece> pieces_;  // protected by mutex_
+    std::vector<Piece> pieces_;    // protected by mutex_
+    std::vector<Timed> timeline_;  // protected by mutex_
 };
 
 }  // namespace playertest

@@ -194,4 +194,57 @@ TEST_F(PlaybackWithPlayer, ABrokenLastSongNeverCutsTheOneBefore) {
     EXPECT_EQ(tap_.Heard(kSongTones).size(), 1u);
 }
 
+// Five songs of one length queued, each of its own pitch: every song is
+// heard whole, one straight after the other, however short it is.
+TEST_F(PlaybackWithPlayer, SongsOfEveryLengthFollowWithoutAGap) {
+    const std::vector<int> tones = {440, 660, 990, 1485, 2227};
+    for (double seconds : {0.05, 0.3, 1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "songs of " << seconds << " s");
+        tap_.Clear();
+        display_.titles.clear();
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < tones.size(); ++i) {
+            const std::string name = std::to_string(i) + ".wav";
+            Pitch(name, seconds, tones[i]);
+            titles.push_back("Quaverly! - " + name);
+        }
+        titles.push_back("Quaverly! (idle)");
+        for (size_t i = 0; i < tones.size(); ++i)
+            playback_.OpenEntry(std::to_string(i) + ".wav", "C:\\");
+        ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+        EXPECT_EQ(display_.titles, titles);
+        const std::vector<playertest::ToneTap::Sounded> heard = tap_.Timeline(tones);
+        ASSERT_EQ(heard.size(), tones.size());
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].hz, tones[i]);
+            EXPECT_NEAR(heard[i].seconds, seconds, 0.001) << "song " << i;
+            if (i > 0) {
+                EXPECT_LT(heard[i].from - heard[i - 1].to, 0.005)
+                    << "silence before song " << i << ": "
+                    << 1000 * (heard[i].from - heard[i - 1].to) << " ms";
+            }
+        }
+    }
+}
+
+// Short songs are taken up several ahead of what is heard; one of them
+// deleted from the list meanwhile is never heard, and the song the list
+// then names plays in its place.
+TEST_F(PlaybackWithPlayer, AShortSongDeletedAfterItWasTakenUpIsNeverHeard) {
+    const std::vector<int> tones = {440, 880, 1320, 1760};
+    Pitch("a.wav", 0.5, 440);
+    Pitch("b.wav", 0.5, 880);
+    Pitch("c.wav", 0.5, 1320);
+    Pitch("d.wav", 0.5, 1760);
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) playback_.OpenEntry(name, "C:\\");
+    // By the time a.wav sounds, playbin has read it and the next ones.
+    ASSERT_TRUE(WaitFor([&] { return tap_.SecondsOf(440, tones) >= 0.1; }));
+    playback_.ReplaceQueue({"C:\\a.wav", "C:\\b.wav", "C:\\d.wav"});
+    ASSERT_TRUE(WaitFor([&] { return !playback_.SongActive(); }, 30s));
+    EXPECT_EQ(display_.titles, (std::vector<std::string>{"Quaverly! - a.wav", "Quaverly! - b.wav",
+                                                         "Quaverly! - d.wav", "Quaverly! (idle)"}));
+    EXPECT_EQ(tap_.Heard(tones), (std::vector<std::string>{"440:0.5", "880:0.5", "1760:0.5"}));
+    EXPECT_EQ(tap_.SecondsOf(1320, tones), 0.0);
+}
+
 }  // namespace
