@@ -249,6 +249,12 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
     // a virtual X display instead, whose keyboard it takes.
     e2e::XSession x(false, "1024x768x24");
     ASSERT_TRUE(x.Ok());
+    // The pointer rests in a corner, away from where weston puts the
+    // jukebox: weston takes the X pointer's place as its own when it starts.
+    // With the pointer over the jukebox (the middle of the screen, where
+    // Xvfb starts it) the menu key went unanswered in about one run in
+    // seven; with it in the corner, in none of twenty.
+    x.Run("xdotool mousemove 1023 767");
     e2e::WaylandSession wayland(&x);
     ASSERT_TRUE(wayland.Ok()) << wayland.Log();
     e2e::Jukebox jukebox(x);
@@ -271,16 +277,18 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
     };
     // The menu key opens the jukebox's menu; its fourth item is "MiniBar".
     // The window takes the keyboard once the compositor has activated it,
-    // which a slow start can leave for later: the key is pressed again
-    // while no menu has opened.
+    // which a slow start (or a busy machine, weston drawing with pixman)
+    // can leave for several seconds: the key is pressed again while no menu
+    // has opened.
     const int white = WhitePixels(x.Screenshot());
     bool menu = false;
-    for (int attempt = 0; attempt < 4 && !menu; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + e2e::Scaled(30s);
+    while (!menu && std::chrono::steady_clock::now() < giveUp) {
         key("Menu");
         menu = testsupport::WaitFor([&] { return WhitePixels(x.Screenshot()) > white + 2000; },
-                                    e2e::Scaled(2s));
+                                    e2e::Scaled(4s));
     }
-    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu) << wayland.Log() << jukebox.Stderr();
     // The keys go to the menu once it stands still.
     int last = -1;
     ASSERT_TRUE(testsupport::WaitFor(
