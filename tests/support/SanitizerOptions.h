@@ -13,14 +13,15 @@ namespace sanitizers {
 
 // GLib is built without frame pointers, so the fast unwinder stops at
 // g_malloc; full stacks let the leak suppressions name GLib's own
-// deliberate leftovers exactly. Ten frames of each allocation are kept: the
-// frame the suppressions name (_dl_init) is the sixth, and the full unwinder
-// walking the default thirty frames of every allocation made the tests that
-// allocate much (and the program under the end-to-end tests) two to six
-// times slower.
+// deliberate leftovers exactly. Twenty frames of each allocation are kept:
+// the deepest frame a suppression has to see is the thirteenth (Mesa's EGL
+// under Qt's Wayland platform; GLib's _dl_init is the sixth), and the full
+// unwinder walking the default thirty frames of every allocation made the
+// tests that allocate much (and the program under the end-to-end tests)
+// markedly slower.
 inline constexpr const char* kAsanOptions =
     "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0:"
-    "malloc_context_size=10";
+    "malloc_context_size=20";
 inline constexpr const char* kLsanOptions =
     "suppressions=" QV_TEST_SOURCE_DIR "/tests/sanitizers/lsan.supp:print_suppressions=0";
 inline constexpr const char* kUbsanOptions =
