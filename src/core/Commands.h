@@ -35,7 +35,7 @@ public:
     // paused; starts one that waits for Play, or the play list.
     virtual void PlayPause(bool withRecordChanger = true) = 0;
 
-    // A song or a playlist file (m3u, m3u8, pls) by program path, completed
+    // A song or a playlist file (m3u, m3u8, pls, XSPF) by program path, completed
     // with the folder shown unless it starts with a drive letter and colon.
     // A playlist is read apart; its songs are queued once it has been, and
     // whatever is opened meanwhile is queued behind them.

@@ -86,7 +86,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     return "Usage: quaverly [OPTION]... [FILE|FOLDER|URI]...\n"
-           "Plays songs and playlists (m3u, m3u8, pls) on a jukebox.\n"
+           "Plays songs and playlists (m3u, m3u8, pls, XSPF) on a jukebox.\n"
            "\n"
            "Songs and playlists given are queued in the order given, as files dropped\n"
            "on the jukebox are; a folder queues its songs and the jukebox shows it.\n"
