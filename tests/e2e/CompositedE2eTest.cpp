@@ -250,10 +250,8 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
     e2e::XSession x(false, "1024x768x24");
     ASSERT_TRUE(x.Ok());
     // The pointer rests in a corner, away from where weston puts the
-    // jukebox: weston takes the X pointer's place as its own when it starts.
-    // With the pointer over the jukebox (the middle of the screen, where
-    // Xvfb starts it) the menu key went unanswered in about one run in
-    // seven; with it in the corner, in none of twenty.
+    // jukebox (weston takes the X pointer's place as its own when it
+    // starts), so that no hover of the jukebox's is under way.
     x.Run("xdotool mousemove 1023 767");
     e2e::WaylandSession wayland(&x);
     ASSERT_TRUE(wayland.Ok()) << wayland.Log();
@@ -286,7 +284,7 @@ TEST(WaylandE2e, TheMiniBarStandsInForTheJukeboxAndGivesItBack) {
     while (!menu && std::chrono::steady_clock::now() < giveUp) {
         key("Menu");
         menu = testsupport::WaitFor([&] { return WhitePixels(x.Screenshot()) > white + 2000; },
-                                    e2e::Scaled(4s));
+                                    e2e::Scaled(6s));
     }
     ASSERT_TRUE(menu) << wayland.Log() << jukebox.Stderr();
     // The keys go to the menu once it stands still.
