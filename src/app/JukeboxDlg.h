@@ -20,7 +20,6 @@
 #include <QRegion>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "app/BubbleFrames.h"
 #include "app/CardFocus.h"
@@ -165,6 +164,7 @@ private:
     ui::KeyRepeats keyRepeats_;
     bool wheelOverSlider_ = false;
 
+    // Last, as they hold references to the members above.
     app::CardFocus focus_;
-    app::JukeboxFace face_;
+    app::JukeboxFace face_;  // attached to the window for its whole life
 };
