@@ -1,7 +1,7 @@
 #pragma once
-// An event filter given as a function, so that the jukebox window can watch
-// events (its own, or the whole application's) from code kept apart from
-// its handlers. The hook is a child of the window and goes with it.
+// An event filter given as a function, so that the jukebox window's own
+// events can be watched from code kept apart from its handlers (the
+// tooltips). The hook is a child of the window and goes with it.
 
 #include <QObject>
 #include <functional>

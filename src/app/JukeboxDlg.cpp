@@ -18,11 +18,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "library/Browse.h"
+#include "app/JukeboxToolTips.h"
+#include "library/BrowseState.h"
 #include "platform/MessageBox.h"
 #include "platform/PixelScale.h"
 #include "platform/ScreenUpdates.h"
-#include "platform/WindowFrames.h"
 #include "platform/WindowPlacement.h"
 #include "res/Bitmaps.h"
 #include "settings/OptionFlags.h"
@@ -60,7 +60,18 @@ CJukeboxDlg::CJukeboxDlg(core::Jukebox& jukebox)
       layout_(std::make_shared<skin::SkinLayout>()),
       browse_(jukebox.Browse()),
       backBuffer_(std::make_shared<Surface>()),
-      screen_(std::make_shared<Surface>()) {
+      screen_(std::make_shared<Surface>()),
+      // A control pressed through the keyboard focus or assistive technology
+      // does what a click does, and Shift+Enter or the Queue action on a card
+      // what a middle click does.
+      focus_(*this, *layout_, *browse_, jukebox,
+             {[this](ui::HitTarget t) { RunControl(t, false); },
+              [this](int card) { return QueueFolderCard(card); }}),
+      face_(*layout_, *browse_, jukebox, focus_,
+            {[this](ui::HitTarget t) { RunControl(t, false); },
+             [this](int card) { return QueueFolderCard(card); }},
+            {[this] { return initialised_ && !shutDown_; },
+             [this] { return workers_ ? workers_->TitleLineHeight() : 0; }}) {
     setWindowTitle("Quaverly!");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,14 +83,16 @@ CJukeboxDlg::CJukeboxDlg(core::Jukebox& jukebox)
     // Every mouse move, not only those with a button held: the title strip
     // must know whether the pointer is over it when nothing is pressed.
     setMouseTracking(true);
-    // A screen reader reads the painted face through the parts the window
-    // describes (JukeboxAccessible.cpp).
+    // A screen reader reads the painted face through the parts its face
+    // object describes (JukeboxFace.h).
     ui::InstallFaceAccessibility();
+    ui::AttachFace(*this, &face_);
 }
 
 CJukeboxDlg::~CJukeboxDlg() {
     if (!shutDown_ && initialised_)
         Shutdown();
+    ui::AttachFace(*this, nullptr);
 }
 
 bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -87,8 +100,12 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     // (minimised, on another desktop) and when it is back.
     if (event->type() == QEvent::Expose && watched == windowHandle() && workers_) {
         const bool shown = windowHandle()->isExposed();
+        // A translucent window's pixels outside the outline must stay clear,
+        // which copies of whole pictures would not keep: its tubes are
+        // repainted.
         if (shown) {
-            UpdateBubbleFrames();
+            if (!shutDown_ && !outline_.Active())
+                bubbleFrames_.Update(*windowHandle(), layout_->scale, *workers_);
             knownPlace_ = platform::WindowPlaceOnDesktop(*this);
         }
         workers_->SetWindowShown(shown);
@@ -96,7 +113,7 @@ bool CJukeboxDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::PlatformSurface && watched == windowHandle() &&
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
-        DropBubbleFrames();
+        bubbleFrames_.Drop(workers_.get());
     // A pointer that comes in straight onto the title strip brings no move
     // of its own, only the entry. Its point is taken here, as the window
     // system gives it: the widget's own enter event maps it from the screen
@@ -262,7 +279,7 @@ void CJukeboxDlg::OnInitDialog() {
         platform::PlaceWindowAtStored(*this, QPoint(x, y), size());
 
     setAcceptDrops(true);
-    InstallToolTips();
+    app::InstallToolTips(*this, *layout_, *browse_, jukebox_);
     initialised_ = true;
 }
 
@@ -304,7 +321,7 @@ void CJukeboxDlg::Shutdown() {
     workers_->WakeForStop();
     jukebox_.SaveState();
     workers_->WaitForWorkers();
-    DropBubbleFrames();
+    bubbleFrames_.Drop(workers_.get());
     jukebox_.Shutdown();
     // The normal position, as the window system says: a minimised window
     // saves where it will come back.
@@ -337,36 +354,7 @@ void CJukeboxDlg::paintEvent(QPaintEvent* event) {
         outline_.Cut(painter, *this, r);
     }
     painter.setClipping(false);
-    PaintFocusMark(painter, event->region());
-}
-
-void CJukeboxDlg::UpdateBubbleFrames() {
-    // A translucent window's pixels outside the outline must stay clear,
-    // which copies of whole pictures would not keep: its tubes are repainted.
-    if (shutDown_ || !workers_ || !windowHandle() || outline_.Active())
-        return;
-    // The copies hold the pictures at the window's scale; on another screen
-    // of another ratio the tubes are repainted (and drawn down) instead.
-    const bool sameScale = std::abs(windowHandle()->devicePixelRatio() - layout_->scale) < 1e-6;
-    if (bubbleFrames_ && sameScale)
-        return;
-    DropBubbleFrames();
-    if (!sameScale)
-        return;
-    bubbleFrames_ = platform::X11WindowFrames::ForWindow(*windowHandle(), layout_->scale,
-                                                         workers_->BubblePictures());
-    if (bubbleFrames_)
-        workers_->ShowBubblesOn(bubbleFrames_);
-}
-
-void CJukeboxDlg::DropBubbleFrames() {
-    if (!bubbleFrames_)
-        return;
-    if (workers_)
-        workers_->ShowBubblesOn(nullptr);
-    // A frame under way when the copies go is repainted instead.
-    bubbleFrames_->Close();
-    bubbleFrames_.reset();
+    focus_.PaintMark(painter, event->region());
 }
 
 QPoint CJukeboxDlg::DialogOffset() const {

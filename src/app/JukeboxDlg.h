@@ -5,7 +5,10 @@
 // its controls, keys and drops call the core's commands, and it draws what
 // the core's changes say. It owns the skin, the surfaces and the drawing
 // workers for its whole life, and implements what the secondary windows
-// need of it (JukeboxHost).
+// need of it (JukeboxHost). Parts of it are objects of their own that it
+// owns: the keyboard focus over the face (CardFocus), what assistive
+// technology reads of the face (JukeboxFace), the window system's copies of
+// the bubbles (BubbleFrames), and the tooltips (JukeboxToolTips.h).
 //
 // Threads: everything here runs on the user-interface thread except the
 // drawing workers, which draw into the surfaces (see skin/workers/Workers.h). The
@@ -17,29 +20,27 @@
 #include <QRegion>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "app/BubbleFrames.h"
+#include "app/CardFocus.h"
+#include "app/JukeboxFace.h"
 #include "core/Jukebox.h"
 #include "platform/Surface.h"
 #include "platform/WindowOutline.h"
 #include "platform/WindowPlacement.h"
 #include "skin/SkinLayout.h"
-#include "ui/FaceAccessible.h"
 #include "ui/JukeboxHost.h"
 #include "ui/JukeboxInput.h"
 #include "ui/TransportKeys.h"
-
-class QPainter;
 
 namespace skin {
 class DrawingWorkers;
 }
 namespace platform {
 class ScreenUpdates;
-class X11WindowFrames;
-}  // namespace platform
+}
 
-class CJukeboxDlg : public QDialog, public ui::JukeboxHost, public ui::AccessibleFace {
+class CJukeboxDlg : public QDialog, public ui::JukeboxHost {
     Q_OBJECT
 public:
     explicit CJukeboxDlg(core::Jukebox& jukebox);
@@ -79,13 +80,6 @@ public:
     // For tests: the skin's layout, the knob's place among it.
     const skin::SkinLayout& Layout() const { return *layout_; }
 
-    // AccessibleFace (JukeboxAccessible.cpp): the buttons, the number boxes,
-    // the slider, the title and the cards of the page.
-    int FacePartCount() const override;
-    ui::FacePart FacePartAt(int index) const override;
-    void RunFaceAction(int index, const QString& action) override;
-    void SetFaceValue(int index, double value) override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -103,7 +97,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
+    // The window has no child widgets: Tab goes round the parts of its face.
+    bool focusNextPrevChild(bool next) override { return focus_.TabTo(next); }
 
 public slots:
     void done(int result) override;
@@ -114,11 +109,6 @@ private:
     // Draws what the core's change says, as far as it differs from what the
     // window last showed (JukeboxDlgView.cpp).
     void ShowChanges(const core::NowPlaying& now);
-    // The window system's copies of the bubbles' pictures, made once the
-    // window is on the screen at the pictures' own scale, and given up before
-    // its native window goes.
-    void UpdateBubbleFrames();
-    void DropBubbleFrames();
     // TitleHover from where the pointer is; wakes the scroller when inside.
     void HoverAt(QPoint p);
     void DrawPressed(const ui::Hit& hit, int state);
@@ -136,24 +126,6 @@ private:
     // assistive technology (the pressed look is the mouse's own).
     void RunControl(ui::HitTarget target, bool ctrl);
 
-    // The keyboard focus over the face (JukeboxFocus.cpp): none, the cards
-    // (focusCard_ on the page), a button or the slider. Tab and Shift+Tab go
-    // round; the arrows, Enter, Shift+Enter, the menu key, Space and Escape
-    // act on what has it. Returns whether the key was taken.
-    bool FocusKey(QKeyEvent* event);
-    void SetFocusStop(std::optional<ui::HitTarget> stop, int card = 0);
-    // The focused card moved by delta entries, paging as it leaves the page.
-    void MoveCardFocus(int delta);
-    // Keeps the focused card on an entry of the page after the page or the
-    // folder changed.
-    void KeepCardFocusOnPage();
-    // The rectangle the focus mark goes round; empty without a focus.
-    QRect FocusRect() const;
-    void PaintFocusMark(QPainter& painter, const QRegion& region) const;
-
-    // Tooltips of the cards, the turntable and the number boxes (JukeboxToolTips.cpp).
-    void InstallToolTips();
-
     core::Jukebox& jukebox_;
     // Owned for the whole life of the window.
     std::shared_ptr<skin::SkinLayout> layout_;
@@ -161,7 +133,7 @@ private:
     std::shared_ptr<Surface> backBuffer_;
     std::shared_ptr<Surface> screen_;
     std::shared_ptr<platform::ScreenUpdates> updates_;
-    std::shared_ptr<platform::X11WindowFrames> bubbleFrames_;  // null: the tubes are repainted
+    app::BubbleFrames bubbleFrames_;
     std::unique_ptr<skin::DrawingWorkers> workers_;
     // What the window last drew of the core's state.
     core::NowPlaying seen_;
@@ -191,9 +163,8 @@ private:
     ui::WheelNotches wheel_;
     ui::KeyRepeats keyRepeats_;
     bool wheelOverSlider_ = false;
-    QObject* toolTips_ = nullptr;  // a child of the window
 
-    std::optional<ui::HitTarget> focus_;  // HitTarget::Card for the cards
-    int focusCard_ = 0;
-    std::string focusFolder_;  // the folder the focused card was in
+    // Last, as they hold references to the members above.
+    app::CardFocus focus_;
+    app::JukeboxFace face_;  // attached to the window for its whole life
 };

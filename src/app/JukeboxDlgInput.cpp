@@ -13,8 +13,7 @@
 #include <QWindow>
 
 #include "app/JukeboxDlg.h"
-#include "library/Browse.h"
-#include "library/EntryAction.h"
+#include "library/BrowseState.h"
 #include "platform/DriveMap.h"
 #include "res/Menus.h"
 #include "services/HelpViewer.h"
@@ -216,8 +215,8 @@ void CJukeboxDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void CJukeboxDlg::contextMenuEvent(QContextMenuEvent* event) {
     // The menu key on a focused card queues its folder, as a middle click.
-    if (event->reason() == QContextMenuEvent::Keyboard && focus_ == HitTarget::Card) {
-        QueueFolderCard(focusCard_);
+    if (event->reason() == QContextMenuEvent::Keyboard && focus_.OnCards()) {
+        QueueFolderCard(focus_.Card());
         return;
     }
     QMenu menu;

@@ -56,6 +56,6 @@ void CJukeboxDlg::ShowChanges(const core::NowPlaying& now) {
     }
     if (now.pageDraws != before.pageDraws)
         workers_->RedrawPage();
-    KeepCardFocusOnPage();
+    focus_.KeepOnPage();
     ui::NotifyFaceChanged(*this);
 }

@@ -32,7 +32,7 @@ bool IsFolderOnDisk(const std::string& programPath) {
 void CJukeboxDlg::keyPressEvent(QKeyEvent* event) {
     // What has the keyboard focus takes its keys first; without a focus on
     // the cards, Enter and Escape end the program and the arrows page.
-    if (FocusKey(event))
+    if (focus_.Key(*event))
         return;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // Shift with an arrow seeks; a held one seeks on, as a held arrow pages on.

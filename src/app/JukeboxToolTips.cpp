@@ -2,13 +2,22 @@
 // its entry's whole name, ending included (captions leave the ending out and
 // may be cut); the turntable and the two number boxes tell the name of the
 // song that plays, and the time box also which time it shows.
+#include "app/JukeboxToolTips.h"
+
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QWidget>
+#include <mutex>
+#include <string>
 
 #include "app/EventHook.h"
-#include "app/JukeboxDlg.h"
+#include "core/Commands.h"
+#include "library/BrowseState.h"
+#include "skin/SkinLayout.h"
 #include "skin/TextBoxes.h"
+#include "ui/JukeboxInput.h"
 
+namespace app {
 namespace {
 
 QString FromBytes(const std::string& text) {
@@ -17,32 +26,34 @@ QString FromBytes(const std::string& text) {
 
 }  // namespace
 
-void CJukeboxDlg::InstallToolTips() {
+void InstallToolTips(QWidget& window, const skin::SkinLayout& layout, library::BrowseState& browse,
+                     const core::Commands& core) {
     // Shown also while another program has the focus, as the face is
     // usually looked at rather than typed into.
-    setAttribute(Qt::WA_AlwaysShowToolTips);
-    toolTips_ = new EventHook(this, [this](QObject*, QEvent* event) {
+    window.setAttribute(Qt::WA_AlwaysShowToolTips);
+    auto* hook = new EventHook(&window, [&window, &layout, &browse, &core](QObject*,
+                                                                           QEvent* event) {
         if (event->type() != QEvent::ToolTip)
             return false;
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint p = help->pos();
-        const skin::SkinLayout& l = *layout_;
+        const skin::SkinLayout& l = layout;
         QString text;
         QRect area;
-        const std::string playing = jukebox_.Now().fileName;
+        const std::string playing = core.Now().fileName;
         const ui::Hit hit = ui::HitTest(l, p.x(), p.y());
         const QRect timeBox = skin::TimeBoxRect(l);
         const QRect trackBox = skin::TrackNumberBoxRect(l);
         const skin::RecordChangerParams& rc = l.recordChanger;
         if (hit.target == ui::HitTarget::Card) {
-            std::lock_guard lock(browse_->lock);
-            const int i = browse_->pageOffset + hit.card;
-            if (i < browse_->entryCount) {
-                text = FromBytes(browse_->browseList[i]);
+            std::lock_guard lock(browse.lock);
+            const int i = browse.pageOffset + hit.card;
+            if (i < browse.entryCount) {
+                text = FromBytes(browse.browseList[i]);
                 area = skin::CardRect(l, hit.card);
             }
         } else if (hit.target == ui::HitTarget::TimeBox) {
-            const QString which = jukebox_.ShowElapsed() ? "Time played" : "Time left";
+            const QString which = core.ShowElapsed() ? "Time played" : "Time left";
             text = playing.empty() ? which : FromBytes(playing) + "\n" + which;
             area = timeBox;
         } else if (hit.target == ui::HitTarget::Nothing && !playing.empty()) {
@@ -59,9 +70,11 @@ void CJukeboxDlg::InstallToolTips() {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), text, this, area);
+            QToolTip::showText(help->globalPos(), text, &window, area);
         }
         return true;
     });
-    installEventFilter(toolTips_);
+    window.installEventFilter(hook);
 }
+
+}  // namespace app

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/NowPlaying.h"
+#include "settings/OptionFlags.h"
 
 class CPlayList;
 
@@ -51,9 +52,10 @@ public:
     // The playlist editor's OK: songs replace the play list, and the
     // counter and the cursor follow the edit; the song that plays goes on.
     virtual void ReplaceQueue(const std::vector<std::string>& songs) = 0;
-    // The Options' OK: the switches that decide how songs are taken
-    // (autoplay, repeat play) are read again.
-    virtual void SwitchesChanged() = 0;
+    // The Options' OK: the six option switches are set and stored, and
+    // those that decide how songs are taken (autoplay, repeat play) are
+    // applied to the song that plays and the one to follow.
+    virtual void SetSwitches(const settings::options::SwitchValues& values) = 0;
     // Repeat play and shuffle from elsewhere (the right-click menu, the
     // desktop), each stored at once.
     virtual void SetRepeat(bool on) = 0;

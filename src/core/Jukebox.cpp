@@ -138,8 +138,9 @@ void Jukebox::ReplaceQueue(const std::vector<std::string>& songs) {
     Publish();
 }
 
-void Jukebox::SwitchesChanged() {
+void Jukebox::SetSwitches(const settings::options::SwitchValues& values) {
     const Batch batch(*this);
+    settings::options::SaveSwitches(values);
     player_->SetAutoStart(settings::options::Autoplay());
     playback_.PrepareNext();
     Publish();

@@ -106,7 +106,7 @@ public:
     void OpenPaths(const std::vector<std::string>& hostPaths) override;
     void QueueFolder(const std::string& folder, bool showIt) override;
     void ReplaceQueue(const std::vector<std::string>& songs) override;
-    void SwitchesChanged() override;
+    void SetSwitches(const settings::options::SwitchValues& values) override;
     void SetRepeat(bool on) override;
     void SetShuffle(bool on) override;
     void SeekBy(std::int64_t offsetUs, bool withRecordChanger = true) override;

@@ -4,9 +4,9 @@
 // are loaded, saved and set on the user-interface thread only.
 //
 // Which setting each switch mirrors is one table (OptionFlags.cpp), walked
-// by LoadSwitches at start-up and by SaveSwitches when the Options dialog
-// closes with OK (SaveSwitch for one switch changed elsewhere); nothing
-// else reads or writes these six settings.
+// by LoadSwitches at start-up and by SaveSwitches when the jukebox core is
+// handed the Options dialog's OK (SaveSwitch for one switch changed
+// elsewhere); nothing else reads or writes these six settings.
 
 #include <array>
 #include <cstddef>
@@ -45,7 +45,7 @@ SwitchValues CurrentSwitches();
 
 // Start-up: every flag from its setting (a missing one stores its default).
 void LoadSwitches();
-// The Options dialog's OK: sets every flag, then writes the six settings in
+// The Options dialog's OK, through the core: sets every flag, then writes the six settings in
 // the order the dialog has always written them.
 void SaveSwitches(const SwitchValues& values);
 // One switch changed from elsewhere (repeat play from the desktop's loop

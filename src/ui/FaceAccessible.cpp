@@ -222,11 +222,16 @@ private:
     mutable std::vector<std::optional<FacePart>> seen_;
 };
 
+// The property that holds a face attached to its window.
+constexpr char kAttachedFace[] = "quaverlyAccessibleFace";
+
 QAccessibleInterface* FaceFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType() ||
         className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* face = dynamic_cast<AccessibleFace*>(object);
+    if (!face)
+        face = static_cast<AccessibleFace*>(object->property(kAttachedFace).value<void*>());
     if (!face)
         return nullptr;
     return new FaceWindowAccessible(static_cast<QWidget*>(object), face);
@@ -240,6 +245,10 @@ void InstallFaceAccessibility() {
         return;
     installed = true;
     QAccessible::installFactory(&FaceFactory);
+}
+
+void AttachFace(QWidget& window, AccessibleFace* face) {
+    window.setProperty(kAttachedFace, QVariant::fromValue(static_cast<void*>(face)));
 }
 
 void NotifyFaceChanged(QWidget& window) {

@@ -53,9 +53,15 @@ public:
     virtual void SetFaceValue(int index, double value) = 0;
 };
 
-// Makes Qt ask every widget that is an AccessibleFace for its parts. Once
-// per process, before the first window is shown.
+// Makes Qt ask every widget that is an AccessibleFace, or has one attached,
+// for its parts. Once per process, before the first window is shown.
 void InstallFaceAccessibility();
+
+// Gives a window its face as an object apart from it, which the window owns
+// (nullptr takes it away again, as the window goes). Attached before Qt
+// first asks for the window's accessible interface, that is before the
+// window is shown.
+void AttachFace(QWidget& window, AccessibleFace* face);
 
 // Tells assistive technology what changed of the window's parts (names,
 // states, values, the focus) since it was last told. Does nothing while no

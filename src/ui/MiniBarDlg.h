@@ -1,12 +1,12 @@
 #pragma once
 // The MiniBar: the compact capsule that stands in for the jukebox.
 //
-// It owns no playback state. Its buttons run the main window's transport
-// actions through the JukeboxHost it was opened by (never with the record
-// changer), its counter and
-// time boxes are copies the main window keeps current through
-// ShowMiniTrackNumber and ShowMiniTime, and it runs modally inside the main
-// window's "MiniBar" command (ToggleMiniBar) while the main window is hidden.
+// It owns no playback state. It is a view of the jukebox core that the
+// JukeboxHost it was opened by offers: its buttons and keys run the core's
+// transport commands (never with the record changer), and its counter and
+// time boxes are drawn from the core's change signal as far as they differ
+// from what the bar last showed. It runs modally inside the main window's
+// "MiniBar" command (ToggleMiniBar) while the main window is hidden.
 //
 // Everything here runs on the user-interface thread. What the bar shows is
 // kept in a surface of its own: the face, the boxes and the pressed looks

@@ -177,13 +177,11 @@ void COptionsDlg::OnOK() {
     settings::options::SwitchValues values;
     for (const auto& [id, which] : kSwitchBoxes) values[which] = CheckBox(id)->isChecked();
 
-    // "Skin" goes first, then the six switches (their flags are set before
-    // they are written).
+    // "Skin" goes first, then the six switches, which the core sets, stores
+    // and applies, then the queue's memory.
     settings::Write(settings::kSkin, skinName_);
-    settings::options::SaveSwitches(values);
+    host_.Core().SetSwitches(values);
     settings::WriteSwitch(settings::kResumeQueue, CheckBox(kResumeQueue)->isChecked());
-
-    host_.Core().SwitchesChanged();
     EndDialog(platform::IDOK);
 }
 

@@ -305,7 +305,7 @@ TEST_F(JukeboxCore, TheEditorsReplacementAtEachMomentOfASong) {
         jukebox_->Stop();
         jukebox_->ReplaceQueue({});
         Switches autoplay{false, moment != Moment::Waiting};
-        jukebox_->SwitchesChanged();
+        jukebox_->SetSwitches(settings::options::CurrentSwitches());
         jukebox_->OpenEntry("M:\\Music\\a.wav");
         jukebox_->OpenEntry("M:\\Music\\b.wav");
         jukebox_->OpenEntry("M:\\album\\a.wav");
@@ -341,12 +341,22 @@ TEST_F(JukeboxCore, RepeatAndShuffleAreStoredAndToldFromEverySide) {
     EXPECT_EQ(settings::Read(settings::kRepeatPlay), "false");
     EXPECT_FALSE(told_.back().repeat);
 
-    // The Options' OK saves the switches and then says so.
+    // The Options' OK hands the core all six switches: it sets and stores
+    // them, and the player's start follows the autoplay switch.
     settings::options::SwitchValues values = settings::options::CurrentSwitches();
     values[settings::options::Switch::RepeatPlay] = true;
-    settings::options::SaveSwitches(values);
-    jukebox_->SwitchesChanged();
+    values[settings::options::Switch::Autoplay] = false;
+    values[settings::options::Switch::PathInList] = true;
+    jukebox_->SetSwitches(values);
+    EXPECT_EQ(settings::options::CurrentSwitches(), values);
+    EXPECT_EQ(settings::Read(settings::kRepeatPlay), "true");
+    EXPECT_EQ(settings::Read(settings::kAutoplayState), "false");
+    EXPECT_FALSE(player_->autoStart);
     EXPECT_TRUE(told_.back().repeat);
+    values[settings::options::Switch::Autoplay] = true;
+    jukebox_->SetSwitches(values);
+    EXPECT_EQ(settings::Read(settings::kAutoplayState), "true");
+    EXPECT_TRUE(player_->autoStart);
 
     EXPECT_FALSE(jukebox_->Now().shuffle);
     jukebox_->SetShuffle(true);

@@ -25,7 +25,7 @@ public:
     void OpenPaths(const std::vector<std::string>&) override {}
     void QueueFolder(const std::string&, bool) override {}
     void ReplaceQueue(const std::vector<std::string>&) override {}
-    void SwitchesChanged() override {}
+    void SetSwitches(const settings::options::SwitchValues&) override {}
     void SetRepeat(bool) override {}
     void SetShuffle(bool) override {}
     void SeekBy(std::int64_t, bool) override {}

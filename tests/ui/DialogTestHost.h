@@ -44,11 +44,9 @@ public:
     void ReplaceQueue(const std::vector<std::string>& songList) override {
         replacedWith.push_back(songList);
     }
-    // The core reads the Autoplay switch anew for the player's AutoStart
-    // here; the value it would read is kept.
-    void SwitchesChanged() override {
-        ++switchChanges;
-        autoStarts.push_back(settings::options::Autoplay());
+    // The core sets, stores and applies the switches; here they are kept.
+    void SetSwitches(const settings::options::SwitchValues& values) override {
+        switchesSet.push_back(values);
     }
 
     // JukeboxHost
@@ -66,8 +64,7 @@ public:
 
     int songs = 0;
     std::vector<std::vector<std::string>> replacedWith;
-    int switchChanges = 0;
-    std::vector<bool> autoStarts;
+    std::vector<settings::options::SwitchValues> switchesSet;
     QWidget main;
 };
 

@@ -179,40 +179,40 @@ TEST_F(OptionsDialog, CheckBoxesStartFromTheFlagsAndCancelStoresNothing) {
     EXPECT_EQ(Flags::Now(), start);
     EXPECT_EQ(settings::ReadSetting("AnimationState", "?"), "true");
     EXPECT_EQ(settings::ReadSetting("Repeat Play", "unset"), "unset");
-    EXPECT_TRUE(host.autoStarts.empty());
-    EXPECT_EQ(host.switchChanges, 0);
+    EXPECT_TRUE(host.switchesSet.empty());
 }
 
-TEST_F(OptionsDialog, OkStoresEachSwitchSetsItsFlagAndTheAutoStart) {
+// The dialog hands the six boxes to the core, which sets, stores and
+// applies them (tests/core): the dialog itself changes none of them.
+TEST_F(OptionsDialog, OkHandsEachSwitchToTheCore) {
+    using settings::options::Switch;
     struct Case {
         int id;
         const char* setting;
-        bool (*flag)();
+        Switch which;
     } cases[] = {
-        {1013, "AnimationState", settings::options::Animations},
-        {1014, "AutoplayState", settings::options::Autoplay},
-        {1015, "UnderState", settings::options::ReplaceUnderscores},
-        {1018, "Path in list", settings::options::PathInList},
-        {1021, "Repeat Play", settings::options::RepeatPlay},
-        {1032, "Minibar on top", settings::options::MinibarOnTop},
+        {1013, "AnimationState", Switch::Animations},
+        {1014, "AutoplayState", Switch::Autoplay},
+        {1015, "UnderState", Switch::ReplaceUnderscores},
+        {1018, "Path in list", Switch::PathInList},
+        {1021, "Repeat Play", Switch::RepeatPlay},
+        {1032, "Minibar on top", Switch::MinibarOnTop},
     };
     const Flags allOn{true, true, true, true, true, true};
     for (const Case& c : cases) {
         allOn.Set();
-        host.autoStarts.clear();
-        host.switchChanges = 0;
+        host.switchesSet.clear();
         COptionsDlg dlg(host);
         dlg.CheckBox(c.id)->setChecked(false);
         dlg.ControlAs<QPushButton>(platform::IDOK)->click();
+        ASSERT_EQ(host.switchesSet.size(), 1u) << c.setting;
         for (const Case& other : cases) {
-            const bool on = other.id != c.id;
-            EXPECT_EQ(other.flag(), on) << c.setting << " cleared, " << other.setting;
-            EXPECT_EQ(settings::ReadSetting(other.setting, "?"), on ? "true" : "false")
+            EXPECT_EQ(host.switchesSet[0][other.which], other.id != c.id)
+                << c.setting << " cleared, " << other.setting;
+            EXPECT_EQ(settings::ReadSetting(other.setting, "?"), "?")
                 << c.setting << " cleared, " << other.setting;
         }
-        EXPECT_EQ(host.autoStarts, std::vector<bool>{c.id != 1014}) << c.setting;
-        // Whatever changed, the song to follow is chosen again.
-        EXPECT_EQ(host.switchChanges, 1) << c.setting;
+        EXPECT_EQ(Flags::Now(), allOn) << c.setting;
     }
 }
 
@@ -257,11 +257,12 @@ TEST_F(OptionsDialog, EnterGivesOkAndEscapeGivesCancel) {
     struct Case {
         Qt::Key key;
         int result;
-        const char* stored;
-    } cases[] = {{Qt::Key_Return, platform::IDOK, "false"},
-                 {Qt::Key_Escape, platform::IDCANCEL, "unset"}};
+        bool handedOver;
+    } cases[] = {{Qt::Key_Return, platform::IDOK, true},
+                 {Qt::Key_Escape, platform::IDCANCEL, false}};
     for (const Case& c : cases) {
         testsupport::ScopedConfigHome fresh;
+        host.switchesSet.clear();
         settings::options::SetRepeatPlay(1);
         COptionsDlg dlg(host);
         dlg.show();
@@ -269,7 +270,10 @@ TEST_F(OptionsDialog, EnterGivesOkAndEscapeGivesCancel) {
         QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
         QApplication::sendEvent(dlg.CheckBox(1021), &key);
         EXPECT_EQ(dlg.result(), c.result);
-        EXPECT_EQ(settings::ReadSetting("Repeat Play", "unset"), c.stored);
+        ASSERT_EQ(host.switchesSet.size(), c.handedOver ? 1u : 0u);
+        if (c.handedOver) {
+            EXPECT_FALSE(host.switchesSet[0][settings::options::Switch::RepeatPlay]);
+        }
     }
 }
 

@@ -3,21 +3,26 @@
 // and the cards of the page, in that order. Every name is the program's
 // own; only the places come from the skin, so a skin can move a button but
 // not rename it. The cards are named by their caption and their kind.
+#include "app/JukeboxFace.h"
+
 #include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 
-#include "app/JukeboxDlg.h"
+#include "core/Commands.h"
+#include "library/BrowseState.h"
 #include "settings/OptionFlags.h"
 #include "skin/CardRenderer.h"
 #include "skin/Fonts.h"
-#include "skin/workers/Workers.h"
+#include "skin/SkinLayout.h"
 #include "ui/JukeboxInput.h"
 
 using ui::HitTarget;
 
+namespace app {
 namespace {
 
 enum Fixed { kTitle, kCounter, kTime, kVolume, kFirstButton };
@@ -68,13 +73,23 @@ const QString kQueueAction = QStringLiteral("Queue");
 
 }  // namespace
 
-int CJukeboxDlg::FacePartCount() const {
-    return kFirstCard + skin::CardCount(*layout_) + static_cast<int>(kButtonsAfter.size());
+JukeboxFace::JukeboxFace(const skin::SkinLayout& layout, library::BrowseState& browse,
+                         core::Commands& core, const CardFocus& focus, FacePresses presses,
+                         Window window)
+    : layout_(layout),
+      browse_(browse),
+      core_(core),
+      focus_(focus),
+      presses_(std::move(presses)),
+      window_(std::move(window)) {}
+
+int JukeboxFace::FacePartCount() const {
+    return kFirstCard + skin::CardCount(layout_) + static_cast<int>(kButtonsAfter.size());
 }
 
-ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
-    const skin::SkinLayout& l = *layout_;
-    const core::NowPlaying& now = jukebox_.Now();
+ui::FacePart JukeboxFace::FacePartAt(int index) const {
+    const skin::SkinLayout& l = layout_;
+    const core::NowPlaying& now = core_.Now();
     const int cards = skin::CardCount(l);
     ui::FacePart part;
     auto button = [&](const Button& b) {
@@ -84,7 +99,7 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
         part.rect = QRect(e->x, e->y, e->width, e->height);
         part.shown = e->width > 1 && e->height > 1;
         part.focusable = true;
-        part.focused = focus_ == b.target;
+        part.focused = focus_.Stop() == b.target;
         part.actions = {QAccessibleActionInterface::pressAction()};
         // The buttons that say how the song stands are checked while it does.
         part.checked = (b.target == HitTarget::PlayButton && now.active && !now.paused) ||
@@ -101,8 +116,8 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
             part.name =
                 title.empty() ? QStringLiteral("Nothing playing") : skin::ToDisplayText(title);
             part.description = QStringLiteral("Now playing");
-            part.rect = QRect(l.titleStripX, l.titleStripY, l.titleStripW,
-                              workers_ ? workers_->TitleLineHeight() : 0);
+            part.rect =
+                QRect(l.titleStripX, l.titleStripY, l.titleStripW, window_.titleLineHeight());
             part.shown = l.titleStripW > 0;
             return part;
         }
@@ -114,8 +129,8 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
         case kTime: {
             const QString text = QString::fromLatin1(now.timeText.c_str()).trimmed();
             part.role = QAccessible::StaticText;
-            part.name = jukebox_.ShowElapsed() ? QStringLiteral("Time played")
-                                               : QStringLiteral("Time left");
+            part.name =
+                core_.ShowElapsed() ? QStringLiteral("Time played") : QStringLiteral("Time left");
             if (!text.isEmpty())
                 part.name += ' ' + text;
             part.rect = QRect(l.timeBoxX, l.timeBoxY, l.timeBoxW, l.timeBoxH);
@@ -130,7 +145,7 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
             part.rect = QRect(e.x, e.y, e.width, e.height);
             part.shown = e.width > 1 && e.height > 1;
             part.focusable = true;
-            part.focused = focus_ == HitTarget::VolumeTrack;
+            part.focused = focus_.Stop() == HitTarget::VolumeTrack;
             part.value = std::round(now.volumeShare * 1000.0) / 10.0;
             return part;
         }
@@ -153,14 +168,14 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
     skin::CardContent content;
     bool inFolder = false;
     {
-        std::lock_guard lock(browse_->lock);
-        content = skin::CardContentFor(*browse_, k, settings::options::ReplaceUnderscores());
-        inFolder = !browse_->browseFolder.empty();
+        std::lock_guard lock(browse_.lock);
+        content = skin::CardContentFor(browse_, k, settings::options::ReplaceUnderscores());
+        inFolder = !browse_.browseFolder.empty();
     }
     part.role = QAccessible::ListItem;
     part.rect = skin::CardRect(l, k);
     part.focusable = true;
-    part.focused = focus_ == HitTarget::Card && focusCard_ == k;
+    part.focused = focus_.OnCards() && focus_.Card() == k;
     if (content.kind == skin::CardKind::Blank) {
         part.shown = false;
         return part;
@@ -174,27 +189,29 @@ ui::FacePart CJukeboxDlg::FacePartAt(int index) const {
     return part;
 }
 
-void CJukeboxDlg::RunFaceAction(int index, const QString& action) {
-    if (shutDown_ || !initialised_)
+void JukeboxFace::RunFaceAction(int index, const QString& action) {
+    if (!window_.live())
         return;
-    const int cards = skin::CardCount(*layout_);
+    const int cards = skin::CardCount(layout_);
     if (index == kTime) {
-        RunControl(HitTarget::TimeBox, false);
+        presses_.runControl(HitTarget::TimeBox);
     } else if (index >= kFirstButton && index < kFirstCard) {
-        RunControl(kButtonsBefore[index - kFirstButton].target, false);
+        presses_.runControl(kButtonsBefore[index - kFirstButton].target);
     } else if (index >= kFirstCard && index < kFirstCard + cards) {
         const int k = index - kFirstCard;
         if (action == kQueueAction)
-            QueueFolderCard(k);
+            presses_.queueFolder(k);
         else
-            jukebox_.ClickCard(k);
+            core_.ClickCard(k);
     } else if (index >= kFirstCard + cards &&
                index < kFirstCard + cards + static_cast<int>(kButtonsAfter.size())) {
-        RunControl(kButtonsAfter[index - kFirstCard - cards].target, false);
+        presses_.runControl(kButtonsAfter[index - kFirstCard - cards].target);
     }
 }
 
-void CJukeboxDlg::SetFaceValue(int index, double value) {
-    if (index == kVolume && initialised_ && !shutDown_)
-        jukebox_.SetVolumeShare(std::clamp(value, 0.0, 100.0) / 100.0);
+void JukeboxFace::SetFaceValue(int index, double value) {
+    if (index == kVolume && window_.live())
+        core_.SetVolumeShare(std::clamp(value, 0.0, 100.0) / 100.0);
 }
+
+}  // namespace app

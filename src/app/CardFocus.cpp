@@ -7,18 +7,24 @@
 // the arrows move the knob. Escape takes the focus away, after which every
 // key means again what it means without a focus. The focused part wears a
 // mark in the skin's own colours, drawn over the screen's picture.
+#include "app/CardFocus.h"
+
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
-#include "app/JukeboxDlg.h"
+#include "core/Commands.h"
+#include "library/BrowseState.h"
 #include "skin/SkinLayout.h"
-#include "ui/JukeboxInput.h"
+#include "ui/FaceAccessible.h"
 
 using ui::HitTarget;
 
+namespace app {
 namespace {
 
 // The order of Tab.
@@ -36,179 +42,187 @@ constexpr int kKeyStepsAcrossKnob = 10;
 
 }  // namespace
 
-bool CJukeboxDlg::focusNextPrevChild(bool next) {
-    // The window has no child widgets: Tab goes round the parts of its face.
+CardFocus::CardFocus(QWidget& window, const skin::SkinLayout& layout, library::BrowseState& browse,
+                     core::Commands& core, FacePresses presses)
+    : window_(window),
+      layout_(layout),
+      browse_(browse),
+      core_(core),
+      presses_(std::move(presses)) {}
+
+bool CardFocus::TabTo(bool next) {
     const int n = static_cast<int>(kTabOrder.size());
     int at = -1;
-    if (focus_)
-        at = static_cast<int>(std::find(kTabOrder.begin(), kTabOrder.end(), *focus_) -
+    if (stop_)
+        at = static_cast<int>(std::find(kTabOrder.begin(), kTabOrder.end(), *stop_) -
                               kTabOrder.begin());
     for (int step = 1; step <= n; ++step) {
         const int i =
             at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
         const HitTarget t = kTabOrder[i];
-        const bool usable = t == HitTarget::Card ? skin::CardCount(*layout_) > 0
-                                                 : ui::ElementFor(*layout_, t)->width > 1;
+        const bool usable = t == HitTarget::Card ? skin::CardCount(layout_) > 0
+                                                 : ui::ElementFor(layout_, t)->width > 1;
         if (usable) {
-            SetFocusStop(t, focusCard_);
-            KeepCardFocusOnPage();
+            SetStop(t, card_);
+            KeepOnPage();
             return true;
         }
     }
     return true;
 }
 
-void CJukeboxDlg::SetFocusStop(std::optional<HitTarget> stop, int card) {
-    const QRect before = FocusRect();
-    focus_ = stop;
-    focusCard_ = card;
-    const QRect after = FocusRect();
+void CardFocus::SetStop(std::optional<HitTarget> stop, int card) {
+    const QRect before = Rect();
+    stop_ = stop;
+    card_ = card;
+    const QRect after = Rect();
     if (before != after) {
-        update(before);
-        update(after);
+        window_.update(before);
+        window_.update(after);
     }
-    ui::NotifyFaceChanged(*this);
+    ui::NotifyFaceChanged(window_);
 }
 
-void CJukeboxDlg::KeepCardFocusOnPage() {
-    if (focus_ != HitTarget::Card)
+void CardFocus::KeepOnPage() {
+    if (stop_ != HitTarget::Card)
         return;
-    int card = focusCard_;
+    int card = card_;
     {
-        std::lock_guard lock(browse_->lock);
+        std::lock_guard lock(browse_.lock);
         // In another folder the focus starts again on the first card.
-        if (browse_->browseFolder != focusFolder_)
+        if (browse_.browseFolder != folder_)
             card = 0;
-        focusFolder_ = browse_->browseFolder;
+        folder_ = browse_.browseFolder;
         const int onPage =
-            std::min(skin::CardCount(*layout_), browse_->entryCount - browse_->pageOffset);
+            std::min(skin::CardCount(layout_), browse_.entryCount - browse_.pageOffset);
         card = std::clamp(card, 0, std::max(0, onPage - 1));
     }
-    if (card != focusCard_)
-        SetFocusStop(HitTarget::Card, card);
+    if (card != card_)
+        SetStop(HitTarget::Card, card);
 }
 
-void CJukeboxDlg::MoveCardFocus(int delta) {
-    const int pageSize = skin::CardCount(*layout_);
+void CardFocus::MoveCard(int delta) {
+    const int pageSize = skin::CardCount(layout_);
     int target = 0;
     {
-        std::lock_guard lock(browse_->lock);
-        if (browse_->entryCount == 0)
+        std::lock_guard lock(browse_.lock);
+        if (browse_.entryCount == 0)
             return;
-        const int entry = browse_->pageOffset + focusCard_;
-        target = std::clamp(entry + delta, 0, browse_->entryCount - 1);
+        const int entry = browse_.pageOffset + card_;
+        target = std::clamp(entry + delta, 0, browse_.entryCount - 1);
     }
     // Whole pages, as the arrows of the face turn them, until the entry is
     // on the page (the last page ends with the last entry).
     for (int turns = 0; turns < 1000; ++turns) {
         int offset = 0;
         {
-            std::lock_guard lock(browse_->lock);
-            offset = browse_->pageOffset;
+            std::lock_guard lock(browse_.lock);
+            offset = browse_.pageOffset;
         }
         if (target < offset)
-            jukebox_.PageBy(false, false);
+            core_.PageBy(false, false);
         else if (target >= offset + pageSize)
-            jukebox_.PageBy(true, false);
+            core_.PageBy(true, false);
         else {
-            SetFocusStop(HitTarget::Card, target - offset);
+            SetStop(HitTarget::Card, target - offset);
             return;
         }
     }
 }
 
-bool CJukeboxDlg::FocusKey(QKeyEvent* event) {
-    if (!focus_)
+bool CardFocus::Key(const QKeyEvent& event) {
+    if (!stop_)
         return false;
-    const int key = event->key();
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int key = event.key();
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
     if (key == Qt::Key_Escape) {
-        SetFocusStop(std::nullopt);
+        SetStop(std::nullopt);
         return true;
     }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (*focus_ == HitTarget::Card) {
-        const int rows = std::max(1, layout_->gridRows);
+    if (*stop_ == HitTarget::Card) {
+        const int rows = std::max(1, layout_.gridRows);
         // The cards run down the columns: up and down are the entry before
         // and after, left and right the neighbour in the next column.
         switch (key) {
             case Qt::Key_Up:
-                MoveCardFocus(-1);
+                MoveCard(-1);
                 return true;
             case Qt::Key_Down:
-                MoveCardFocus(1);
+                MoveCard(1);
                 return true;
             case Qt::Key_Left:
-                MoveCardFocus(-rows);
+                MoveCard(-rows);
                 return true;
             case Qt::Key_Right:
-                MoveCardFocus(rows);
+                MoveCard(rows);
                 return true;
             case Qt::Key_Menu:
-                // The menu key's context menu event queues it (contextMenuEvent).
+                // The menu key's context menu event queues it (the window's
+                // contextMenuEvent).
                 return true;
             default:
                 break;
         }
         if (enter && shift) {
-            QueueFolderCard(focusCard_);
+            presses_.queueFolder(card_);
             return true;
         }
         if (enter) {
-            jukebox_.ClickCard(focusCard_);
-            KeepCardFocusOnPage();
+            core_.ClickCard(card_);
+            KeepOnPage();
             return true;
         }
         return false;
     }
-    if (*focus_ == HitTarget::VolumeTrack) {
-        const skin::KnobRangeValue range = skin::KnobRange(*layout_);
+    if (*stop_ == HitTarget::VolumeTrack) {
+        const skin::KnobRangeValue range = skin::KnobRange(layout_);
         const int step = std::max(1, (range.largest - range.smallest) / kKeyStepsAcrossKnob);
         switch (key) {
             case Qt::Key_Left:
             case Qt::Key_Down:
-                jukebox_.SetVolumeDial(layout_->volumeKnob.x - step);
+                core_.SetVolumeDial(layout_.volumeKnob.x - step);
                 return true;
             case Qt::Key_Right:
             case Qt::Key_Up:
-                jukebox_.SetVolumeDial(layout_->volumeKnob.x + step);
+                core_.SetVolumeDial(layout_.volumeKnob.x + step);
                 return true;
             case Qt::Key_Home:
-                jukebox_.SetVolumeDial(range.smallest);
+                core_.SetVolumeDial(range.smallest);
                 return true;
             case Qt::Key_End:
-                jukebox_.SetVolumeDial(range.largest);
+                core_.SetVolumeDial(range.largest);
                 return true;
             default:
                 return enter;  // the slider has nothing to press
         }
     }
-    if ((enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
-        RunControl(*focus_, false);
+    if ((enter || key == Qt::Key_Space) && !event.isAutoRepeat()) {
+        presses_.runControl(*stop_);
         return true;
     }
     return false;
 }
 
-QRect CJukeboxDlg::FocusRect() const {
-    if (!focus_)
+QRect CardFocus::Rect() const {
+    if (!stop_)
         return {};
-    if (*focus_ == HitTarget::Card)
-        return skin::CardRect(*layout_, focusCard_);
-    const skin::SkinElement* e = ui::ElementFor(*layout_, *focus_);
+    if (*stop_ == HitTarget::Card)
+        return skin::CardRect(layout_, card_);
+    const skin::SkinElement* e = ui::ElementFor(layout_, *stop_);
     return e ? QRect(e->x, e->y, e->width, e->height) : QRect();
 }
 
-void CJukeboxDlg::PaintFocusMark(QPainter& painter, const QRegion& region) const {
-    const QRect r = FocusRect();
+void CardFocus::PaintMark(QPainter& painter, const QRegion& region) const {
+    const QRect r = Rect();
     if (r.width() < 6 || r.height() < 6 || !region.intersects(r))
         return;
     // Two rings: the card captions' colour outside, the title strip's
     // background inside, so that the mark shows on any face the skin gives.
-    const skin::SkinFont& f = layout_->cardFont;
+    const skin::SkinFont& f = layout_.cardFont;
     const QColor outer(f.red & 0xff, f.green & 0xff, f.blue & 0xff);
-    const QColor inner(layout_->titleBgRed & 0xff, layout_->titleBgGreen & 0xff,
-                       layout_->titleBgBlue & 0xff);
+    const QColor inner(layout_.titleBgRed & 0xff, layout_.titleBgGreen & 0xff,
+                       layout_.titleBgBlue & 0xff);
     painter.save();
     painter.setClipRegion(region);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -221,3 +235,5 @@ void CJukeboxDlg::PaintFocusMark(QPainter& painter, const QRegion& region) const
     painter.drawRect(QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5));
     painter.restore();
 }
+
+}  // namespace app
