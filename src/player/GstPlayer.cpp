@@ -50,20 +50,9 @@ GstPlayer::GstPlayer(const std::string& sinkDescription, QObject* parent) : QObj
     });
     bridge_->SetStreamThreadHook(
         [this](bool entered) { entered ? progress_.Enter() : progress_.Leave(); });
-    audioSink_ = player::WithSteadyFormat(
-        player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription));
-    if (audioSink_) {
-        if (GstPad* pad = gst_element_get_static_pad(audioSink_, "sink")) {
-            gst_pad_add_probe(pad,
-                              static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                                           GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                                           GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                              reinterpret_cast<GstPadProbeCallback>(&GstPlayer::OnSinkData), this,
-                              nullptr);
-            gst_object_unref(pad);
-        }
-    }
-    playbin_ = NewPipeline();
+    sinkDescription_ = sinkDescription;
+    audioSink_ = NewSink();
+    playbin_ = NewPipeline(audioSink_);
     if (!playbin_)
         return;
     worker_ = std::make_unique<player::PlayerWorker>();
@@ -109,7 +98,7 @@ GstPlayer::~GstPlayer() {
         // stops every streaming thread, so no sync handler runs any more.
         worker_->PostLast([this] {
             probe_.reset();
-            gst_element_set_state(playbin_, GST_STATE_NULL);
+            TakeDownPipeline(GST_STATE_NULL);
             GstBus* bus = gst_element_get_bus(playbin_);
             bridge_->Detach(bus);
             gst_object_unref(bus);

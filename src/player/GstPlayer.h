@@ -180,7 +180,7 @@ private:
     using State = player::PlayState;
 
     // A new pipeline on the audio sink, attached to the bridge.
-    GstElement* NewPipeline();
+    GstElement* NewPipeline(GstElement* sink);
     // Worker thread: the steps of a hand-over, a rewind and the end.
     // startAt: seconds into the song to go on from, 0 for its beginning.
     void LoadOnWorker(uint64_t generation, const std::string& hostPath, double startAt = 0);
@@ -250,7 +250,16 @@ private:
     GstElement* HoldPipeline() const;
     // Takes the pipeline down and puts a fresh one in its place. Worker only.
     void RenewPipeline();
-    GstElement* audioSink_ = nullptr;  // a reference of our own; immutable; inside playbin_
+    // A reference of our own, inside playbin_; replaced, with the pipeline,
+    // only by the worker under pipelineMutex_ (AbandonPipeline).
+    GstElement* audioSink_ = nullptr;
+    std::string sinkDescription_;  // set in the constructor
+    unsigned long sinkProbe_ = 0;  // the worker's: OnSinkData on audioSink_
+    // A new audio sink of the description, with OnSinkData on it.
+    GstElement* NewSink();
+    // Worker: lets go of a pipeline that could not be taken down, and goes
+    // on with a fresh one.
+    void AbandonPipeline();
     std::unique_ptr<player::GstBusBridge> bridge_;
     std::unique_ptr<player::DurationProbe> probe_;      // the worker's; of the current song
     std::function<void(const std::string&)> openHook_;  // the worker's
@@ -342,6 +351,12 @@ private:
     // loads_ or closing_ change.
     std::condition_variable nextChanged_;
     std::atomic<bool> closing_{false};  // the destructor has begun
+    // The worker is taking the pipeline down: about-to-finish sets no
+    // next song meanwhile (set under nextMutex_).
+    std::atomic<bool> takingDown_{false};
+    // Worker: takes the pipeline down to READY or NULL (see
+    // detail::TakeDown); no next song is taken up while it does.
+    void TakeDownPipeline(int gstState);
     // The load (loads_) in which about-to-finish last took up a song; set
     // on the streaming thread.
     std::atomic<uint64_t> switchedLoad_{0};

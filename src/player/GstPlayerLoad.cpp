@@ -64,7 +64,7 @@ void GstPlayer::LoadOnWorker(uint64_t generation, const std::string& hostPath, d
     // can deadlock when it is sent to READY in the middle of one.
     probe_.reset();
     Settle();
-    gst_element_set_state(playbin_, GST_STATE_READY);
+    TakeDownPipeline(GST_STATE_READY);
     muting_.store(false);
     RemoveLeftovers();
     bridge_->StampFrom(generation);
@@ -174,7 +174,7 @@ void GstPlayer::ReloadCurrent(uint64_t generation, double startAt) {
     NotifyNext();
     PostForSong([this, generation, startAt, path = song_.hostPath] {
         if (startAt > 0)
-            gst_element_set_state(playbin_, GST_STATE_NULL);  // see ResumeAfterBrokenNext
+            TakeDownPipeline(GST_STATE_NULL);  // see ResumeAfterBrokenNext
         LoadOnWorker(generation, path, startAt);
     });
 }

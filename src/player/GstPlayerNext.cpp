@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <pthread.h>
@@ -110,6 +111,25 @@ void GstPlayer::CheckNextOnChecker(uint64_t serial, const std::string& hostPath)
     nextChanged_.notify_all();
 }
 
+void GstPlayer::TakeDownPipeline(int gstState) {
+    // The source of a next song is made while about-to-finish sets its
+    // uri, under the lock: once the flag is up, none is being made and no
+    // more will be.
+    {
+        std::lock_guard lock(nextMutex_);
+        takingDown_.store(true);
+    }
+    nextChanged_.notify_all();
+    if (!detail::TakeDownWithin(playbin_, gstState, detail::kTakeDownBound)) {
+        if (closing_.load())  // on the way out it is simply let go
+            std::fputs("quaverly: the sound system did not stop in time; ending without it\n",
+                       stderr);
+        else
+            AbandonPipeline();
+    }
+    takingDown_.store(false);
+}
+
 void GstPlayer::NotifyNext() {
     // Taken and let go, so that a waiter that has just found nothing
     // changed is already waiting when it is woken.
@@ -149,7 +169,7 @@ bool GstPlayer::WaitForOutput(GstElement* playbin, uint64_t load) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + kOutputBound;
     while (!detail::HasOutput(playbin)) {
-        if (closing_.load() || loads_.load() != load || Clock::now() >= until)
+        if (closing_.load() || takingDown_.load() || loads_.load() != load || Clock::now() >= until)
             return false;
         std::unique_lock lock(nextMutex_);
         nextChanged_.wait_for(lock, kOutputPoll);
@@ -173,7 +193,7 @@ void GstPlayer::OnAboutToFinish(GstElement* playbin, void* self) {
     std::unique_lock lock(player->nextMutex_);
     const auto until = std::chrono::steady_clock::now() + kLookBound;
     for (;;) {
-        if (player->closing_.load() || player->loads_.load() != load)
+        if (player->closing_.load() || player->takingDown_.load() || player->loads_.load() != load)
             return;
         // The first song not yet taken up; none after one withdrawn.
         auto it = std::find_if(player->upcoming_.begin(), player->upcoming_.end(),
@@ -274,7 +294,7 @@ void GstPlayer::EndWithdrawnNext() {
     // pipeline holds it, so Play would load the current song afresh.
     const uint64_t generation = bridge_->Advance();
     PostForSong([this, generation] {
-        gst_element_set_state(playbin_, GST_STATE_READY);
+        TakeDownPipeline(GST_STATE_READY);
         muting_.store(false);
         bridge_->StampFrom(generation);
     });

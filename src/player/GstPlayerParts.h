@@ -29,4 +29,19 @@ constexpr std::chrono::milliseconds kStallBound{8000};
 // Whether playbin's decodebin3 has put out a decoded stream yet.
 bool HasOutput(GstElement* playbin);
 
+// Takes playbin down to READY or NULL. decodebin3's queues are stopped
+// first, on their own: uridecodebin3 (1.22) frees the song before when the
+// next one's stream starts, and it does that on the queue's streaming thread
+// under its own state lock. A state change of the whole pipeline holds that
+// lock while it waits for the same thread, so the two wait for each other
+// for ever whenever a hand-over meets a song changing without a gap.
+// Stopping the queues first holds nothing that thread needs.
+void TakeDown(GstElement* playbin, int gstState);
+// TakeDown, on a thread of its own; false when it did not finish within the
+// bound (GStreamer's own threads then wait for each other inside it).
+bool TakeDownWithin(GstElement* playbin, int gstState, std::chrono::milliseconds bound);
+// How long taking a pipeline down may take: milliseconds as a rule, a
+// little more on a machine that is busy elsewhere.
+constexpr std::chrono::milliseconds kTakeDownBound{2500};
+
 }  // namespace player::detail

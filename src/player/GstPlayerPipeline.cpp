@@ -3,12 +3,18 @@
 // the caps that reached the sink).
 #include "player/GstPlayer.h"
 
+#include "player/AudioSink.h"
 #include "player/GstBusBridge.h"
 #include "player/GstPlayerParts.h"
 
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace player {
@@ -78,7 +84,59 @@ bool detail::HasOutput(GstElement* playbin) {
     return found;
 }
 
-GstElement* GstPlayer::NewPipeline() {
+void detail::TakeDown(GstElement* playbin, int gstState) {
+    // The output goes first, as a state change of the whole would take it
+    // first: a paused sink holds the queue's thread until it is let go.
+    std::vector<GstElement*> outputs;
+    std::vector<GstElement*> queues;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(playbin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        if (FactoryIs(element, "playsink"))
+            outputs.push_back(GST_ELEMENT(gst_object_ref(element)));
+        else if (FactoryIs(element, "multiqueue"))
+            queues.push_back(GST_ELEMENT(gst_object_ref(element)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    for (auto* group : {&outputs, &queues}) {
+        for (GstElement* element : *group) {
+            GstState current = GST_STATE_NULL;
+            GstState pending = GST_STATE_VOID_PENDING;
+            gst_element_get_state(element, &current, &pending, 0);
+            if (current > GST_STATE_READY || pending > GST_STATE_READY)
+                gst_element_set_state(element, GST_STATE_READY);
+            gst_object_unref(element);
+        }
+    }
+    gst_element_set_state(playbin, static_cast<GstState>(gstState));
+}
+
+bool detail::TakeDownWithin(GstElement* playbin, int gstState, std::chrono::milliseconds bound) {
+    // The state change runs on a thread of its own, which holds the
+    // pipeline; one that does not come back within the bound is left to
+    // itself with it.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    GstElement* pipeline = GST_ELEMENT(gst_object_ref(playbin));
+    try {
+        std::thread([pipeline, gstState, done] {
+            detail::TakeDown(pipeline, gstState);
+            gst_object_unref(pipeline);
+            done->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: it is done here, unbounded, as it was always.
+        detail::TakeDown(pipeline, gstState);
+        gst_object_unref(pipeline);
+        return true;
+    }
+    return finished.wait_for(bound) == std::future_status::ready;
+}
+
+GstElement* GstPlayer::NewPipeline(GstElement* sink) {
     // playbin3 rather than the older playbin: reused from song to song, the
     // older one now and then loses the first buffer of an AIFF file (its
     // parser's pad is not linked in time) and then never prerolls, and it
@@ -88,8 +146,8 @@ GstElement* GstPlayer::NewPipeline() {
         return nullptr;
     gst_object_ref_sink(playbin);
     KeepAudioOnly(playbin);
-    if (audioSink_)
-        g_object_set(playbin, "audio-sink", audioSink_, nullptr);
+    if (sink)
+        g_object_set(playbin, "audio-sink", sink, nullptr);
     g_signal_connect(playbin, "element-setup", G_CALLBACK(&OnElementSetup), nullptr);
     g_signal_connect(playbin, "about-to-finish", G_CALLBACK(&GstPlayer::OnAboutToFinish), this);
     GstBus* bus = gst_element_get_bus(playbin);
@@ -98,6 +156,63 @@ GstElement* GstPlayer::NewPipeline() {
     gst_stream_volume_set_volume(GST_STREAM_VOLUME(playbin), GST_STREAM_VOLUME_FORMAT_DB,
                                  static_cast<double>(volume_.load()) / 100.0);
     return playbin;
+}
+
+GstElement* GstPlayer::NewSink() {
+    GstElement* sink = player::WithSteadyFormat(
+        player::MakeAudioSink(player::SinkFallback::Silent, sinkDescription_));
+    if (!sink)
+        return nullptr;
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        sinkProbe_ = gst_pad_add_probe(
+            pad,
+            static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                         GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                         GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+            reinterpret_cast<GstPadProbeCallback>(&GstPlayer::OnSinkData), this, nullptr);
+        gst_object_unref(pad);
+    }
+    return sink;
+}
+
+void GstPlayer::AbandonPipeline() {
+    // GStreamer did not finish taking the pipeline down: its threads wait
+    // for each other inside it. It is let go as it stands, with its sink
+    // (taking the sink out could wait on it too), and hears nothing more
+    // from us, nor we from it; a fresh pipeline on a fresh sink goes on.
+    std::fputs("quaverly: the sound system did not stop in time; going on with a fresh one\n",
+               stderr);
+    GstElement* old = playbin_;
+    GstElement* oldSink = audioSink_;
+    GstBus* bus = gst_element_get_bus(old);
+    bridge_->Detach(bus);
+    gst_object_unref(bus);
+    g_signal_handlers_disconnect_by_data(old, this);
+    if (oldSink && sinkProbe_) {
+        if (GstPad* pad = gst_element_get_static_pad(oldSink, "sink")) {
+            gst_pad_remove_probe(pad, sinkProbe_);
+            gst_object_unref(pad);
+        }
+    }
+    sinkProbe_ = 0;
+    GstElement* sink = NewSink();
+    GstElement* fresh = NewPipeline(sink);
+    if (!fresh) {
+        // Nothing else to go on with (playbin3 was there a moment ago).
+        if (sink)
+            gst_object_unref(sink);
+        return;
+    }
+    {
+        std::lock_guard lock(pipelineMutex_);
+        audioSink_ = sink;
+        playbin_ = fresh;
+    }
+    // The state change still under way holds the old pipeline: should it
+    // ever come back, the pipeline then goes with its last reference.
+    gst_object_unref(old);
+    if (oldSink)
+        gst_object_unref(oldSink);
 }
 
 GstElement* GstPlayer::HoldPipeline() const {
@@ -111,7 +226,7 @@ GstElement* GstPlayer::Pipeline() const {
 }
 
 void GstPlayer::RenewPipeline() {
-    gst_element_set_state(playbin_, GST_STATE_NULL);
+    TakeDownPipeline(GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(playbin_);
     bridge_->Detach(bus);
     gst_object_unref(bus);
@@ -122,7 +237,7 @@ void GstPlayer::RenewPipeline() {
         gst_object_unref(parent);
     }
     GstElement* old = playbin_;
-    GstElement* fresh = NewPipeline();
+    GstElement* fresh = NewPipeline(audioSink_);
     if (!fresh) {
         // Without a fresh one the old one goes on as it can.
         return;
@@ -198,7 +313,14 @@ void GstPlayer::RemoveLeftovers() {
 }
 
 bool GstPlayer::SinkHasAudio() const {
-    GstPad* pad = audioSink_ ? gst_element_get_static_pad(audioSink_, "sink") : nullptr;
+    GstElement* sink = nullptr;
+    {
+        std::lock_guard lock(pipelineMutex_);
+        sink = audioSink_ ? GST_ELEMENT(gst_object_ref(audioSink_)) : nullptr;
+    }
+    GstPad* pad = sink ? gst_element_get_static_pad(sink, "sink") : nullptr;
+    if (sink)
+        gst_object_unref(sink);
     if (!pad)
         return true;  // a sink we cannot look into is trusted
     GstCaps* caps = gst_pad_get_current_caps(pad);
