@@ -154,9 +154,10 @@ TEST_F(QuitE2e, QuittingWhileTheRecordChangerRunsEndsWithStatusZero) {
 // The quit follows a burst of next commands over a queue of short songs
 // that goes round for ever: ten at once from the desktop's media player
 // service, or twenty quick clicks on the next button, and once three
-// hundred. Every load the burst asked for is still queued, and songs are
-// starting and ending all the while; the program must still end, cleanly,
-// within five seconds.
+// hundred. The songs must go on changing after the burst (GStreamer's own
+// threads can deadlock in a hand-over that meets a song changing without a
+// gap); then, with songs starting and ending all the while, the program
+// must still end, cleanly, within five seconds.
 TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
     testsupport::TempDir shortSongs;
     for (const char* n : {"a.wav", "b.wav", "c.wav"})
@@ -181,14 +182,30 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
             std::string calls;
             for (int i = 0; i < burst; ++i) calls += next + " & ";
             jukebox.OnBus(calls + "wait");
-            jukebox.CallMpris("org.mpris.MediaPlayer2.Quit");
         } else {
             const QRect g = jukebox.WindowGeometry(win);
             x.Run("xdotool mousemove " + std::to_string(g.x() + kNextX) + " " +
                   std::to_string(g.y() + kNextY) + " sleep 0.05 click --repeat " +
                   std::to_string(burst) + " --delay 5 1");
-            jukebox.Key(win, "Escape");
         }
+        // The player has come through the burst: the songs go on changing.
+        std::string title = jukebox.WindowName(win);
+        int changes = 0;
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                const std::string now = jukebox.WindowName(win);
+                if (now != title) {
+                    title = now;
+                    ++changes;
+                }
+                return changes >= 3;
+            },
+            15s))
+            << "the songs stopped changing at " << title;
+        if (round % 2 == 0)
+            jukebox.CallMpris("org.mpris.MediaPlayer2.Quit");
+        else
+            jukebox.Key(win, "Escape");
         ASSERT_TRUE(jukebox.WaitForExit(5s)) << "still running";  // scaled for sanitizers
         EXPECT_EQ(jukebox.ExitCode(), 0);
         x.Run("xdotool keyup Escape");
