@@ -15,8 +15,8 @@
 // SetFileName (and every Stop or replay) starts a new generation, so
 // nothing a previous song posted late can end the current one.
 //
-// What is shared: playbin_ and audioSink_ are set in the constructor and
-// never change (GStreamer objects are thread-safe); probe_ is the worker's;
+// What is shared: playbin_ and audioSink_ are replaced only by the worker,
+// under pipelineMutex_ (GStreamer objects are thread-safe); probe_ is the worker's;
 // openHook_ is set before the first hand-over and only read after it. The
 // songs to follow (upcoming_) are shared with the streaming thread that runs
 // playbin's about-to-finish and with the checker thread, under nextMutex_,
@@ -355,8 +355,10 @@ private:
     // next song meanwhile (set under nextMutex_).
     std::atomic<bool> takingDown_{false};
     // Worker: takes the pipeline down to READY or NULL (see
-    // detail::TakeDown); no next song is taken up while it does.
-    void TakeDownPipeline(int gstState);
+    // detail::TakeDown); no next song is taken up while it does. False when
+    // it could not be; a fresh one has then taken its place, unless the
+    // player is closing.
+    bool TakeDownPipeline(int gstState);
     // The load (loads_) in which about-to-finish last took up a song; set
     // on the streaming thread.
     std::atomic<uint64_t> switchedLoad_{0};

@@ -111,7 +111,7 @@ void GstPlayer::CheckNextOnChecker(uint64_t serial, const std::string& hostPath)
     nextChanged_.notify_all();
 }
 
-void GstPlayer::TakeDownPipeline(int gstState) {
+bool GstPlayer::TakeDownPipeline(int gstState) {
     // The source of a next song is made while about-to-finish sets its
     // uri, under the lock: once the flag is up, none is being made and no
     // more will be.
@@ -120,7 +120,8 @@ void GstPlayer::TakeDownPipeline(int gstState) {
         takingDown_.store(true);
     }
     nextChanged_.notify_all();
-    if (!detail::TakeDownWithin(playbin_, gstState, detail::kTakeDownBound)) {
+    const bool done = detail::TakeDownWithin(playbin_, gstState, detail::kTakeDownBound);
+    if (!done) {
         if (closing_.load())  // on the way out it is simply let go
             std::fputs("quaverly: the sound system did not stop in time; ending without it\n",
                        stderr);
@@ -128,6 +129,7 @@ void GstPlayer::TakeDownPipeline(int gstState) {
             AbandonPipeline();
     }
     takingDown_.store(false);
+    return done;
 }
 
 void GstPlayer::NotifyNext() {

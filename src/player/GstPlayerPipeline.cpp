@@ -10,9 +10,10 @@
 #include <gst/audio/streamvolume.h>
 #include <gst/gst.h>
 
+#include <condition_variable>
 #include <cstdio>
-#include <future>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -116,16 +117,30 @@ void detail::TakeDown(GstElement* playbin, int gstState) {
 
 bool detail::TakeDownWithin(GstElement* playbin, int gstState, std::chrono::milliseconds bound) {
     // The state change runs on a thread of its own, which holds the
-    // pipeline; one that does not come back within the bound is left to
-    // itself with it.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
+    // pipeline. One that does not come back within the bound is left to
+    // itself with it; should it come back after all, it is the last to hold
+    // the pipeline, and takes it to NULL before letting go.
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;     // the state change came back in time
+        bool givenUp = false;  // the caller went on without it
+    };
+    auto outcome = std::make_shared<Outcome>();
     GstElement* pipeline = GST_ELEMENT(gst_object_ref(playbin));
     try {
-        std::thread([pipeline, gstState, done] {
+        std::thread([pipeline, gstState, outcome] {
             detail::TakeDown(pipeline, gstState);
+            bool givenUp = false;
+            {
+                std::lock_guard lock(outcome->mutex);
+                givenUp = outcome->givenUp;
+                outcome->done = !givenUp;
+            }
+            outcome->changed.notify_all();
+            if (givenUp)
+                gst_element_set_state(pipeline, GST_STATE_NULL);
             gst_object_unref(pipeline);
-            done->set_value();
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: it is done here, unbounded, as it was always.
@@ -133,7 +148,10 @@ bool detail::TakeDownWithin(GstElement* playbin, int gstState, std::chrono::mill
         gst_object_unref(pipeline);
         return true;
     }
-    return finished.wait_for(bound) == std::future_status::ready;
+    std::unique_lock lock(outcome->mutex);
+    if (!outcome->changed.wait_for(lock, bound, [&] { return outcome->done; }))
+        outcome->givenUp = true;
+    return outcome->done;
 }
 
 GstElement* GstPlayer::NewPipeline(GstElement* sink) {
@@ -226,7 +244,8 @@ GstElement* GstPlayer::Pipeline() const {
 }
 
 void GstPlayer::RenewPipeline() {
-    TakeDownPipeline(GST_STATE_NULL);
+    if (!TakeDownPipeline(GST_STATE_NULL))
+        return;  // already renewed
     GstBus* bus = gst_element_get_bus(playbin_);
     bridge_->Detach(bus);
     gst_object_unref(bus);

@@ -953,4 +953,69 @@ TEST_F(MediaPlayer2Test, DamagedFilesEachEndAndThePlayerGoesOn) {
     EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
 }
 
+// A streaming thread that does not let go (GStreamer's own threads can wait
+// for each other in a hand-over that meets a song changing without a gap)
+// leaves a pipeline that cannot be taken down. The song handed over plays
+// all the same, on a fresh pipeline, and the old one goes once its thread
+// lets go.
+TEST_F(MediaPlayer2Test, ASongHandedOverPlaysWhenThePipelineCannotBeTakenDown) {
+    const std::string first = Tone("first.wav", 5.0);
+    const std::string second = Tone("second.wav", 0.5);
+    player::GstPlayer player("fakesink sync=true");
+    Heard heard(player);
+    player.SetFileName(first);
+    ASSERT_TRUE(WaitFor([&] { return player.Loaded() && player.CurrentPosition() > 0.1; }));
+
+    GstElement* stuck = GST_ELEMENT(gst_object_ref(player.Pipeline()));
+    GstElement* sink = nullptr;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(stuck));
+    GValue item = G_VALUE_INIT;
+    while (!sink && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto* element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "fakesink") == 0)
+            sink = GST_ELEMENT(gst_object_ref(element));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    ASSERT_NE(sink, nullptr);
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool letGo = false;
+        std::atomic<bool> holding{false};
+    } hold;
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer data) {
+            auto* h = static_cast<Hold*>(data);
+            std::unique_lock lock(h->mutex);
+            h->holding = true;
+            h->released.wait(lock, [h] { return h->letGo; });
+            return GST_PAD_PROBE_OK;
+        },
+        &hold, nullptr);
+    gst_object_unref(pad);
+    gst_object_unref(sink);
+    ASSERT_TRUE(WaitFor([&] { return hold.holding.load(); }));
+
+    player.SetFileName(second);
+    EXPECT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 20s));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    EXPECT_NE(player.Pipeline(), stuck);
+    EXPECT_EQ(player.FileName(), second);
+
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.letGo = true;
+    }
+    hold.released.notify_all();
+    // The state change that was given up on comes back, and lets go of it.
+    EXPECT_TRUE(WaitFor([&] { return GST_OBJECT_REFCOUNT_VALUE(stuck) == 1; }, 10s));
+    EXPECT_EQ(GST_STATE(stuck), GST_STATE_NULL);
+    gst_object_unref(stuck);
+}
+
 }  // namespace
