@@ -1,6 +1,7 @@
 #include "skin/WindowShape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/PixelScale.h"
@@ -24,8 +25,59 @@ QRect FigureBox(const Figure& f) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QRegion FigureRegion(const Figure& f, QRegion::RegionType type, int scale) {
-    const QRect box = FigureBox(f);
+// How far, in skin pixels, a rectangle's top corner may stand out of an
+// ellipse for the rectangle to count as the sides that carry the ellipse's
+// curve on down.
+constexpr double kLargestCornerStep = 2.0;
+
+// Where a rectangle starts inside the upper half of an ellipse, with its
+// sides within the ellipse's width, its top corners stand out of the curve
+// by the little the ellipse has still to widen below them: a step where the
+// arch meets the straight sides. When that step is small (the sides are
+// meant to go on from the arch) the rectangle starts at the ellipse's
+// widest line instead; above that line the ellipse then makes the outline
+// alone. Of the old outline only the corners' slivers are lost, as the rest
+// of the rectangle above the line lies inside the ellipse.
+QRect JoinedToEllipse(const QRect& rect, const QRect& ellipse) {
+    if (rect.isEmpty() || ellipse.isEmpty())
+        return rect;
+    const int left = rect.left(), right = rect.left() + rect.width();
+    const int top = rect.top(), bottom = rect.top() + rect.height();
+    const int widest = ellipse.top() + ellipse.height() / 2;  // the middle row
+    const double a = ellipse.width() / 2.0, b = ellipse.height() / 2.0;
+    const double cx = ellipse.left() + a, cy = ellipse.top() + b;
+    if (left < ellipse.left() || right > ellipse.left() + ellipse.width() || top <= ellipse.top() ||
+        top >= widest || bottom <= cy)
+        return rect;
+    const double t = (cy - top) / b;
+    const double half = a * std::sqrt(std::max(0.0, 1.0 - t * t));
+    const double step = std::max((cx - half) - left, right - (cx + half));
+    if (step <= 0 || step > kLargestCornerStep)
+        return rect;
+    return QRect(QPoint(left, widest), QPoint(right - 1, bottom - 1));
+}
+
+struct Outline {
+    QRect ellipse1, rect1, ellipse2, rect2;
+};
+
+// The four figures as the outline takes them: each rectangle that starts
+// just inside an ellipse's upper half begins at its widest line.
+Outline OutlineOf(const SkinLayout& layout) {
+    const std::array<Figure, 4> f = ClientShapeFigures(layout);
+    Outline o{FigureBox(f[0]), FigureBox(f[1]), FigureBox(f[2]), FigureBox(f[3])};
+    for (QRect* rect : {&o.rect1, &o.rect2})
+        for (const QRect& ellipse : {o.ellipse1, o.ellipse2}) {
+            const QRect joined = JoinedToEllipse(*rect, ellipse);
+            if (joined != *rect) {
+                *rect = joined;
+                break;
+            }
+        }
+    return o;
+}
+
+QRegion FigureRegion(const QRect& box, QRegion::RegionType type, int scale) {
     if (box.isEmpty())
         return {};
     return QRegion(QRect(box.topLeft() * scale, box.size() * scale), type);
@@ -39,20 +91,17 @@ QRegion BuildWindowShape(const SkinLayout& layout) {
 
 QRegion BuildWindowShape(const SkinLayout& layout, int scale) {
     scale = std::clamp(scale, 1, platform::kLargestPictureScale);
-    const std::array<Figure, 4> f = ClientShapeFigures(layout);
-    const QRegion first = FigureRegion(f[0], QRegion::Ellipse, scale)
-                              .united(FigureRegion(f[1], QRegion::Rectangle, scale));
-    const QRegion second = FigureRegion(f[3], QRegion::Rectangle, scale)
-                               .united(FigureRegion(f[2], QRegion::Ellipse, scale));
+    const Outline o = OutlineOf(layout);
+    const QRegion first = FigureRegion(o.ellipse1, QRegion::Ellipse, scale)
+                              .united(FigureRegion(o.rect1, QRegion::Rectangle, scale));
+    const QRegion second = FigureRegion(o.rect2, QRegion::Rectangle, scale)
+                               .united(FigureRegion(o.ellipse2, QRegion::Ellipse, scale));
     return first.united(second);
 }
 
 std::vector<platform::OutlineFigure> OutlineFigures(const SkinLayout& layout) {
-    const std::array<Figure, 4> f = ClientShapeFigures(layout);
-    return {{FigureBox(f[0]), true},
-            {FigureBox(f[1]), false},
-            {FigureBox(f[2]), true},
-            {FigureBox(f[3]), false}};
+    const Outline o = OutlineOf(layout);
+    return {{o.ellipse1, true}, {o.rect1, false}, {o.ellipse2, true}, {o.rect2, false}};
 }
 
 void ComposeBackBuffer(Surface& backBuffer, const SkinLayout& layout,

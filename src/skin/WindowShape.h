@@ -24,14 +24,19 @@ inline constexpr QSize kMainClientSize{735, 575};
 // The union of the four figures in client coordinates. Rectangles cover
 // left up to but excluding right, top up to but excluding bottom; ellipses
 // are inscribed in such a box; a figure with left >= right or top >= bottom
-// adds nothing.
+// adds nothing. A rectangle whose top lies in an ellipse's upper half, with
+// its sides within the ellipse's width and its top corners standing out of
+// the ellipse by no more than 2 pixels, is taken from the ellipse's widest
+// line down: the arch then runs into the straight sides without a step
+// (the built-in body starts at y 201, the arch is widest at y 222).
 QRegion BuildWindowShape(const SkinLayout& layout);
 // The same outline in the image pixels of a picture scale: each figure with
 // its box multiplied by the scale, so that an ellipse is rounded at the
 // screen's resolution instead of in steps of whole skin pixels.
 QRegion BuildWindowShape(const SkinLayout& layout, int scale);
-// The same four figures, for an outline drawn at any resolution (a window
-// cut out by transparency, platform/WindowOutline.h).
+// The same four figures, rectangles joined to the ellipses as above, for an
+// outline drawn at any resolution (a window cut out by transparency,
+// platform/WindowOutline.h).
 std::vector<platform::OutlineFigure> OutlineFigures(const SkinLayout& layout);
 
 // Paints the start-up picture into the back buffer: MainFace at its offset,

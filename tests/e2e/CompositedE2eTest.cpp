@@ -6,6 +6,8 @@
 // media player calls and ends cleanly, leaving the stored place alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/E2eHarness.h"
 #include "res/Bitmaps.h"
 #include "skin/SkinLayout.h"
@@ -120,6 +122,34 @@ TEST_P(CompositedJukebox, IsClearOutsideTheOutlineWithASmoothEdgeAndClicksPassTh
     // A hard cut shows either the desktop or the face on every pixel of the
     // edge; a smooth one mixes them on most pixels the curves cross.
     EXPECT_GT(t.blended, 300 * scale) << "of " << t.edge << " pixels along the outline";
+    // Where the arch (widest on row 222) meets the straight sides, the
+    // smoothed edge runs out into them as the curve does, by well under a
+    // pixel a row, with no step. A pixel's share of the window is how far
+    // its colour has gone from the desktop's towards the picture's.
+    const QImage shot = x->Screenshot();
+    const auto share = [&](int sx, int sy) {
+        const QRgb seen = shot.pixel(sx, sy),
+                   face = picture.pixel(sx - kJukeboxAt.x(), sy - kJukeboxAt.y());
+        const int channels[][3] = {{qRed(seen), qRed(face), qRed(kDesktop)},
+                                   {qGreen(seen), qGreen(face), qGreen(kDesktop)},
+                                   {qBlue(seen), qBlue(face), qBlue(kDesktop)}};
+        double along = 0, length = 0;
+        for (const auto& c : channels) {
+            along += double(c[0] - c[2]) * (c[1] - c[2]);
+            length += double(c[1] - c[2]) * (c[1] - c[2]);
+        }
+        if (length < 30 * 30)  // the picture is near the desktop's colour here
+            return seen == kDesktop ? 0.0 : 1.0;
+        return std::clamp(along / length, 0.0, 1.0);
+    };
+    for (bool left : {true, false}) {
+        const int at = left ? 0 : 410 * scale;
+        const QRect side(kJukeboxAt + QPoint(at, 180 * scale), QSize(40 * scale, 80 * scale));
+        const e2e::SideSteps steps = e2e::StepsDownTheSide(side, left, 0.5, share);
+        EXPECT_EQ(steps.out, 0) << (left ? "left" : "right") << " side, the first step on row "
+                                << (steps.firstOut - kJukeboxAt.y()) / static_cast<double>(scale);
+        EXPECT_EQ(steps.in, 0) << (left ? "left" : "right") << " side";
+    }
 
     // The corner of the window's rectangle is the desktop's for the pointer
     // too; the face is the jukebox's.

@@ -169,6 +169,29 @@ int PixelsClearlyApart(const QImage& a, const QImage& b) {
     return n;
 }
 
+SideSteps StepsDownTheSide(const QRect& area, bool left, double most,
+                           const std::function<double(int x, int y)>& covered) {
+    SideSteps steps;
+    double previous = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        double reach = 0;
+        for (int k = area.width() - 1; k >= 0; --k) {
+            const double c = covered(left ? area.right() - k : area.left() + k, y);
+            if (c >= 0.9) {
+                reach += k + 1;
+                break;
+            }
+            reach += c;
+        }
+        if (previous >= 0 && reach > previous + most && steps.out++ == 0)
+            steps.firstOut = y;
+        if (previous >= 0 && reach < previous - 0.25)
+            ++steps.in;
+        previous = reach;
+    }
+    return steps;
+}
+
 QPoint DialogCentre(int x, int y, int w, int h) {
     return platform::DialogUnitsToPixels(x, y, w, h).center();
 }

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,20 @@ std::string ProgramFolder(const std::string& hostFolder);
 // Pixels of two pictures of the same size that differ clearly in
 // brightness; more than all of them when the sizes differ.
 int PixelsClearlyApart(const QImage& a, const QImage& b);
+
+// How a window's silhouette runs down one side of `area` (screen pixels):
+// in each row, how far out from the area's far side the window reaches,
+// to a fraction of a pixel. `covered` says how much of a pixel the window
+// covers (0 to 1); the reach runs from the far side to the outermost pixel
+// covered at least 0.9, plus what the pixels beyond it cover. `out` counts
+// the rows where the reach grows by more than `most` over the row above (a
+// step), `in` those where it shrinks by more than a quarter of a pixel;
+// `firstOut` is the first row of a step.
+struct SideSteps {
+    int out = 0, in = 0, firstOut = -1;
+};
+SideSteps StepsDownTheSide(const QRect& area, bool left, double most,
+                           const std::function<double(int x, int y)>& covered);
 
 // The centre of a dialog's control given in dialog units, in the dialog's
 // pixels.

@@ -82,6 +82,18 @@ TEST_P(HiDpiFace, TheFaceIsThePictureDrawnAtThatScale) {
         },
         10s))
         << Differences(shot, native, scale) << " pixels differ from the picture at scale " << scale;
+    // Where the arch (widest on row 222) meets the straight sides, the
+    // window's edge runs out into them by a pixel a row at most, never back.
+    const QRgb desktop = shot.pixel(2500, 2000);
+    const auto shown = [&](int sx, int sy) { return shot.pixel(sx, sy) != desktop ? 1.0 : 0.0; };
+    for (bool left : {true, false}) {
+        const int at = left ? 0 : 410 * scale;
+        const QRect side(kPlace + QPoint(at, 180 * scale), QSize(40 * scale, 80 * scale));
+        const e2e::SideSteps steps = e2e::StepsDownTheSide(side, left, 1, shown);
+        EXPECT_EQ(steps.out, 0) << (left ? "left" : "right") << " side, the first step on row "
+                                << (steps.firstOut - kPlace.y()) / static_cast<double>(scale);
+        EXPECT_EQ(steps.in, 0) << (left ? "left" : "right") << " side";
+    }
     if (scale > 1) {
         // Not the usual picture enlarged: that one has blocks where the
         // screen has finer detail.

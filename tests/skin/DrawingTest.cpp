@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <cstdlib>
 #include <vector>
 
 #include "SkinTestSupport.h"
+#include "platform/WindowOutline.h"
 #include "skin/Drawing.h"
 #include "skin/WindowShape.h"
 
@@ -199,7 +202,9 @@ TEST(WindowShape, BuiltInOutline) {
         {{226, 12}, true},                       // top of the arch
         {{226, 10}, false},                      // just above it
         {{20, 20}, false},                       // corner outside the ellipse
-        {{11, 201}, true},                       // body's top-left pixel
+        {{11, 201}, false},                      // the body's corner, out of the arch
+        {{11, 222}, true},                       // the arch's widest row
+        {{12, 201}, true},                       // inside the arch
         {{440, 496}, true},                      // body's last pixel
         {{441, 300}, false},                     // right edge is exclusive
         {{200, 497}, false},                     // bottom edge is exclusive
@@ -209,6 +214,143 @@ TEST(WindowShape, BuiltInOutline) {
     for (const Case& c : cases)
         EXPECT_EQ(shape.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
     EXPECT_EQ(shape.boundingRect(), QRect(QPoint(11, 11), QPoint(440, 496)));
+}
+
+// The outline as a mask at `scale`: the X shape's pixels, or the
+// translucent window's coverage (its alpha).
+QImage ShapeMask(const QRegion& shape, QSize size) {
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter p(&mask);
+    p.setClipRegion(shape);
+    p.fillRect(mask.rect(), Qt::black);
+    return mask;
+}
+QImage CoverageMask(const std::vector<platform::OutlineFigure>& figures, int scale) {
+    QImage c = platform::OutlineCoverage(figures, skin::kMainClientSize, scale);
+    c.setDevicePixelRatio(1);
+    return c.convertToFormat(QImage::Format_Alpha8);
+}
+int Alpha(const QImage& mask, int x, int y) {
+    return mask.constScanLine(y)[x];
+}
+
+TEST(WindowShape, TheArchRunsIntoTheStraightSidesWithoutAStep) {
+    skin::SkinLayout l;
+    skin::InitBuiltInSkin(l);
+    // The arch (client 11, 11, 441, 434) is widest on row 222; the body's
+    // rectangle starts at 201, where the ellipse is still about a pixel
+    // narrower on each side.
+    const QRect arch(11, 11, 430, 423);
+    const int widest = 222;
+    // The translucent window's reference is the coverage of its ellipses
+    // alone (each figure is drawn over the others).
+    const std::vector<platform::OutlineFigure> figures = skin::OutlineFigures(l);
+    std::vector<platform::OutlineFigure> ellipses;
+    for (const platform::OutlineFigure& f : figures)
+        if (f.ellipse)
+            ellipses.push_back(f);
+    ASSERT_EQ(ellipses.size(), 2u);
+    for (int scale : {1, 2, 3}) {
+        const QSize size = skin::kMainClientSize * scale;
+        const QRect archAt(arch.topLeft() * scale, arch.size() * scale);
+        struct Outline {
+            const char* what;
+            QImage mask, archOnly;
+            int least;  // the alpha a pixel needs to count as the window's
+        };
+        const Outline outlines[] = {
+            {"X shape", ShapeMask(skin::BuildWindowShape(l, scale), size),
+             ShapeMask(QRegion(archAt, QRegion::Ellipse), size), 1},
+            {"coverage", CoverageMask(figures, scale), CoverageMask(ellipses, scale), 128},
+        };
+        for (const Outline& o : outlines) {
+            SCOPED_TRACE(testing::Message() << o.what << " at scale " << scale);
+            // Above the widest line the outline is the arch's alone: no
+            // corner of the body stands out of the curve.
+            int outside = 0, first = -1;
+            for (int y = (widest - 40) * scale; y < widest * scale; ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (Alpha(o.mask, x, y) > Alpha(o.archOnly, x, y) + 2 && outside++ == 0)
+                        first = y;
+            EXPECT_EQ(outside, 0) << "pixels out of the arch, the first on row " << first;
+            // Each side's outermost pixel moves out by a pixel a row at most
+            // down into the widest line, never back in, and goes on straight.
+            for (int side = 0; side < 2; ++side) {
+                int previous = -1, steps = 0, back = 0, at = -1;
+                for (int y = (widest - 40) * scale; y < (widest + 40) * scale; ++y) {
+                    int x = side == 0 ? 0 : size.width() - 1;
+                    const int towards = side == 0 ? 1 : -1;
+                    while (x >= 0 && x < size.width() && Alpha(o.mask, x, y) < o.least)
+                        x += towards;
+                    const int out = side == 0 ? -x : x;  // larger is further out
+                    if (previous != -1 && out > previous + 1 && steps++ == 0)
+                        at = y;
+                    back += previous != -1 && out < previous;
+                    previous = out;
+                }
+                EXPECT_EQ(steps, 0) << "steps out on side " << side << ", the first on row " << at;
+                EXPECT_EQ(back, 0) << "side " << side;
+                EXPECT_EQ(std::abs(previous), side == 0 ? 11 * scale : 441 * scale - 1);
+            }
+        }
+    }
+}
+
+TEST(WindowShape, OnlyASidesRectangleJustInsideTheArchIsJoinedToIt) {
+    // One ellipse and one rectangle (the second pair repeats them), in
+    // client coordinates; at 3x (where the slivers are whole pixels) the
+    // outline is their plain union unless `joined`.
+    struct Case {
+        const char* what;
+        QRect ellipse, rect;
+        bool joined;
+    };
+    const QRect arch(11, 11, 430, 423);  // widest on row 222
+    const Case cases[] = {
+        {"the built-in body", arch, QRect(11, 201, 430, 296), true},
+        {"the right side a pixel in", arch, QRect(11, 201, 429, 296), true},
+        {"starting on the widest line", arch, QRect(11, 222, 430, 275), false},
+        {"corners inside the curve", arch, QRect(40, 201, 372, 296), false},
+        {"corners 3 pixels out", arch, QRect(11, 187, 430, 310), false},
+        {"wider than the arch", arch, QRect(5, 201, 442, 296), false},
+        {"ending above the widest line", arch, QRect(11, 201, 430, 20), false},
+        {"the neon's marquee and cabinet", QRect(35, 6, 380, 244), QRect(35, 128, 380, 370), false},
+    };
+    constexpr int kScale = 3;
+    const auto scaled = [](const QRect& r) {
+        return QRect(r.topLeft() * kScale, r.size() * kScale);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skin::SkinLayout l;
+        skin::InitBuiltInSkin(l);
+        const auto window = [](const QRect& r) {
+            return skin::Figure{r.left() + 3, r.top() + 26, r.left() + r.width() + 3,
+                                r.top() + r.height() + 26};
+        };
+        l.ellipse1 = l.ellipse2 = window(c.ellipse);
+        l.rect1 = l.rect2 = window(c.rect);
+        const QRegion plain = QRegion(scaled(c.ellipse), QRegion::Ellipse).united(scaled(c.rect));
+        const QRegion shape = skin::BuildWindowShape(l, kScale);
+        if (!c.joined) {
+            EXPECT_EQ(shape, plain);
+            continue;
+        }
+        // Only the corners' slivers go: above the widest line, within
+        // 2 skin pixels of the sides.
+        const QRegion lost = plain.subtracted(shape);
+        EXPECT_FALSE(lost.isEmpty());
+        EXPECT_TRUE(shape.subtracted(plain).isEmpty());
+        const QRect box = lost.boundingRect();
+        EXPECT_GE(box.top(), c.rect.top() * kScale);
+        EXPECT_LT(box.bottom(), 222 * kScale);
+        const QRect sides = scaled(c.rect);
+        for (const QRect& r : lost)
+            EXPECT_TRUE(r.right() < sides.left() + 2 * kScale ||
+                        r.left() > sides.right() - 2 * kScale)
+                << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
 }
 
 TEST(WindowShape, EmptyFiguresAddNothing) {

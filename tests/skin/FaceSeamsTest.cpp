@@ -87,11 +87,13 @@ TEST_P(FaceSeams, TheWindowsEdgeShowsTheRimNotTheCanvasBehindIt) {
     EXPECT_EQ(black, 0) << "of " << counted << " pixels just outside the outline";
 }
 
-TEST_P(FaceSeams, WhereTheBodyStandsOutOfTheArchTheSliverIsRim) {
-    // The body's rectangle (from y 201) starts above the arch's widest line
-    // (y 222.5), so its corners stand a pixel out of the ellipse. Along
-    // them, the outermost column of the window shows the same chrome as the
-    // rim a little further in: no dark line, no notch drawn into the rim.
+TEST_P(FaceSeams, WhereTheBodyMeetsTheArchTheSliverIsRim) {
+    // The skin's body rectangle starts at y 201, above the arch's widest
+    // line (y 222.5); the window's outline leaves its corners' slivers off
+    // and follows the arch down to that line. The picture still has rim
+    // there: its outermost column shows the same chrome as the rim a little
+    // further in, so an edge smoothed across the outline blends rim with
+    // the desktop, with no dark line or notch drawn into the rim.
     const QImage face = res::BuiltInBitmapAt(130, scale);
     int seams = 0, first = -1;
     for (int y = 201 * scale; y < 222 * scale; ++y)

@@ -33,11 +33,12 @@ QPainterPath Outline(const SkinDesign& d) {
     return path.united(body);
 }
 
-// The outline the eye should follow. The body's rectangle starts above the
+// The outline the window takes. The body's rectangle starts above the
 // arch's widest line, where the ellipse has not yet reached the rectangle's
-// sides, so the window's outline has a small step there; the rim is drawn
-// along the ellipse down to its widest line and straight on from there, and
-// the sliver of the step is filled by the rim's bleed (ArtKit's Bleed).
+// sides; the window follows the ellipse down to its widest line and goes
+// straight on from there (skin/WindowShape.h), and so is the rim drawn. The
+// slivers of the rectangle's corners, outside the window, are covered by
+// the rim's bleed (ArtKit's Bleed) like the rest of the edge.
 QPainterPath SmoothOutline(const SkinDesign& d) {
     const QRectF arch = Rect(d.ellipse1);
     QRectF body = Rect(d.rect1);
