@@ -29,13 +29,16 @@ constexpr std::chrono::milliseconds kStallBound{8000};
 // Whether playbin's decodebin3 has put out a decoded stream yet.
 bool HasOutput(GstElement* playbin);
 
-// Takes playbin down to READY or NULL. decodebin3's queues are stopped
-// first, on their own: uridecodebin3 (1.22) frees the song before when the
-// next one's stream starts, and it does that on the queue's streaming thread
-// under its own state lock. A state change of the whole pipeline holds that
-// lock while it waits for the same thread, so the two wait for each other
-// for ever whenever a hand-over meets a song changing without a gap.
-// Stopping the queues first holds nothing that thread needs.
+// Takes playbin down to READY or NULL: its output first, then decodebin3's
+// queue on its own, then the whole. uridecodebin3 (1.22) lets go of the song
+// before when the next one's stream comes out of that queue, on the queue's
+// own thread and under uridecodebin3's state lock; a state change of the
+// whole holds that lock while it waits for the same thread, and the two
+// would wait for each other for ever whenever a hand-over meets a song
+// changing without a gap. Stopping the queue first holds nothing that
+// thread needs. (The source's own queues are left to the whole: their
+// threads may wait for the song before to drain, which only the state
+// change of uridecodebin3 ends.)
 void TakeDown(GstElement* playbin, int gstState);
 // TakeDown, on a thread of its own; false when it did not finish within the
 // bound (GStreamer's own threads then wait for each other inside it).

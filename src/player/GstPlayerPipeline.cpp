@@ -96,7 +96,8 @@ void detail::TakeDown(GstElement* playbin, int gstState) {
         auto* element = GST_ELEMENT(g_value_get_object(&item));
         if (FactoryIs(element, "playsink"))
             outputs.push_back(GST_ELEMENT(gst_object_ref(element)));
-        else if (FactoryIs(element, "multiqueue"))
+        else if (FactoryIs(element, "multiqueue") && GST_ELEMENT_PARENT(element) &&
+                 FactoryIs(GST_ELEMENT_PARENT(element), "decodebin3"))
             queues.push_back(GST_ELEMENT(gst_object_ref(element)));
         g_value_reset(&item);
     }
