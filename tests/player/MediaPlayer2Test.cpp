@@ -5,6 +5,7 @@
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
 #include "player/GstPlayer.h"
+#include "player/GstPlayerParts.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
@@ -1028,7 +1029,10 @@ void SweepDamaged(testsupport::TempDir& dir, const std::vector<SongKind>& kinds)
         SCOPED_TRACE(file);
         heard.ends.clear();
         player.SetFileName(program(file));
-        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 30s));
+        // A load that keeps reading is waited for up to the player's outer
+        // bound: now and then a flipped Opus file keeps the Ogg demuxer
+        // reading until then, a minute, where it is mostly refused at once.
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, player::detail::kLoadBound + 15s));
         EXPECT_EQ(heard.ends.size(), 1u);
     }
     heard.ends.clear();
