@@ -1,8 +1,13 @@
 // Quitting at any moment ends the program cleanly: the jukebox is closed
 // again and again right at song starts, while the record changer runs and
 // while a huge playlist is read, and every time the process ends with status 0. QV_QUIT_ROUNDS sets
-// how many times the first two tests quit (scripts/quit-rounds.sh runs 80 each).
+// how many times the first two tests quit (scripts/quit-rounds.sh runs 80 each). A sound system
+// that hangs as it stops holds the end up by a bounded time only, after everything is saved.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -25,6 +30,7 @@ int Rounds(int fallback) {
 // Where the built-in face has its controls (client coordinates).
 constexpr int kNextX = 298, kNextY = 41, kCloseX = 420, kCloseY = 188;
 constexpr int kRightArrowX = 268, kRightArrowY = 228;
+constexpr int kTimeBoxX = 352, kTimeBoxY = 167;
 
 class QuitE2e : public ::testing::Test {
 protected:
@@ -210,6 +216,54 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
         EXPECT_EQ(jukebox.ExitCode(), 0);
         x.Run("xdotool keyup Escape");
     }
+}
+
+// GStreamer itself can hang as it stops. Here its sink writes into a pipe
+// that is open but never read: once the pipe is full the streaming thread
+// waits in the write for good, and the pipeline cannot leave PLAYING. The
+// program saves its settings and its queue first, gives the sound system
+// its bound of 3 s, says so on standard error and ends with status 0.
+TEST_F(QuitE2e, WhenTheSoundSystemHangsAtTheEndTheProgramStillEndsWithAllSaved) {
+    testsupport::TempDir pipeFolder;
+    const std::string pipe = pipeFolder.File("sound");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    e2e::Jukebox jukebox(x);
+    jukebox.SetEnv("QUAVERLY_AUDIO_SINK", "filesink location=\"" + pipe + "\"");
+    const std::string win = Start(jukebox);
+    ASSERT_FALSE(win.empty());
+    jukebox.Click(win, kTimeBoxX, kTimeBoxY);  // elapsed time, a setting to save
+    ClickCard(jukebox, win, 0);
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 15s));
+    // The pipe full: the sink is stuck in its write.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            int queued = 0;
+            return ioctl(reader, FIONREAD, &queued) == 0 && queued >= capacity;
+        },
+        e2e::Scaled(10s)));
+    const auto quit = std::chrono::steady_clock::now();
+    jukebox.Key(win, "Escape");
+    // The bound, and a margin for the shutdown before it (scaled for the
+    // sanitizers).
+    ASSERT_TRUE(jukebox.WaitForExit(3s + 5s)) << "still running";
+    const auto took = std::chrono::steady_clock::now() - quit;
+    x.Run("xdotool keyup Escape");
+    close(reader);
+    EXPECT_EQ(jukebox.ExitCode(), 0);
+    EXPECT_GE(took, 3s) << "the sound system did not hang";
+    EXPECT_NE(jukebox.Stderr().find(
+                  "quaverly: the sound system did not stop in time; ending without it\n"),
+              std::string::npos)
+        << jukebox.Stderr();
+    EXPECT_EQ(jukebox.Setting("ElapsedState"), "true");
+    EXPECT_NE(testsupport::ReadFile(jukebox.ConfigHome() + "/Orvane/Quaverly!/queue")
+                  .find("\ncurrent " + folder + "a.wav\n"),
+              std::string::npos);
 }
 
 // The quit comes from the MiniBar's close button, right after its next

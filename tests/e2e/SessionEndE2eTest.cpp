@@ -2,13 +2,15 @@
 // SIGTERM, Ctrl+C SIGINT, a closed terminal SIGHUP; the X server can go
 // altogether): the program saves what its close command saves and ends with
 // status 0. The user first changes each saved thing as a person does: the
-// folder shown and its page, the time display, the volume, the window's place.
+// folder shown and its page, the time display, the volume, the window's
+// place; and three songs given on the command line make the queue to keep.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <thread>
 
 #include "e2e/E2eHarness.h"
+#include "support/SoundFiles.h"
 
 using namespace std::chrono_literals;
 
@@ -27,18 +29,27 @@ protected:
         for (int i = 1; i <= 25; ++i)
             testsupport::MakeDirs(music.File("deep/d" + std::to_string(100 + i)));
         folder = e2e::ProgramFolder(music.Path());
+        // Long enough to outlive the test: the first one is still playing
+        // when the session ends.
+        for (const char* name : kSongs)
+            ASSERT_TRUE(testsupport::MakeTone(songs.File(name), {.seconds = 60, .hz = 300}));
     }
 
     // Starts the jukebox in the music folder at 100,50 with the knob at
-    // -1250; its window, or empty.
-    std::string Start(e2e::Jukebox& jukebox) {
+    // -1250, idle or playing the first of the songs with the other two
+    // queued behind it; its window, or empty.
+    std::string Start(e2e::Jukebox& jukebox, bool withSongs = false) {
         jukebox.Preset("SongPath", folder);
         jukebox.Preset("Volume", "-1250");
         jukebox.Preset("Quaverly Xpos", "100");
         jukebox.Preset("Quaverly Ypos", "50");
-        if (!jukebox.Start())
+        std::vector<std::string> args;
+        if (withSongs)
+            for (const char* name : kSongs) args.push_back(songs.File(name));
+        if (!jukebox.Start(args))
             return {};
-        return jukebox.WaitForWindow("^Quaverly! \\(idle\\)$").value_or("");
+        return jukebox.WaitForWindow(withSongs ? "^Quaverly! - a\\.wav$" : "^Quaverly! \\(idle\\)$")
+            .value_or("");
     }
 
     // Enters "deep" and shows its second page, turns the time display to
@@ -91,9 +102,21 @@ protected:
         EXPECT_EQ(jukebox.Setting("Quaverly Xpos"), std::to_string(place.x()));
         EXPECT_EQ(jukebox.Setting("Quaverly Ypos"), std::to_string(place.y()));
         EXPECT_NE(place, QPoint(100, 50));
+        // The queue: a.wav playing, b.wav and c.wav behind it.
+        const std::string queue =
+            testsupport::ReadFile(jukebox.ConfigHome() + "/Orvane/Quaverly!/queue");
+        const std::string songsFolder = e2e::ProgramFolder(songs.Path());
+        EXPECT_EQ(queue.rfind("Quaverly! queue 1\ncursor 1\nleft 3\n", 0), 0u) << queue;
+        EXPECT_NE(queue.find("\ncurrent " + songsFolder + "a.wav\n"), std::string::npos) << queue;
+        EXPECT_NE(queue.find("\nsong " + songsFolder + "a.wav\nsong " + songsFolder +
+                             "b.wav\nsong " + songsFolder + "c.wav\nend\n"),
+                  std::string::npos)
+            << queue;
     }
 
+    static constexpr const char* kSongs[] = {"a.wav", "b.wav", "c.wav"};
     testsupport::TempDir music;
+    testsupport::TempDir songs;
     std::string folder;
 };
 
@@ -103,7 +126,7 @@ TEST_F(SessionEndE2e, EachSignalSavesAsTheCloseCommandDoes) {
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         e2e::Jukebox jukebox(x);
-        const std::string win = Start(jukebox);
+        const std::string win = Start(jukebox, true);
         ASSERT_FALSE(win.empty());
         const QPoint place = ChangeEverything(x, jukebox, win);
         ASSERT_EQ(kill(jukebox.Pid(), number), 0);
@@ -119,7 +142,7 @@ TEST_F(SessionEndE2e, TheXServerGoingSavesTooAndEndsWithStatusZero) {
     e2e::XSession x;
     ASSERT_TRUE(x.Ok());
     e2e::Jukebox jukebox(x);
-    const std::string win = Start(jukebox);
+    const std::string win = Start(jukebox, true);
     ASSERT_FALSE(win.empty());
     const QPoint place = ChangeEverything(x, jukebox, win);
     x.EndServer();

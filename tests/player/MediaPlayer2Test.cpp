@@ -5,6 +5,7 @@
 #include "MediaPlayer2Files.h"
 #include "platform/DriveMap.h"
 #include "player/GstPlayer.h"
+#include "player/GstPlayerParts.h"
 #include "support/SoundFiles.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -875,82 +877,182 @@ TEST_F(MediaPlayer2Test, ASlowLoadThatStillWorksIsNotUnplayable) {
     }
 }
 
-// Damaged copies of a song of each kind the jukebox plays: cut short at
-// several lengths, with bytes flipped, and with an ending that belongs to
-// another kind. QV_DAMAGED_RANDOM=n adds n copies damaged at random, from
-// the number QV_DAMAGED_RUN (scripts/player-fuzz.sh runs many).
-std::vector<std::string> DamagedCorpus(testsupport::TempDir& dir) {
-    std::vector<std::pair<std::string, std::string>> sources;  // ending, bytes
-    const auto keep = [&](const std::string& ending, bool made) {
-        if (made)
-            sources.push_back({ending, testsupport::ReadFile(dir.File("source" + ending))});
+// A kind of song the jukebox plays, under each ending that names it.
+struct SongKind {
+    std::vector<const char*> endings;                        // the content goes under each in turn
+    std::vector<const char*> elements;                       // the GStreamer elements that make it
+    std::function<std::string(testsupport::TempDir&)> make;  // its bytes, "" when it failed
+};
+
+// A second of tone, made in the test's folder under the kind's first ending.
+std::function<std::string(testsupport::TempDir&)> ToneOf(const char* ending) {
+    return [ending](testsupport::TempDir& dir) {
+        const std::string path = dir.File(std::string("source") + ending);
+        return testsupport::MakeTone(path, {.seconds = 1, .hz = 440, .rate = 22050})
+                   ? testsupport::ReadFile(path)
+                   : std::string();
     };
-    for (const char* ending : {".wav", ".aiff", ".au", ".flac"})
-        keep(ending, testsupport::MakeTone(dir.File(std::string("source") + ending),
-                                           {.seconds = 1, .hz = 440, .rate = 22050}));
-    // command names the file last.
-    const auto make = [&](const std::string& ending, const std::string& command) {
-        const std::string path = dir.File("source" + ending);
-        keep(ending, testsupport::Run(command + "'" + path + "' >/dev/null 2>&1") == 0);
+}
+
+// The kinds the jukebox played from the start: its own endings.
+std::vector<SongKind> FirstSongKinds() {
+    // The same second through gst-launch-1.0 and these elements.
+    const auto launched = [](const char* ending, const std::string& elements) {
+        return [ending, elements](testsupport::TempDir& dir) {
+            const std::string path = dir.File(std::string("source") + ending);
+            const std::string command =
+                "timeout 60 gst-launch-1.0 -q audiotestsrc num-buffers=22 samplesperbuffer=1024 ! "
+                "audio/x-raw,rate=22050,channels=1 ! audioconvert ! " +
+                elements + " ! filesink location='" + path + "' >/dev/null 2>&1";
+            return testsupport::Run(command) == 0 ? testsupport::ReadFile(path) : std::string();
+        };
     };
-    const std::string tone =
-        "gst-launch-1.0 -q audiotestsrc num-buffers=22 samplesperbuffer=1024 ! "
-        "audio/x-raw,rate=22050,channels=1 ! audioconvert ! ";
-    make(".mp3", tone + "lamemp3enc ! filesink location=");
-    make(".ogg", tone + "vorbisenc ! oggmux ! filesink location=");
-    make(".wma", tone + "avenc_wmav2 ! asfmux ! filesink location=");
-    sources.push_back({".mid", playertest::MidiBytes()});
-    for (const auto& [ending, bytes] : sources)
-        EXPECT_GT(bytes.size(), 20u) << "no source song for " << ending;
+    const auto bytes = [](std::string b) { return [b](testsupport::TempDir&) { return b; }; };
+    return {
+        {{".wav"}, {}, ToneOf(".wav")},
+        {{".aiff", ".aif"}, {}, ToneOf(".aiff")},
+        {{".aifc"}, {}, ToneOf(".aifc")},
+        {{".au", ".snd"}, {}, ToneOf(".au")},
+        {{".mp3"}, {"lamemp3enc"}, launched(".mp3", "lamemp3enc")},
+        {{".wma"}, {"avenc_wmav2", "asfmux"}, launched(".wma", "avenc_wmav2 ! asfmux")},
+        {{".mid", ".midi"}, {}, bytes(playertest::MidiBytes())},
+        {{".rmi"}, {}, bytes(playertest::RmidBytes())},
+    };
+}
+
+// Today's kinds (platform/MediaEndings.h), all through GStreamer's encoders.
+std::vector<SongKind> TodaysSongKinds() {
+    return {
+        {{".flac"}, {"flacenc"}, ToneOf(".flac")},
+        {{".ogg", ".oga"}, {"vorbisenc", "oggmux"}, ToneOf(".ogg")},
+        {{".opus"}, {"opusenc", "oggmux"}, ToneOf(".opus")},
+        {{".m4a"}, {"avenc_aac", "mp4mux"}, ToneOf(".m4a")},
+        {{".aac"}, {"avenc_aac", "aacparse"}, ToneOf(".aac")},
+        {{".wv"}, {"wavpackenc"}, ToneOf(".wv")},
+    };
+}
+
+struct Corpus {
     std::vector<std::string> files;
+    size_t kinds = 0;                  // kinds of song made
+    std::vector<std::string> missing;  // endings left out for want of an encoder
+};
+
+// Damaged copies of a song of each kind: cut short at several lengths, with
+// bytes flipped, and with an ending that belongs to another kind.
+// QV_DAMAGED_RANDOM=n adds n copies damaged at random, under any ending the
+// jukebox plays, from the number QV_DAMAGED_RUN (scripts/player-fuzz.sh
+// runs many).
+Corpus DamagedCorpus(testsupport::TempDir& dir, const std::vector<SongKind>& kinds) {
+    Corpus corpus;
+    std::vector<std::pair<std::vector<const char*>, std::string>> sources;  // endings, bytes
+    for (const SongKind& kind : kinds) {
+        const auto absent = std::find_if(kind.elements.begin(), kind.elements.end(), [](auto e) {
+            return testsupport::Run(std::string("gst-inspect-1.0 --exists ") + e) != 0;
+        });
+        if (absent != kind.elements.end()) {
+            for (const char* ending : kind.endings)
+                corpus.missing.push_back(std::string(ending) + " (no " + *absent + ")");
+            continue;
+        }
+        const std::string bytes = kind.make(dir);
+        EXPECT_GT(bytes.size(), 20u) << "no source song for " << kind.endings[0];
+        if (bytes.size() > 20)
+            sources.push_back({kind.endings, bytes});
+    }
+    corpus.kinds = sources.size();
     const auto add = [&](const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir.File(name), bytes);
-        files.push_back(dir.File(name));
+        corpus.files.push_back(dir.File(name));
     };
+    std::vector<const char*> allEndings;
+    for (const auto& list : {FirstSongKinds(), TodaysSongKinds()})
+        for (const SongKind& kind : list)
+            allEndings.insert(allEndings.end(), kind.endings.begin(), kind.endings.end());
+    // Today's endings take turns as a wrong one, one kind after another.
+    const char* modern[] = {".flac", ".ogg", ".oga", ".opus", ".m4a", ".aac", ".wv"};
+    size_t nextModern = 0;
     int n = 0;
-    for (const auto& [ending, bytes] : sources) {
+    for (const auto& [endings, bytes] : sources) {
+        // The kind's own endings take turns too.
+        size_t turn = 0;
+        const auto own = [&, &endings = endings] { return endings[turn++ % endings.size()]; };
         for (size_t cut : {size_t{13}, size_t{100}, size_t{2000}, bytes.size() / 2})
-            add("cut" + std::to_string(n++) + ending, bytes.substr(0, std::min(cut, bytes.size())));
+            add("cut" + std::to_string(n++) + own(), bytes.substr(0, std::min(cut, bytes.size())));
         std::string flipped = bytes;
         for (size_t i = 40; i < flipped.size(); i += 97)
             flipped[i] = static_cast<char>(~flipped[i]);
-        add("flipped" + std::to_string(n++) + ending, flipped);
-        // The kind's first bytes under every other ending.
+        add("flipped" + std::to_string(n++) + own(), flipped);
+        // The kind's first bytes under other endings.
+        const auto isOwn = [&, &endings = endings](const std::string& e) {
+            return std::find(endings.begin(), endings.end(), e) != endings.end();
+        };
+        std::vector<std::string> others;
         for (const char* other : {".mp3", ".wav", ".wma"})
-            if (ending != other)
-                add("named" + std::to_string(n++) + other, bytes.substr(0, 2000));
+            if (!isOwn(other))
+                others.push_back(other);
+        for (size_t tries = 0; tries < std::size(modern); ++tries) {
+            const char* other = modern[nextModern++ % std::size(modern)];
+            if (!isOwn(other)) {
+                others.push_back(other);
+                break;
+            }
+        }
+        for (const std::string& other : others)
+            add("named" + std::to_string(n++) + other, bytes.substr(0, 2000));
     }
     const char* random = std::getenv("QV_DAMAGED_RANDOM");
     const char* run = std::getenv("QV_DAMAGED_RUN");
     std::mt19937 pick(run ? static_cast<unsigned>(std::strtoul(run, nullptr, 10)) : 1u);
-    const char* endings[] = {".wav", ".aiff", ".au", ".flac", ".mp3", ".ogg", ".wma", ".mid"};
     for (int i = 0, count = random ? std::atoi(random) : 0; i < count && !sources.empty(); ++i) {
         const std::string& bytes = sources[pick() % sources.size()].second;
         std::string damaged = bytes.substr(0, 1 + pick() % bytes.size());
         for (int flips = static_cast<int>(pick() % 8); flips > 0; --flips)
             damaged[pick() % damaged.size()] = static_cast<char>(pick());
-        add("random" + std::to_string(n++) + endings[pick() % std::size(endings)], damaged);
+        add("random" + std::to_string(n++) + allEndings[pick() % allEndings.size()], damaged);
     }
-    return files;
+    return corpus;
+}
+
+// The damaged songs of these kinds played one after another: each ends once,
+// played or unplayable, and a whole song still plays after them all.
+void SweepDamaged(testsupport::TempDir& dir, const std::vector<SongKind>& kinds) {
+    const Corpus corpus = DamagedCorpus(dir, kinds);
+    ASSERT_GT(corpus.kinds, 0u);
+    ASSERT_GE(corpus.files.size(), 8 * corpus.kinds);  // each kind damaged eight ways at least
+    player::GstPlayer player;
+    Heard heard(player);
+    const auto program = [](const std::string& host) {
+        return platform::drives::ToProgramPath(host).value_or("(no drive for " + host + ")");
+    };
+    for (const std::string& file : corpus.files) {
+        SCOPED_TRACE(file);
+        heard.ends.clear();
+        player.SetFileName(program(file));
+        // A load that keeps reading is waited for up to the player's outer
+        // bound: now and then a flipped Opus file keeps the Ogg demuxer
+        // reading until then, a minute, where it is mostly refused at once.
+        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, player::detail::kLoadBound + 15s));
+        EXPECT_EQ(heard.ends.size(), 1u);
+    }
+    heard.ends.clear();
+    ASSERT_TRUE(playertest::MakeTone(dir.File("whole.wav"), 0.3));
+    player.SetFileName(program(dir.File("whole.wav")));
+    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
+    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    if (!corpus.missing.empty()) {
+        std::string list;
+        for (const std::string& m : corpus.missing) list += " " + m;
+        GTEST_SKIP() << "not swept, for want of an encoder:" << list;
+    }
 }
 
 TEST_F(MediaPlayer2Test, DamagedFilesEachEndAndThePlayerGoesOn) {
-    const std::vector<std::string> corpus = DamagedCorpus(dir_);
-    ASSERT_GE(corpus.size(), 60u);  // eight kinds of song, each damaged eight ways
-    player::GstPlayer player;
-    Heard heard(player);
-    for (const std::string& file : corpus) {
-        SCOPED_TRACE(file);
-        heard.ends.clear();
-        player.SetFileName(Program(file));
-        ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }, 30s));
-        EXPECT_EQ(heard.ends.size(), 1u);
-    }
-    // And a whole song still plays to its end.
-    heard.ends.clear();
-    player.SetFileName(Tone("whole.wav", 0.3));
-    ASSERT_TRUE(WaitFor([&] { return !heard.ends.empty(); }));
-    EXPECT_EQ(heard.ends, std::vector<player::EndReason>{player::EndReason::ReachedEnd});
+    SweepDamaged(dir_, FirstSongKinds());
+}
+
+TEST_F(MediaPlayer2Test, DamagedFilesOfTodaysFormatsEachEndAndThePlayerGoesOn) {
+    SweepDamaged(dir_, TodaysSongKinds());
 }
 
 // A streaming thread that does not let go (GStreamer's own threads can wait
