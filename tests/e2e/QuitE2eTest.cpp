@@ -222,7 +222,8 @@ TEST_F(QuitE2e, QuittingAfterABurstOfNextEndsWithinFiveSeconds) {
 // that is open but never read: once the pipe is full the streaming thread
 // waits in the write for good, and the pipeline cannot leave PLAYING. The
 // program saves its settings and its queue first, gives the sound system
-// its bound of 3 s, says so on standard error and ends with status 0.
+// its bound (2.5 s for the player's state change, 3 s in all), says so on
+// standard error and ends with status 0.
 TEST_F(QuitE2e, WhenTheSoundSystemHangsAtTheEndTheProgramStillEndsWithAllSaved) {
     testsupport::TempDir pipeFolder;
     const std::string pipe = pipeFolder.File("sound");
@@ -255,7 +256,7 @@ TEST_F(QuitE2e, WhenTheSoundSystemHangsAtTheEndTheProgramStillEndsWithAllSaved) 
     x.Run("xdotool keyup Escape");
     close(reader);
     EXPECT_EQ(jukebox.ExitCode(), 0);
-    EXPECT_GE(took, 3s) << "the sound system did not hang";
+    EXPECT_GE(took, 2500ms) << "the sound system did not hang";
     EXPECT_NE(jukebox.Stderr().find(
                   "quaverly: the sound system did not stop in time; ending without it\n"),
               std::string::npos)
