@@ -109,8 +109,9 @@ void EaseTheRightRimIntoItsTube(QImage& image, const SkinDesign& d) {
 
 // Beside the right tube, as its frames have it, the rim's inner line runs
 // further in than the rim's own (RightTubeShift). The rim on the right side
-// is as much wider from the arch's bottom down to the bottom rim, so its
-// inner line goes straight on into the tube's and out of it again.
+// is as much wider from the tube's top down to the bottom rim, so below the
+// tube its inner line goes straight on from the tube's; above the tube
+// EaseTheRightRimIntoItsTube leads it in.
 QPainterPath RightSideWidening(const SkinDesign& d) {
     QPainterPath band;
     const double shift = RightTubeShift(d);
@@ -119,8 +120,8 @@ QPainterPath RightSideWidening(const SkinDesign& d) {
     // Reaching a pixel into the rim's own band, so the two join without a
     // seam of anti-aliasing.
     const double inner = d.rect1.right - kRimWidth / 2;
-    band.addRect(QRectF(inner - shift, kArchBottom, shift + 1,
-                        d.rect1.bottom - kRimWidth / 2 - kArchBottom));
+    band.addRect(
+        QRectF(inner - shift, d.bubbleY, shift + 1, d.rect1.bottom - kRimWidth / 2 - d.bubbleY));
     return band;
 }
 
