@@ -102,8 +102,8 @@ void EaseTheRightRimIntoItsTube(QImage& image, const SkinDesign& d) {
         const double t = std::clamp(((y + 0.5) / k - top) / (tube - top - 0.5), 0.0, 1.0);
         copyRow(y, from, right, shift * k * t);
     }
-    const int cap = static_cast<int>(std::ceil((d.ellipse1.top + d.ellipse1.bottom) / 2.0 * k));
-    for (int y = static_cast<int>(tube * k); y < cap; ++y)
+    const int widest = static_cast<int>(std::ceil((d.ellipse1.top + d.ellipse1.bottom) / 2.0 * k));
+    for (int y = static_cast<int>(tube * k); y < widest; ++y)
         copyRow(y, (d.bubbleX + d.bubbleMirror) * k, right, shift * k);
 }
 
