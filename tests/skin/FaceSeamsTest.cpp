@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <QPainter>
 
@@ -104,6 +105,48 @@ TEST_P(FaceSeams, WhereTheBodyMeetsTheArchTheSliverIsRim) {
                 first = y;
         }
     EXPECT_EQ(seams, 0) << "rows with a seam at scale " << scale << ", the first at " << first;
+}
+
+// How many pixels of the rim's light chrome row y shows from the outline's
+// outermost column inwards (step -1 on the right side) before the rim's
+// inner dark line, up to `limit`.
+int RimBand(const QImage& face, int outer, int step, int y, int limit) {
+    int width = 0;
+    while (width < limit && Brightest(face.pixel(outer + step * width, y)) >= 100) ++width;
+    return width;
+}
+
+TEST_P(FaceSeams, TheRimsInnerLineRunsOnWhereTheSidesMeetTheArchAndTheTubes) {
+    // The right tube stands two pixels further in than the left one's
+    // mirror image, and its frames, the left ones flipped, bring the rim's
+    // inner line as much further in beside it. Where the arch's rim runs
+    // into the straight side by the tubes' caps (rows 200-229), and where
+    // the tubes end above the bottom rim (rows 470-490), the rim's light band
+    // may narrow or widen by a pixel a row, on both sides alike: a wider
+    // jump is a step in its inner line or a block of rim standing out.
+    const QImage face = res::BuiltInBitmapAt(130, scale);
+    const int limit = 12 * scale;
+    for (const auto& [from, to] : {std::pair(200, 230), std::pair(470, 491)})
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << (side == 0 ? "left" : "right") << " rows " << from
+                                            << "-" << to - 1 << " at scale " << scale);
+            const int outer = side == 0 ? 11 * scale : 441 * scale - 1;
+            const int step = side == 0 ? 1 : -1;
+            int steps = 0, first = -1, narrowest = limit, widest = 0, previous = -1;
+            for (int y = from * scale; y < to * scale; ++y) {
+                const int band = RimBand(face, outer, step, y, limit);
+                narrowest = std::min(narrowest, band);
+                widest = std::max(widest, band);
+                if (previous >= 0 && std::abs(band - previous) > scale && steps++ == 0)
+                    first = y;
+                previous = band;
+            }
+            // The band measured is the rim's: a few pixels of chrome, never
+            // nothing and never running on into the face.
+            EXPECT_GE(narrowest, 2 * scale);
+            EXPECT_LT(widest, limit);
+            EXPECT_EQ(steps, 0) << "the first at row " << first;
+        }
 }
 
 TEST_P(FaceSeams, ThePlatterIsOneBandOfChromeFromEndToEnd) {

@@ -9,6 +9,7 @@
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 #include "artgen/ArtKit.h"
@@ -50,6 +51,78 @@ QPainterPath SmoothOutline(const SkinDesign& d) {
     QPainterPath rest;
     rest.addRect(body);
     return path.united(rest);
+}
+
+// The chrome rim's width across the outline, half of it inside the window.
+constexpr double kRimWidth = 10;
+// The arch's chrome ring and the sun-ray interior end on this line, just
+// above the control rail.
+constexpr double kArchBottom = 207;
+
+// How much further in the right bubble tube stands than the left one's
+// mirror image: the program draws the right tube from the left one's frames,
+// flipped, and the frames carry the cabinet beside the tube with them.
+double RightTubeShift(const SkinDesign& d) {
+    if (d.bubbleMirror == 0)
+        return 0;
+    const double leftGap = d.bubbleX - d.rect1.left;
+    const double rightGap = d.rect1.right - (d.bubbleX + d.bubbleMirror);
+    return std::max(0.0, rightGap - leftGap);
+}
+
+// The right tube's frames bring the rim's inner line, and the arch's
+// shadow on the rim, that much further in than the rim drawn above the
+// tube. Between the arch's bottom and the tube's top the right side's rim is
+// drawn again as the left one's mirror image, moved in by the shift a little
+// more from row to row, so it arrives at the tube as the frames have it; and
+// beside the tube's cap, where the arch's shadow still falls, the rim's outer
+// columns are the left ones' mirror image moved in by the whole shift.
+void EaseTheRightRimIntoItsTube(QImage& image, const SkinDesign& d) {
+    const double shift = RightTubeShift(d);
+    if (shift <= 0)
+        return;
+    const int k = std::max(1, static_cast<int>(std::lround(image.devicePixelRatio())));
+    const double centre = (d.ellipse1.left + d.ellipse1.right) / 2.0;
+    const int mirror = static_cast<int>(std::lround(2 * centre * k)) - 1;
+    const auto copyRow = [&](int y, int fromX, int toX, double by) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = fromX; x < toX; ++x) {
+            const double from = mirror - x - by;
+            const int a = static_cast<int>(std::floor(from));
+            const double f = from - a;
+            if (a < 0 || a + 1 >= image.width())
+                continue;
+            row[x] = Mix(QColor(row[a]), QColor(row[a + 1]), f).rgb();
+        }
+    };
+    const double top = kArchBottom, tube = d.bubbleY;
+    const int right = d.rect1.right * k;
+    const int from = static_cast<int>((d.rect1.right - kRimWidth / 2 - shift - 2) * k);
+    for (int y = static_cast<int>(top * k); y < static_cast<int>(tube * k); ++y) {
+        const double t = std::clamp(((y + 0.5) / k - top) / (tube - top - 0.5), 0.0, 1.0);
+        copyRow(y, from, right, shift * k * t);
+    }
+    const int widest = static_cast<int>(std::ceil((d.ellipse1.top + d.ellipse1.bottom) / 2.0 * k));
+    for (int y = static_cast<int>(tube * k); y < widest; ++y)
+        copyRow(y, (d.bubbleX + d.bubbleMirror) * k, right, shift * k);
+}
+
+// Beside the right tube, as its frames have it, the rim's inner line runs
+// further in than the rim's own (RightTubeShift). The rim on the right side
+// is as much wider from the tube's top down to the bottom rim, so below the
+// tube its inner line goes straight on from the tube's; above the tube
+// EaseTheRightRimIntoItsTube leads it in.
+QPainterPath RightSideWidening(const SkinDesign& d) {
+    QPainterPath band;
+    const double shift = RightTubeShift(d);
+    if (shift <= 0)
+        return band;
+    // Reaching a pixel into the rim's own band, so the two join without a
+    // seam of anti-aliasing.
+    const double inner = d.rect1.right - kRimWidth / 2;
+    band.addRect(
+        QRectF(inner - shift, d.bubbleY, shift + 1, d.rect1.bottom - kRimWidth / 2 - d.bubbleY));
+    return band;
 }
 
 // A round dark socket, a little larger than the button that will sit in it.
@@ -140,8 +213,8 @@ void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
     // The chrome rim along the whole outline, with a dark line where it
     // meets the lacquer only: its outer edge is the window's own.
     QPainterPathStroker rim;
-    rim.setWidth(10);
-    const QPainterPath stroke = rim.createStroke(smooth);
+    rim.setWidth(kRimWidth);
+    const QPainterPath stroke = rim.createStroke(smooth).united(RightSideWidening(d));
     FillChrome(p, stroke.intersected(Bleed(outline)), box);
     p.setPen(QPen(QColor(0, 0, 0, 150), 1.0));
     p.setBrush(Qt::NoBrush);
@@ -151,7 +224,7 @@ void Cabinet(QPainter& p, const SkinDesign& d, const QPainterPath& outline) {
 void Arch(QPainter& p, const SkinDesign& d) {
     const QRectF outer = Rect(d.ellipse1).adjusted(6, 6, -6, -6);
     const QRectF inner = Rect(d.ellipse1).adjusted(35, 35, -35, -35);
-    const double bottom = 207;
+    const double bottom = kArchBottom;
     QPainterPath ring;
     ring.addEllipse(outer);
     QPainterPath hole;
@@ -196,7 +269,7 @@ void Interior(QPainter& p, const SkinDesign& d) {
     QPainterPath area;
     area.addEllipse(inner);
     QPainterPath above;
-    above.addRect(QRectF(0, 0, 450, 207));
+    above.addRect(QRectF(0, 0, 450, kArchBottom));
     area = area.intersected(above);
 
     const QPointF sun(d.changerX + d.changerFrameW / 2.0, 214);
@@ -338,6 +411,8 @@ QImage ClassicFaceBase(const SkinDesign& d) {
               d.bubbleFrameH);
     ControlRail(p, d);
     CardPanel(p, d, theme);
+    p.end();
+    EaseTheRightRimIntoItsTube(image, d);
     return image;
 }
 
