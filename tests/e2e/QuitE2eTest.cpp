@@ -30,7 +30,7 @@ int Rounds(int fallback) {
 // Where the built-in face has its controls (client coordinates).
 constexpr int kNextX = 298, kNextY = 41, kCloseX = 420, kCloseY = 188;
 constexpr int kRightArrowX = 268, kRightArrowY = 228;
-constexpr int kTimeBoxX = 352, kTimeBoxY = 167;
+constexpr int kQuitTimeBoxX = 352, kQuitTimeBoxY = 167;
 
 class QuitE2e : public ::testing::Test {
 protected:
@@ -236,7 +236,7 @@ TEST_F(QuitE2e, WhenTheSoundSystemHangsAtTheEndTheProgramStillEndsWithAllSaved) 
     jukebox.SetEnv("QUAVERLY_AUDIO_SINK", "filesink location=\"" + pipe + "\"");
     const std::string win = Start(jukebox);
     ASSERT_FALSE(win.empty());
-    jukebox.Click(win, kTimeBoxX, kTimeBoxY);  // elapsed time, a setting to save
+    jukebox.Click(win, kQuitTimeBoxX, kQuitTimeBoxY);  // elapsed time, a setting to save
     ClickCard(jukebox, win, 0);
     ASSERT_TRUE(
         testsupport::WaitFor([&] { return jukebox.WindowName(win) == "Quaverly! - a.wav"; }, 15s));
