@@ -146,6 +146,9 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             // Awake again when the last frame handed over is shown; after a
             // pause the frames go on from then.
             gate.SleepFor(std::chrono::ceil<std::chrono::milliseconds>(shown - Clock::now()));
+            // Ending: no more frames are handed over ahead of their time.
+            if (WorkerEnding(stop, gate))
+                break;
             due = std::max(due, Clock::now());
         }
         if (WorkerEnding(stop, gate))
