@@ -143,9 +143,13 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             }
             if (direct)
                 direct->Flush();
-            // Awake again when the last frame handed over is shown; after a
-            // pause the frames go on from then.
-            gate.SleepFor(std::chrono::ceil<std::chrono::milliseconds>(shown - Clock::now()));
+            // Awake again one frame before the last one handed over is
+            // shown: the next batch then reaches the window system while it
+            // still holds a wait of these frames, and it takes the batch in
+            // when it wakes for that frame rather than waking for it
+            // separately. After a pause the frames go on from then.
+            gate.SleepFor(
+                std::chrono::ceil<std::chrono::milliseconds>(shown - frameTime - Clock::now()));
             // Ending: no more frames are handed over ahead of their time.
             if (WorkerEnding(stop, gate))
                 break;
