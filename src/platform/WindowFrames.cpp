@@ -295,6 +295,11 @@ bool X11WindowFrames::WaitUntil(std::chrono::steady_clock::time_point due) {
         return false;
     const int64_t at = serverMsAtStart_ +
                        std::chrono::ceil<std::chrono::milliseconds>(due - steadyAtStart_).count();
+    // Older servers keep their clock in 32 bits, which start again from 0
+    // every 49.7 days; a wait past that point could last that long. From
+    // there on the frames are shown at once instead.
+    if ((at >> 32) != (serverMsAtStart_ >> 32))
+        return false;
     xcb_sync_waitcondition_t condition{};
     condition.trigger.counter = serverTime_;
     condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
