@@ -17,7 +17,7 @@ if [ -n "${IDLE_DISPLAY:-}" ]; then
   Xvfb ":$IDLE_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   XPID=$!
   echo "$IDLE_DISPLAY" >"$WORK/display"
-  sleep 1
+  for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$IDLE_DISPLAY" ] && break; sleep 0.1; done
 else
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   XPID=$!

@@ -19,13 +19,15 @@ read -r CLIENT_CORE SERVER_CORE <<<"${X_FLOOR_CORES:-12 13}"
 runtime() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {print n}'; }
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 
+XPID=
+trap '[ -z "$XPID" ] || { kill $XPID 2>/dev/null && wait $XPID 2>/dev/null; }' EXIT
 for mode in $MODES; do
   WORK=$(mktemp -d)
   if [ -n "${X_FLOOR_DISPLAY:-}" ]; then
     taskset -c "$SERVER_CORE" Xvfb ":$X_FLOOR_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XPID=$!
     echo "$X_FLOOR_DISPLAY" >"$WORK/display"
-    sleep 1
+    for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$X_FLOOR_DISPLAY" ] && break; sleep 0.1; done
   else
     taskset -c "$SERVER_CORE" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
     XPID=$!
@@ -41,6 +43,7 @@ for mode in $MODES; do
   wait $PID 2>/dev/null || true
   kill $XPID
   wait $XPID 2>/dev/null || true
+  XPID=
   rm -rf "$WORK"
   awk -v m="$mode" -v s="$SECONDS_RUN" -v p=$((p1 - p0)) -v x=$((x1 - x0)) \
       -v pc=$((pc1 - pc0)) -v xc=$((xc1 - xc0)) 'BEGIN {

@@ -6,8 +6,9 @@
 //   copy   wakes every 50 ms and sends two CopyAreas of 37 x 275 pixels from
 //          pixmaps, one a tube, in one write (what the jukebox sent a frame
 //          before its frames waited in the server)
-//   await  wakes every 300 ms and sends the next six frames, each a SYNC
-//          Await on the server's clock and the two CopyAreas (what it sends now)
+//   await  wakes every 300 ms, one frame before the last one sent is due, and
+//          sends the next six frames, each a SYNC Await on the server's clock
+//          and the two CopyAreas (what it sends now)
 //   x_floor MODE [seconds]
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -29,6 +30,10 @@ constexpr long kFrameNs = 50'000'000;
 
 void Advance(timespec& t, long ns) {
     t.tv_nsec += ns;
+    while (t.tv_nsec < 0) {
+        t.tv_nsec += 1'000'000'000;
+        --t.tv_sec;
+    }
     while (t.tv_nsec >= 1'000'000'000) {
         t.tv_nsec -= 1'000'000'000;
         ++t.tv_sec;
@@ -110,6 +115,9 @@ int main(int argc, char** argv) {
         int64_t due = (int64_t{reading->counter_value.hi} << 32) | reading->counter_value.lo;
         std::free(reading);
         clock_gettime(CLOCK_MONOTONIC, &t);
+        // Awake one frame before the last frame sent is due, so that the
+        // next six reach the server while it still holds a wait.
+        Advance(t, -kFrameNs);
         for (long f = 0; f < frames; f += kFrames) {
             for (int k = 0; k < kFrames; ++k) {
                 due += 50;
