@@ -326,7 +326,7 @@ void X11WindowFrames::Close() {
     // Copies still waiting in the server show nothing from now on: the
     // window's own connection clips their context to nothing, and whatever
     // it sends later (a repaint of the tubes) comes after that. The server
-    // frees the rest with the connection once its waits have run out.
+    // drops the rest with the connection.
     if (gc_ != 0) {
         const xcb_void_cookie_t clipped = xcb_set_clip_rectangles_checked(
             windowConnection_, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0, 0, nullptr);

@@ -23,10 +23,10 @@
 // the server's clock; as an Await holds up every later request of its
 // connection, these frames have a connection of their own (ForWindow opens
 // one; without it, or without SYNC, there are no waits and each frame is
-// shown at once). Closing such frames cuts the copies still waiting there
-// (their graphics context clipped to nothing, through the window's own
-// connection, before the window goes on with anything else); the waits
-// themselves run out in the server.
+// shown at once). Closing such frames cuts the copies still waiting there:
+// their connection is closed, and their graphics context clipped to nothing
+// first, through the window's own connection, before the window goes on with
+// anything else.
 //
 // Threads: ForWindow, Create and Close run on the user-interface thread, Show,
 // WaitUntil and Flush on any thread. lock_ protects the pixmaps and the closed

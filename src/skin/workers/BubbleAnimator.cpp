@@ -105,10 +105,10 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     for (;;) {
         for (int f = 0; f < count; ++f) {
             bool waiting = false;
+            std::shared_ptr<platform::WindowFrames> direct;
             // Frames past the end of the bitmap (or of an empty one) keep
             // their time but draw nothing, as every empty bitmap does.
             if (f < cut) {
-                std::shared_ptr<platform::WindowFrames> direct;
                 {
                     std::lock_guard guard(shared->directLock);
                     direct = shared->direct;
@@ -136,13 +136,8 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
             }
             if (due <= Clock::now() + kAhead)
                 continue;
-            std::shared_ptr<platform::WindowFrames> direct;
-            {
-                std::lock_guard guard(shared->directLock);
-                direct = shared->direct;
-            }
-            if (direct)
-                direct->Flush();
+            // The batch goes where its frames went.
+            direct->Flush();
             // Awake again one frame before the last one handed over is
             // shown: the next batch then reaches the window system while it
             // still holds a wait of these frames, and it takes the batch in
