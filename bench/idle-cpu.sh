@@ -5,15 +5,24 @@
 # built-in face): the wake-ups and run time of each thread of the jukebox and
 # of the X server, and the writes of the jukebox to the X server.
 #   bash bench/idle-cpu.sh [build/quaverly] [seconds, 60 by default]
+# IDLE_DISPLAY=N takes display :N for the Xvfb instead of a free one;
+# IDLE_OFF=0 leaves out the run with the animations off.
 set -euo pipefail
 BIN=${1:-build/quaverly}
 SECONDS_RUN=${2:-60}
 FPS=20
 WORK=$(mktemp -d)
-trap 'kill $XPID 2>/dev/null || true; rm -rf "$WORK"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+trap 'kill $XPID 2>/dev/null && wait $XPID 2>/dev/null; rm -rf "$WORK"' EXIT
+if [ -n "${IDLE_DISPLAY:-}" ]; then
+  Xvfb ":$IDLE_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XPID=$!
+  echo "$IDLE_DISPLAY" >"$WORK/display"
+  for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$IDLE_DISPLAY" ] && break; sleep 0.1; done
+else
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  XPID=$!
+  for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+fi
 export DISPLAY=:$(cat "$WORK/display")
 
 # ticks (user + system) of a process
@@ -74,4 +83,4 @@ measure() {  # AnimationState value
     printf "  writes    %.2f calls, %.0f bytes a frame (X requests and wake-up events together)\n", c / s / f, b / s / f }'
 }
 measure true
-measure false
+[ "${IDLE_OFF:-1}" = 0 ] || measure false

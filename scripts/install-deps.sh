@@ -10,8 +10,9 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libsqlite3-dev
   # windows placed at exact desktop pixels and outlined at the screen's
-  # resolution on X11 at every screen scale
-  libxcb1-dev libxcb-shape0-dev
+  # resolution on X11 at every screen scale; animation frames the X server
+  # shows at their time
+  libxcb1-dev libxcb-shape0-dev libxcb-sync-dev
   # running natively on Wayland (QT_QPA_PLATFORM=wayland)
   qt6-wayland
   # playing: wav/au/snd (good), aiff and MIDI (bad, with a General MIDI

@@ -4,7 +4,10 @@
 // complaint of the X server about them.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <set>
+#include <thread>
 
 #include "e2e/E2eHarness.h"
 #include "res/Bitmaps.h"
@@ -33,6 +36,40 @@ int FrameOnScreen(const QImage& shot, QPoint at, const std::vector<QImage>& fram
             return f;
     }
     return -1;
+}
+
+// The context switches of the jukebox's bubbles thread so far, -1 when it
+// has none.
+long BubbleThreadSwitches(int pid) {
+    const QString tasks = QString("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + "/" + tid + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "bubbles")
+            continue;
+        QFile status(tasks + "/" + tid + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        long switches = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                switches += line.split(':').last().trimmed().toLong();
+        return switches;
+    }
+    return -1;
+}
+
+// The left tube shows whole frames of the strip, and at least two different
+// ones within the time given.
+bool LeftTubeMoves(const e2e::XSession& x, QPoint at, const std::vector<QImage>& frames,
+                   std::chrono::milliseconds within) {
+    std::set<int> seen;
+    return testsupport::WaitFor(
+        [&] {
+            seen.insert(FrameOnScreen(x.Screenshot(), at, frames));
+            seen.erase(-1);
+            return seen.size() >= 2;
+        },
+        within);
 }
 
 class Bubbles : public ::testing::TestWithParam<int> {};
@@ -97,5 +134,47 @@ TEST_P(Bubbles, EachTubeShowsWholeFramesThatMoveOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Bubbles, ::testing::Values(1, 2));
+
+TEST(BubblesE2e, StillWhileMinimisedAndMovingAgainOnceBack) {
+    e2e::XSession x;
+    ASSERT_TRUE(x.Ok());
+    e2e::Jukebox jukebox(x);
+    jukebox.Preset("Quaverly Xpos", std::to_string(kBubblesPlace.x()));
+    jukebox.Preset("Quaverly Ypos", std::to_string(kBubblesPlace.y()));
+    jukebox.Preset("AnimationState", "true");
+    ASSERT_TRUE(jukebox.Start());
+    auto win = jukebox.WaitForWindow("^Quaverly! \\(idle\\)$");
+    ASSERT_TRUE(win);
+    std::vector<QImage> frames;
+    const QImage strip = res::BuiltInBitmapAt(skin::BitmapResourceId(skin::Bitmap::BubbleTubes), 1);
+    for (int f = 0; f < kFrames; ++f)
+        frames.push_back(strip.copy(QRect(QPoint(f * kFrame.width(), 0), kFrame)));
+    // Where the window manager put the window.
+    const auto tube = [&] { return jukebox.WindowGeometry(*win).topLeft() + kLeftTube; };
+    ASSERT_TRUE(LeftTubeMoves(x, tube(), frames, e2e::Scaled(10s))) << "the bubbles never moved";
+
+    auto shown = [&] {
+        return !x.Capture(
+                     "xdotool search --onlyvisible --name '^Quaverly! \\(idle\\)$' "
+                     "2>/dev/null")
+                    .empty();
+    };
+    x.Run("xdotool windowminimize --sync " + *win);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !shown(); }, 5s));
+    // Frames already handed over run out within a third of a second.
+    std::this_thread::sleep_for(500ms);
+    const long before = BubbleThreadSwitches(jukebox.Pid());
+    ASSERT_GE(before, 0) << "no bubbles thread";
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(BubbleThreadSwitches(jukebox.Pid()), before) << "the bubbles ran while minimised";
+
+    x.Run("xdotool windowactivate --sync " + *win);
+    ASSERT_TRUE(testsupport::WaitFor(shown, 5s));
+    EXPECT_TRUE(LeftTubeMoves(x, tube(), frames, e2e::Scaled(10s)))
+        << "the bubbles did not move on once the window was back";
+    jukebox.Key(*win, "Escape");
+    EXPECT_TRUE(jukebox.WaitForExit());
+    EXPECT_EQ(jukebox.Stderr().find("XCB error"), std::string::npos) << jukebox.Stderr();
+}
 
 }  // namespace

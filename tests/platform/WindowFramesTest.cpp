@@ -2,7 +2,8 @@
 // the test's own, spoken to through xcb directly): a picture shown lands on
 // the window pixel for pixel where it was asked for, at the pictures' scale;
 // what cannot be shown is refused and left to a repaint; closed frames show
-// nothing; and none of it makes the server report an error or send events.
+// nothing; frames that wait are shown at their time and not after they are
+// closed; and none of it makes the server report an error or send events.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/WindowFrames.h"
 
@@ -45,7 +48,8 @@ public:
         close(fds[0]);
         if (number.empty())
             return;
-        connection_ = xcb_connect((":" + number).c_str(), nullptr);
+        display_ = ":" + number;
+        connection_ = xcb_connect(display_.c_str(), nullptr);
         if (xcb_connection_has_error(connection_)) {
             xcb_disconnect(connection_);
             connection_ = nullptr;
@@ -63,6 +67,7 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     xcb_connection_t* Connection() const { return connection_; }
+    const char* Display() const { return display_.c_str(); }
     xcb_screen_t* Screen() const {
         return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     }
@@ -116,6 +121,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    std::string display_;
     xcb_connection_t* connection_ = nullptr;
 };
 
@@ -218,5 +224,78 @@ TEST(X11WindowFrames, RefusedWhereThePixelsDiffer) {
     EXPECT_FALSE(platform::X11WindowFrames::Create(x.Connection(), window, 1, {}));
     EXPECT_FALSE(platform::X11WindowFrames::Create(nullptr, window, 1, {Pattern(8, 8)}));
     EXPECT_TRUE(platform::X11WindowFrames::Create(x.Connection(), window, 1, {Pattern(8, 8)}));
+    EXPECT_EQ(x.EventsAndErrors(), 0);
+}
+
+// Frames that wait, on a connection of their own: a copy behind a wait is
+// not carried out before its time and is carried out then, while the
+// window's own connection goes on meanwhile; copies still waiting when the
+// frames are closed never show. Frames for a window of another server are
+// refused.
+TEST(X11WindowFrames, WaitingFramesShowAtTheirTimeAndNeverOnceClosed) {
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    XServer x(24);
+    ASSERT_TRUE(x.Connection()) << "no Xvfb";
+    const xcb_window_t window = x.MapWindow(200, 120);
+    const QImage first = Pattern(37, 50), second = Pattern(20, 30);
+    {
+        XServer other(24);
+        ASSERT_TRUE(other.Connection()) << "no second Xvfb";
+        EXPECT_FALSE(platform::X11WindowFrames::CreateWaiting(x.Connection(), other.Display(),
+                                                              window, 1, {first}))
+            << "frames made on another server";
+    }
+    auto frames = platform::X11WindowFrames::CreateWaiting(x.Connection(), x.Display(), window, 1,
+                                                           {first, second});
+    ASSERT_TRUE(frames);
+    const QRect firstAt(12, 30, 37, 50), secondAt(150, 10, 20, 30);
+
+    const Clock::time_point due = Clock::now() + 1500ms;
+    ASSERT_TRUE(frames->WaitUntil(due));
+    EXPECT_TRUE(frames->Show(0, firstAt.topLeft()));
+    frames->Flush();
+    // The window's connection is not held up by the wait.
+    x.Sync();
+    EXPECT_LT(Clock::now(), due);
+    EXPECT_GT(Differences(x.Grab(window, firstAt), first), 0) << "shown before its time";
+    Clock::time_point seen;
+    for (int k = 0; k < 1000; ++k) {
+        seen = Clock::now();
+        if (Differences(x.Grab(window, firstAt), first) == 0)
+            break;
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(Differences(x.Grab(window, firstAt), first), 0) << "never shown";
+    // The server's clock is read in whole milliseconds.
+    EXPECT_GE(seen, due - 2ms) << "shown before its time";
+
+    // Closed while a copy still waits: it never shows.
+    const Clock::time_point later = Clock::now() + 600ms;
+    ASSERT_TRUE(frames->WaitUntil(later));
+    EXPECT_TRUE(frames->Show(1, secondAt.topLeft()));
+    frames->Flush();
+    frames->Close();
+    EXPECT_FALSE(frames->WaitUntil(Clock::now()));
+    EXPECT_FALSE(frames->Show(1, secondAt.topLeft()));
+    std::this_thread::sleep_until(later + 400ms);
+    x.Sync();
+    QImage black(secondAt.size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_EQ(Differences(x.Grab(window, secondAt), black), 0) << "shown after the close";
+    EXPECT_EQ(Differences(x.Grab(window, firstAt), first), 0);
+    EXPECT_EQ(x.EventsAndErrors(), 0) << "the server reported errors or sent events";
+}
+
+// Frames on the window's own connection cannot wait: a wait would hold up
+// everything else the window sends.
+TEST(X11WindowFrames, FramesOnTheWindowsConnectionDoNotWait) {
+    XServer x(24);
+    ASSERT_TRUE(x.Connection()) << "no Xvfb";
+    const xcb_window_t window = x.MapWindow(100, 100);
+    auto frames = platform::X11WindowFrames::Create(x.Connection(), window, 1, {Pattern(8, 8)});
+    ASSERT_TRUE(frames);
+    EXPECT_FALSE(frames->WaitUntil(std::chrono::steady_clock::now()));
+    frames->Close();
     EXPECT_EQ(x.EventsAndErrors(), 0);
 }

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "WorkerTestSupport.h"
 #include "platform/WindowFrames.h"
+#include "skin/workers/BubbleAnimator.h"
 #include "skin/workers/WorkerGate.h"
 
 using namespace workertest;
@@ -308,4 +314,113 @@ TEST(WorkerBubbles, WindowFramesShowBothTubesWithoutAnUpdateRequest) {
         testsupport::WaitFor([&] { return log.UpdatesAt(kLeftTube).size() >= refused + 3; }));
     workers.WakeForStop();
     EXPECT_EQ(workers.WaitForWorkers(), 0);
+}
+
+namespace {
+
+// Window frames that can wait: they log each wait with its time and the
+// moment it was asked for, each Show, and each flush.
+class WaitingFramesLog : public platform::WindowFrames {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Event {
+        enum Kind { Wait, Show, Flush } kind;
+        Clock::time_point due, asked;
+        size_t picture = 0;
+    };
+    bool Show(size_t index, QPoint) override { return Add({Event::Show, {}, {}, index}); }
+    void Flush() override { Add({Event::Flush, {}, {}, 0}); }
+    bool WaitUntil(Clock::time_point due) override {
+        return Add({Event::Wait, due, Clock::now(), 0});
+    }
+    std::vector<Event> Events() {
+        std::lock_guard guard(lock_);
+        return events_;
+    }
+    size_t Waits() {
+        std::lock_guard guard(lock_);
+        return static_cast<size_t>(std::count_if(events_.begin(), events_.end(),
+                                                 [](auto& e) { return e.kind == Event::Wait; }));
+    }
+
+private:
+    bool Add(Event e) {
+        std::lock_guard guard(lock_);
+        events_.push_back(e);
+        return true;
+    }
+    std::mutex lock_;
+    std::vector<Event> events_;
+};
+
+}  // namespace
+
+// Window frames that can wait get each frame behind a wait for its time, one
+// frame time after the one before, never more than the thread's look-ahead
+// before that time, and in batches with one flush each, so the thread does
+// not wake for every frame. After a pause the frames go on from the
+// resumption, not in a burst of the missed ones.
+TEST(WorkerBubbles, FramesThatWaitAreHandedOverAheadInBatches) {
+    using namespace std::chrono_literals;
+    settings::options::SetAnimations(0);
+    ScreenLog log;
+    const skin::BitmapSlot strip = MakeStrip(10, 8, 6);
+    DrawingWorkers workers(log.screen);
+    workers.StartWorkers(SmallBubbles(&strip), {}, {});
+    workers.ApplyAnimationSwitch();
+    const auto* gate = workers.Gate(DrawingWorkers::Worker::Bubbles);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+    auto frames = std::make_shared<WaitingFramesLog>();
+    workers.ShowBubblesOn(frames);
+    const size_t updatesBefore = log.Count();
+
+    settings::options::SetAnimations(1);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frames->Waits() >= 18; }));
+    settings::options::SetAnimations(0);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return gate->Asleep(); }));
+    const size_t beforePause = frames->Waits();
+    std::this_thread::sleep_for(700ms);
+    const auto resumed = WaitingFramesLog::Clock::now();
+    settings::options::SetAnimations(1);
+    workers.ApplyAnimationSwitch();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frames->Waits() >= beforePause + 12; }));
+    workers.WakeForStop();
+    EXPECT_EQ(workers.WaitForWorkers(), 0);
+    EXPECT_EQ(log.Count(), updatesBefore) << "an update was asked for beside the frames";
+
+    using Event = WaitingFramesLog::Event;
+    const auto events = frames->Events();
+    size_t waits = 0, flushes = 0;
+    std::optional<Event> last;
+    for (size_t n = 0; n < events.size(); ++n) {
+        const Event& e = events[n];
+        if (e.kind == Event::Flush) {
+            ++flushes;
+            continue;
+        }
+        if (e.kind != Event::Wait)
+            continue;
+        SCOPED_TRACE(testing::Message() << "frame " << waits);
+        ++waits;
+        // Both tubes follow their wait, the left picture, then its mirror.
+        ASSERT_LT(n + 2, events.size());
+        EXPECT_EQ(events[n + 1].kind, Event::Show);
+        EXPECT_EQ(events[n + 2].kind, Event::Show);
+        EXPECT_EQ(events[n + 2].picture, events[n + 1].picture + 6);
+        EXPECT_LE(e.due - e.asked, skin::BubbleAnimator::kAhead + 50ms) << "handed over too early";
+        if (last && waits != beforePause + 1) {
+            EXPECT_EQ(e.due - last->due, 50ms);
+            EXPECT_EQ(events[n + 1].picture, (last->picture + 1) % 6);
+        }
+        if (waits == beforePause + 1) {
+            EXPECT_GE(e.due, resumed) << "a frame missed in the pause";
+            EXPECT_LE(e.due, resumed + 100ms);
+        }
+        last = e;
+        last->picture = events[n + 1].picture;
+    }
+    // About one flush for every six frames (a few more around the pause).
+    EXPECT_LE(flushes * 3, waits) << flushes << " flushes for " << waits << " frames";
 }

@@ -97,29 +97,58 @@ void BubbleAnimator::Run(const std::shared_ptr<Shared>& shared) {
     // whatever the skin asks for: a stop cuts every wait short, and a cycle
     // of at most kMaxFrames frames then ends at once.
     const int count = std::min(p.frameCount, kMaxFrames);
+    using Clock = std::chrono::steady_clock;
+    // When the next frame is due. Window frames that can wait are handed the
+    // frames up to kAhead before their time, each behind its wait, so the
+    // thread wakes once for several frames; a pause lets those run out.
+    Clock::time_point due = Clock::now();
     for (;;) {
         for (int f = 0; f < count; ++f) {
+            bool waiting = false;
+            std::shared_ptr<platform::WindowFrames> direct;
             // Frames past the end of the bitmap (or of an empty one) keep
             // their time but draw nothing, as every empty bitmap does.
             if (f < cut) {
-                std::shared_ptr<platform::WindowFrames> direct;
                 {
                     std::lock_guard guard(shared->directLock);
                     direct = shared->direct;
                 }
+                waiting = direct && direct->WaitUntil(due);
                 const auto k = static_cast<size_t>(f);
                 DrawFrame(*shared->screen, shared->frames[k], left, direct.get(), k, 0);
                 if (p.mirrorDistance != 0) {
                     DrawFrame(*shared->screen, shared->mirrored[k], right, direct.get(),
                               shared->frames.size() + k, 1);
                 }
-                // Both tubes go to the window system together.
-                if (direct)
+                // Both tubes go to the window system together; waiting
+                // frames go with the rest of their batch.
+                if (direct && !waiting)
                     direct->Flush();
             }
-            // A stop only cuts the wait short; the flag itself is looked at
-            // between cycles.
-            gate.SleepFor(frameTime);
+            const Clock::time_point shown = due;
+            due += frameTime;
+            if (!waiting) {
+                // A stop only cuts the wait short; the flag itself is looked
+                // at between cycles.
+                gate.SleepFor(frameTime);
+                due = std::max(due, Clock::now());
+                continue;
+            }
+            if (due <= Clock::now() + kAhead)
+                continue;
+            // The batch goes where its frames went.
+            direct->Flush();
+            // Awake again one frame before the last one handed over is
+            // shown: the next batch then reaches the window system while it
+            // still holds a wait of these frames, and it takes the batch in
+            // when it wakes for that frame rather than waking for it
+            // separately. After a pause the frames go on from then.
+            gate.SleepFor(
+                std::chrono::ceil<std::chrono::milliseconds>(shown - frameTime - Clock::now()));
+            // Ending: no more frames are handed over ahead of their time.
+            if (WorkerEnding(stop, gate))
+                break;
+            due = std::max(due, Clock::now());
         }
         if (WorkerEnding(stop, gate))
             break;

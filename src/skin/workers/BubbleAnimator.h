@@ -14,11 +14,16 @@
 // whenever it is uncovered. While window frames are set, the window system
 // shows the frame from its own copy of it and no repaint is asked for; the
 // copy into the screen surface is then left pending there (one slot a tube),
-// to be made only when something else takes the surface's lock, so an idle
-// window costs one wake-up and one write to the window system a frame. A
-// frame the window frames do not take is repainted as before.
+// to be made only when something else takes the surface's lock. Window
+// frames that can wait get the frames of the next kAhead at once, each
+// behind a wait that the window system carries out, so an idle window costs
+// the thread one wake-up and one write for five or six frames, and the
+// window system one wake-up a frame; the screen surface then holds the last frame handed
+// over, which is what the window shows once they have run out. A frame the
+// window frames do not take is repainted as before.
 
 #include <QImage>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +42,9 @@ class BubbleAnimator {
 public:
     // Frames of one cycle, at most; a skin asking for more gets this many.
     static constexpr int kMaxFrames = 1000;
+    // How far ahead of their time frames are handed to window frames that
+    // can wait: about the built-in cycle of six frames of 50 ms.
+    static constexpr std::chrono::milliseconds kAhead{300};
 
     // Starts the thread asleep; Gate().Resume() lets it run.
     BubbleAnimator(const BubbleParams& params, std::shared_ptr<Surface> screen, StopSignal stop);
