@@ -307,7 +307,11 @@ void CJukeboxDlg::SaveWithoutWindowSystem() {
     if (shutDown_ || !initialised_)
         return;
     shutDown_ = true;
+    workers_->WakeForStop();
     jukebox_.SaveState();
+    // The drawing threads need no window system to stop; they are let
+    // finish, within their bound, before the process ends.
+    workers_->WaitForWorkers();
     // A window that never came on the screen has no place of its own: the
     // stored one stays.
     if (const std::optional<QPoint> where = placeAtClose_ ? placeAtClose_ : knownPlace_)
