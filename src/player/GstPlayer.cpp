@@ -99,9 +99,7 @@ GstPlayer::~GstPlayer() {
         worker_->PostLast([this] {
             probe_.reset();
             TakeDownPipeline(GST_STATE_NULL);
-            GstBus* bus = gst_element_get_bus(playbin_);
-            bridge_->Detach(bus);
-            gst_object_unref(bus);
+            DetachBus(playbin_);
         });
         if (onTeardownHang_ && !worker_->DrainFor(teardownBound_))
             onTeardownHang_();

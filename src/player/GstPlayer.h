@@ -250,6 +250,8 @@ private:
     GstElement* HoldPipeline() const;
     // Takes the pipeline down and puts a fresh one in its place. Worker only.
     void RenewPipeline();
+    // Nothing the pipeline posts reaches the bridge any more.
+    void DetachBus(GstElement* pipeline);
     // A reference of our own, inside playbin_; replaced, with the pipeline,
     // only by the worker under pipelineMutex_ (AbandonPipeline).
     GstElement* audioSink_ = nullptr;

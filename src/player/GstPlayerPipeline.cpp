@@ -203,9 +203,7 @@ void GstPlayer::AbandonPipeline() {
                stderr);
     GstElement* old = playbin_;
     GstElement* oldSink = audioSink_;
-    GstBus* bus = gst_element_get_bus(old);
-    bridge_->Detach(bus);
-    gst_object_unref(bus);
+    DetachBus(old);
     g_signal_handlers_disconnect_by_data(old, this);
     if (oldSink && sinkProbe_) {
         if (GstPad* pad = gst_element_get_static_pad(oldSink, "sink")) {
@@ -234,6 +232,12 @@ void GstPlayer::AbandonPipeline() {
         gst_object_unref(oldSink);
 }
 
+void GstPlayer::DetachBus(GstElement* pipeline) {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    bridge_->Detach(bus);
+    gst_object_unref(bus);
+}
+
 GstElement* GstPlayer::HoldPipeline() const {
     std::lock_guard lock(pipelineMutex_);
     return playbin_ ? GST_ELEMENT(gst_object_ref(playbin_)) : nullptr;
@@ -247,9 +251,7 @@ GstElement* GstPlayer::Pipeline() const {
 void GstPlayer::RenewPipeline() {
     if (!TakeDownPipeline(GST_STATE_NULL))
         return;  // already renewed
-    GstBus* bus = gst_element_get_bus(playbin_);
-    bridge_->Detach(bus);
-    gst_object_unref(bus);
+    DetachBus(playbin_);
     // The sink goes over to the fresh pipeline; it leaves the old one now,
     // whoever still holds that.
     if (GstObject* parent = audioSink_ ? gst_object_get_parent(GST_OBJECT(audioSink_)) : nullptr) {
